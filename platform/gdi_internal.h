@@ -1,0 +1,32 @@
+// Toolkit-facing glue between the parts of the layer (windows, drawing, printing,
+// resources). Only files inside platform/ include this header.
+#pragma once
+
+#include "platform/types.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+
+class QWidget;
+class QPrinter;
+
+// A device context that draws into `surface` (a window's retained client image or a
+// memory bitmap). When `shown` is not null, what was drawn becomes visible in that
+// widget no later than the release of the DC. The caller keeps ownership of both.
+HDC PlatformCreateSurfaceDC(QImage* surface, QWidget* shown);
+// Ends drawing through a surface DC and frees it; pending drawing is shown.
+void PlatformReleaseSurfaceDC(HDC dc);
+// Shows at once whatever has been drawn through any open window DC (used before waits
+// that block without processing messages).
+void PlatformFlushSurfaceDCs();
+
+// The colour of a solid brush; false for the null (hollow) brush.
+bool PlatformBrushColor(HBRUSH brush, QColor* out);
+// The toolkit font a font handle stands for (for WM_SETFONT on controls).
+QFont PlatformFontOf(HFONT font);
+// The image a bitmap handle holds (a copy), and a new bitmap handle owning a copy of an image.
+QImage PlatformImageOf(HBITMAP bitmap);
+HBITMAP PlatformBitmapFromImage(const QImage& image);
+// A printer device context over a configured printer or PDF writer; takes ownership of it.
+HDC PlatformCreatePrinterDC(QPrinter* printer);
