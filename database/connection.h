@@ -1,0 +1,52 @@
+// The one ODBC connection: module-wide environment and connection handles, opening
+// from a connect string or from the start directory's settings, closing, and the
+// transaction switch the atomic operations use.
+#pragma once
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstddef>
+
+// Module-wide connection state. The program that opened the connection owns the pair;
+// a library that is handed the pair (DoSetDBHandles) only uses it and never frees it.
+struct DbConnectionState {
+    SQLHENV env;
+    SQLHDBC dbc;
+    int owned; // 1 when DoConnectDB allocated the pair (DoDisconnectDB frees it)
+};
+
+// Connects with `connectString` (SQL_DRIVER_COMPLETE, no window). Allocates the
+// environment and the connection and stores them module-wide. On failure shows the
+// driver's diagnostic (DoShowDBError without a statement), frees what it allocated
+// and returns 0. The driver's completed connect string is wiped, never kept. The
+// caller wipes `connectString` itself when it holds a password.
+int DoConnectDB(const char* connectString);
+
+// Builds the connect string from the settings file in `startDir` (see
+// database/README.md; absent = the embedded SQLite default "TOLVANE.mdb" in
+// `startDir`), connects with it and wipes every deciphered credential and the string
+// before returning. 1 connected; 0 failed (a message has been shown).
+int DoOpenDatabase(const char* startDir);
+
+// Disconnects and frees the connection and the environment, in that order, when this
+// module owns them; forgets handed-in handles. Safe to call twice. Returns 0.
+int DoDisconnectDB();
+
+// Stores a pair opened elsewhere (the module is handed the program's handles with
+// every call); statements then run on it. Does not take ownership.
+void DoSetDBHandles(SQLHENV env, SQLHDBC dbc);
+SQLHENV DoGetDBEnv();
+SQLHDBC DoGetDBConnection();
+
+// Connect string of an SQLite database file at `path` for the SQLite3 ODBC driver with
+// a bounded busy wait. `create` 0 makes a missing file fail the connect (the normal
+// case); 1 lets the driver create it (only for making a new database). 1 written; 0
+// when it does not fit into `size` bytes.
+int DoSQLiteConnectString(const char* path, int create, char* out, size_t size);
+
+// Transactions for operations that must be all or nothing. DoBeginTransaction turns
+// auto-commit off; DoEndTransaction commits (`commit` 1) or rolls back (0) and turns
+// auto-commit back on. Each returns 1, or 0 after showing the driver's message.
+int DoBeginTransaction();
+int DoEndTransaction(int commit);

@@ -1,0 +1,21 @@
+// Users of table SEC: checking a typed password, changing it, and adding a user.
+// Stored passwords are Argon2id strings ("$argon2id$…"); a value delivered in plain
+// form is compared exactly. Typed passwords count only by their first nine characters,
+// as the login dialog takes them. No typed or stored password is kept after a call.
+#pragma once
+
+constexpr int kLoginChars = 9;          // characters of a typed user name or password used
+constexpr int kPasswordHashChars = 128; // width of SEC.PASSWORD
+
+// 1 the password matches; 8 wrong password (also an empty or NULL stored value); 9 no
+// row for `user`; 0 database error (message shown). `user` is bound, never spliced.
+int CheckUserPassword(const char* user, const char* password);
+
+// Stores the Argon2id form of `newPassword` for `user`. 1 stored (also when no row
+// matched: the caller has just verified the user); 0 database or hashing error
+// (message shown).
+int ChangeUserPassword(const char* user, const char* newPassword);
+
+// Adds a user row with the Argon2id form of `password`. 1 added; 0 error (message
+// shown; an existing user name fails on the unique key).
+int DoAddUser(const char* user, const char* password);
