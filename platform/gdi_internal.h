@@ -30,3 +30,11 @@ QImage PlatformImageOf(HBITMAP bitmap);
 HBITMAP PlatformBitmapFromImage(const QImage& image);
 // A printer device context over a configured printer or PDF writer; takes ownership of it.
 HDC PlatformCreatePrinterDC(QPrinter* printer);
+
+// Limits drawing through a surface DC to `clip` in surface pixels (BeginPaint's update
+// area), or lifts the limit when `clip` is null.
+void PlatformSetSurfaceClip(HDC dc, const RECT* clip);
+// Moves the pixels inside `area` (null: the whole surface) by (dx, dy), clipped to that
+// area; the uncovered band keeps its old pixels until it is repainted. Safe while device
+// contexts are open on the surface.
+void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area);

@@ -1,0 +1,40 @@
+// Printing through a printer device context: a document of pages, the abort procedure
+// and a printer that writes a PDF file. Pages are drawn with the calls of gdi.h; HORZRES
+// and VERTRES give the printable area in device pixels, whose top-left corner is the
+// device origin.
+#pragma once
+
+#include "platform/types.h"
+
+// Failure results of StartDoc, StartPage, EndPage and EndDoc (success is > 0).
+constexpr int SP_ERROR = -1;
+constexpr int SP_APPABORT = -2;
+
+struct DOCINFO {
+    int cbSize;
+    const char* lpszDocName; // UTF-8; null or empty gives no title
+    const char* lpszOutput;  // not used: the printer decides where output goes
+    const char* lpszDatatype;
+    DWORD fwType;
+};
+
+// Called with the printer device context and 0 when a page has been drawn and between
+// bands; returning FALSE cancels the job.
+typedef BOOL (*ABORTPROC)(HDC, int);
+
+int SetAbortProc(HDC dc, ABORTPROC procedure);
+// Starts the document (opens the output); returns a job number > 0, or SP_ERROR.
+int StartDoc(HDC dc, const DOCINFO* info);
+// Starts a page; drawing outside a started page does nothing. Returns > 0 on success.
+int StartPage(HDC dc);
+// Ends the page, then asks the abort procedure whether to go on; when it returns FALSE
+// the job is aborted and EndPage returns SP_APPABORT.
+int EndPage(HDC dc);
+// Finishes the document (writes or submits it); SP_ERROR after an abort or failure.
+int EndDoc(HDC dc);
+// Cancels the job: nothing of it is printed, a PDF file being written is removed.
+int AbortDoc(HDC dc);
+
+// A printer device context that writes a PDF file of A4 pages at 1200 dpi to `path`
+// (UTF-8). Freed by DeleteDC. Null when the path is empty.
+HDC CreatePdfPrinterDC(const char* path);
