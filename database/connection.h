@@ -3,8 +3,7 @@
 // transaction switch the atomic operations use.
 #pragma once
 
-#include <sql.h>
-#include <sqlext.h>
+#include "database/odbc.h"
 
 #include <cstddef>
 
@@ -13,7 +12,8 @@
 struct DbConnectionState {
     SQLHENV env;
     SQLHDBC dbc;
-    int owned; // 1 when DoConnectDB allocated the pair (DoDisconnectDB frees it)
+    int owned;         // 1 when DoConnectDB allocated the pair (DoDisconnectDB frees it)
+    int inTransaction; // 1 between DoBeginTransaction and DoEndTransaction
 };
 
 // Connects with `connectString` (SQL_DRIVER_COMPLETE, no window). Allocates the

@@ -2,7 +2,7 @@
 // box. The program and the module each link their own copy and choose their variant.
 #pragma once
 
-#include <sql.h>
+#include "database/odbc.h"
 
 #include "platform/types.h"
 

@@ -14,6 +14,7 @@ constexpr int kDBKindPostgreSQL = 2;
 
 constexpr size_t kSettingBytes = 512;
 constexpr size_t kConnectStringBytes = 2048;
+constexpr int kDefaultLockTimeoutMs = 5000;
 
 struct DbSettings {
     int kind;                     // kDBKindSQLite or kDBKindPostgreSQL

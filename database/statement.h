@@ -5,8 +5,7 @@
 // releases the statement and runs none of the calls that would follow.
 #pragma once
 
-#include <sql.h>
-#include <sqlext.h>
+#include "database/odbc.h"
 
 // One result column bound for a query. `cType` is SQL_C_SLONG, SQL_C_CHAR,
 // SQL_C_DOUBLE or SQL_C_TYPE_DATE; `size` is the buffer size in bytes (texts).
@@ -32,6 +31,13 @@ struct DbParam {
 // of the failing call (nothing after it ran). The caller fetches with DoFetchRow and
 // always ends with DoFinishQuery.
 SQLHSTMT DoOpenQuery(const char* sql, const DbColumn* columns, int count);
+
+// Query with bound parameters: allocates a statement, prepares `sql`, binds
+// `paramCount` parameters, executes, then binds `columnCount` columns. Returns the open
+// statement or SQL_NULL_HSTMT after the message of the failing call; finish it with
+// DoFinishQuery. Text typed by a person reaches a query only this way.
+SQLHSTMT DoOpenBoundQuery(const char* sql, const DbParam* params, int paramCount,
+                          const DbColumn* columns, int columnCount);
 
 // Fetches the next row. Returns the driver's return code unchanged and shows nothing:
 // the caller decides (SQL_NO_DATA is the end of the rows). Goes through the

@@ -13,3 +13,6 @@ size_t DoUtf8Prefix(const char* text, size_t maxChars);
 // Copies at most `maxChars` characters of `src` into `dst` (`size` bytes), never
 // cutting a character and always NUL-terminating. Returns the bytes written.
 size_t DoCopyText(char* dst, size_t size, const char* src, size_t maxChars);
+
+// Removes an incomplete UTF-8 sequence from the end of `text` (as left by a cut).
+void DoTrimPartialUtf8(char* text);

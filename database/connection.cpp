@@ -1,0 +1,231 @@
+// The one ODBC connection: opening, handing over, closing and transactions.
+#include "database/connection.h"
+
+#include <sodium.h>
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "database/db_internal.h"
+#include "database/errors.h"
+#include "database/settings.h"
+#include "database/text.h"
+
+DbConnectionState gDbConnection = {SQL_NULL_HENV, SQL_NULL_HDBC, 0, 0};
+
+SQLHENV DoGetDBEnv()
+{
+    return gDbConnection.env;
+}
+
+SQLHDBC DoGetDBConnection()
+{
+    return gDbConnection.dbc;
+}
+
+void DoSetDBHandles(SQLHENV env, SQLHDBC dbc)
+{
+    gDbConnection.env = env;
+    gDbConnection.dbc = dbc;
+    gDbConnection.owned = 0;
+    gDbConnection.inTransaction = 0;
+}
+
+// Replaces every occurrence of `secret` (when at least one character) in `text` by
+// "***", so a driver message never shows a credential.
+static void MaskSecret(char* text, size_t size, const char* secret)
+{
+    size_t secretLength = strlen(secret);
+    if (secretLength == 0) {
+        return;
+    }
+    char* hit;
+    char* from = text;
+    while ((hit = strstr(from, secret)) != nullptr) {
+        size_t tail = strlen(hit + secretLength);
+        if ((size_t)(hit - text) + 3 + tail + 1 > size) {
+            break;
+        }
+        memmove(hit + 3, hit + secretLength, tail + 1);
+        memcpy(hit, "***", 3);
+        from = hit + 3;
+    }
+}
+
+// Copies the value of `key` (case-insensitive, e.g. "PWD") from a connect string into
+// `out`; empty when absent. Braced values lose their braces.
+static void ConnectValue(const char* connectString, const char* key, char* out, size_t size)
+{
+    out[0] = '\0';
+    size_t keyLength = strlen(key);
+    const char* p = connectString;
+    while (*p) {
+        while (*p == ';' || *p == ' ' || *p == '\t') {
+            ++p;
+        }
+        const char* end;
+        if (strncasecmp(p, key, keyLength) == 0 && p[keyLength] == '=') {
+            const char* value = p + keyLength + 1;
+            if (*value == '{') {
+                ++value;
+                end = strchr(value, '}');
+            } else {
+                end = strchr(value, ';');
+            }
+            if (!end) {
+                end = value + strlen(value);
+            }
+            size_t n = (size_t)(end - value) < size - 1 ? (size_t)(end - value) : size - 1;
+            memcpy(out, value, n);
+            out[n] = '\0';
+            return;
+        }
+        end = strchr(p, ';');
+        if (!end) {
+            return;
+        }
+        p = end;
+    }
+}
+
+// Shows the connect failure's diagnostic with the credentials of `connectString`
+// masked out.
+static void ShowConnectError(const char* connectString)
+{
+    SQLCHAR state[6] = {0};
+    SQLINTEGER native = 0;
+    SQLCHAR message[kDBMessageChars + 1] = {0};
+    SQLSMALLINT length = 0;
+    SQLRETURN rc = SQLError(gDbConnection.env, gDbConnection.dbc, SQL_NULL_HSTMT, state, &native,
+                            message, (SQLSMALLINT)sizeof message, &length);
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
+        message[0] = '\0';
+    }
+    char text[kDBMessageChars + 1];
+    DoCopyText(text, sizeof text, (const char*)message, kDBMessageChars);
+    char secret[kSettingBytes];
+    ConnectValue(connectString, "PWD", secret, sizeof secret);
+    MaskSecret(text, sizeof text, secret);
+    ConnectValue(connectString, "UID", secret, sizeof secret);
+    MaskSecret(text, sizeof text, secret);
+    sodium_memzero(secret, sizeof secret);
+    DbShowDriverText(text);
+}
+
+int DoConnectDB(const char* connectString)
+{
+    DoDisconnectDB();
+    if (!DbSucceeded(SQLAllocEnv(&gDbConnection.env), 0)) {
+        gDbConnection.env = SQL_NULL_HENV;
+        DbShowDriverText("");
+        return 0;
+    }
+    gDbConnection.owned = 1;
+    if (!DbSucceeded(SQLAllocConnect(gDbConnection.env, &gDbConnection.dbc), 0)) {
+        gDbConnection.dbc = SQL_NULL_HDBC;
+        DoShowDBError(SQL_NULL_HSTMT);
+        DoDisconnectDB();
+        return 0;
+    }
+    // The completed connect string holds the password: it is wiped at once, never kept.
+    SQLCHAR completed[kConnectStringBytes];
+    SQLSMALLINT completedLength = 0;
+    SQLRETURN rc =
+        SQLDriverConnect(gDbConnection.dbc, nullptr, (SQLCHAR*)connectString, SQL_NTS, completed,
+                         (SQLSMALLINT)sizeof completed, &completedLength, SQL_DRIVER_COMPLETE);
+    sodium_memzero(completed, sizeof completed);
+    if (!DbSucceeded(rc, 0)) {
+        ShowConnectError(connectString);
+        SQLFreeConnect(gDbConnection.dbc);
+        gDbConnection.dbc = SQL_NULL_HDBC;
+        DoDisconnectDB();
+        return 0;
+    }
+    return 1;
+}
+
+int DoOpenDatabase(const char* startDir)
+{
+    DbSettings settings;
+    if (!DoReadDBSettings(startDir, &settings)) {
+        DoWipeDBSettings(&settings);
+        return 0;
+    }
+    char connectString[kConnectStringBytes];
+    int ok = DoBuildConnectString(&settings, connectString, sizeof connectString);
+    DoWipeDBSettings(&settings);
+    if (ok) {
+        ok = DoConnectDB(connectString);
+    }
+    sodium_memzero(connectString, sizeof connectString);
+    return ok;
+}
+
+int DoDisconnectDB()
+{
+    if (gDbConnection.owned) {
+        if (gDbConnection.dbc != SQL_NULL_HDBC) {
+            SQLDisconnect(gDbConnection.dbc);
+            SQLFreeConnect(gDbConnection.dbc);
+        }
+        if (gDbConnection.env != SQL_NULL_HENV) {
+            SQLFreeEnv(gDbConnection.env);
+        }
+    }
+    gDbConnection.env = SQL_NULL_HENV;
+    gDbConnection.dbc = SQL_NULL_HDBC;
+    gDbConnection.owned = 0;
+    gDbConnection.inTransaction = 0;
+    return 0;
+}
+
+int DbSQLiteConnectString(const char* path, int create, int timeoutMs, char* out, size_t size)
+{
+    // A ";" would end the value early and let the rest of the path set other keys.
+    if (strchr(path, ';') || strchr(path, '{') || strchr(path, '}')) {
+        return 0;
+    }
+    int n = snprintf(out, size, "DRIVER=SQLite3;Database=%s;%sTimeout=%d;", path,
+                     create ? "" : "NoCreat=1;", timeoutMs);
+    return n > 0 && (size_t)n < size;
+}
+
+int DoSQLiteConnectString(const char* path, int create, char* out, size_t size)
+{
+    return DbSQLiteConnectString(path, create, kDefaultLockTimeoutMs, out, size);
+}
+
+int DoBeginTransaction()
+{
+    SQLRETURN rc = SQLSetConnectAttr(gDbConnection.dbc, SQL_ATTR_AUTOCOMMIT,
+                                     (SQLPOINTER)(uintptr_t)SQL_AUTOCOMMIT_OFF, 0);
+    if (!DbSucceeded(rc, 0)) {
+        DoShowDBError(SQL_NULL_HSTMT);
+        return 0;
+    }
+    gDbConnection.inTransaction = 1;
+    return 1;
+}
+
+int DoEndTransaction(int commit)
+{
+    int ok = 1;
+    SQLRETURN rc =
+        SQLTransact(gDbConnection.env, gDbConnection.dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
+    if (!DbSucceeded(rc, 0)) {
+        DoShowDBError(SQL_NULL_HSTMT);
+        ok = 0;
+        if (commit) {
+            SQLTransact(gDbConnection.env, gDbConnection.dbc, SQL_ROLLBACK);
+        }
+    }
+    gDbConnection.inTransaction = 0;
+    rc = SQLSetConnectAttr(gDbConnection.dbc, SQL_ATTR_AUTOCOMMIT,
+                           (SQLPOINTER)(uintptr_t)SQL_AUTOCOMMIT_ON, 0);
+    if (!DbSucceeded(rc, 0) && ok) {
+        DoShowDBError(SQL_NULL_HSTMT);
+        ok = 0;
+    }
+    return ok;
+}

@@ -1,0 +1,215 @@
+// The database settings file and the connect string built from it.
+#include "database/settings.h"
+
+#include <sodium.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "database/db_internal.h"
+#include "database/errors.h"
+#include "database/text.h"
+#include "support/ostrav_brennik_zadov.h"
+
+// Where a settings value goes: a text field of DbSettings or an integer.
+struct SettingKey {
+    const char* name;
+    size_t textOffset; // offset of a text field, or 0 for an integer
+    size_t intOffset;  // offset of an integer field when textOffset is 0
+};
+
+static const SettingKey kSettingKeys[] = {
+    {"file", offsetof(DbSettings, file), 0},
+    {"server", offsetof(DbSettings, server), 0},
+    {"database", offsetof(DbSettings, database), 0},
+    {"odbc-driver", offsetof(DbSettings, driver), 0},
+    {"user", offsetof(DbSettings, user), 0},
+    {"password", offsetof(DbSettings, password), 0},
+    {"port", 0, offsetof(DbSettings, port)},
+    {"key1", 0, offsetof(DbSettings, key1)},
+    {"key2", 0, offsetof(DbSettings, key2)},
+    {"lock-timeout", 0, offsetof(DbSettings, lockTimeoutMs)},
+};
+
+void DoWipeDBSettings(DbSettings* settings)
+{
+    sodium_memzero(settings, sizeof *settings);
+}
+
+// Shows a problem of the settings file. Never shows a value: it may be a credential.
+static int SettingsError(const char* path, int line, const char* what)
+{
+    char text[kSettingBytes + 200];
+    if (line > 0) {
+        snprintf(text, sizeof text, "%s, line %d: %s", path, line, what);
+    } else {
+        snprintf(text, sizeof text, "%s: %s", path, what);
+    }
+    DoShowDBText(text);
+    return 0;
+}
+
+// Joins `dir` and `name` unless `name` is absolute. 0 when it does not fit.
+static int JoinPath(const char* dir, const char* name, char* out, size_t size)
+{
+    int n =
+        name[0] == '/' ? snprintf(out, size, "%s", name) : snprintf(out, size, "%s/%s", dir, name);
+    return n > 0 && (size_t)n < size;
+}
+
+// Strips blanks at both ends of `text` in place and returns its start.
+static char* Trim(char* text)
+{
+    while (*text && isspace((unsigned char)*text)) {
+        ++text;
+    }
+    size_t n = strlen(text);
+    while (n > 0 && isspace((unsigned char)text[n - 1])) {
+        text[--n] = '\0';
+    }
+    return text;
+}
+
+// Applies one "name = value" line. 0 after the message.
+static int ApplySetting(DbSettings* out, const char* path, int lineNo, char* name, char* value)
+{
+    if (strcmp(name, "driver") == 0) {
+        if (strcmp(value, "sqlite") == 0) {
+            out->kind = kDBKindSQLite;
+        } else if (strcmp(value, "postgresql") == 0) {
+            out->kind = kDBKindPostgreSQL;
+        } else {
+            return SettingsError(path, lineNo, "driver must be sqlite or postgresql.");
+        }
+        return 1;
+    }
+    for (const SettingKey& key : kSettingKeys) {
+        if (strcmp(name, key.name) != 0) {
+            continue;
+        }
+        if (key.textOffset) {
+            char* field = (char*)out + key.textOffset;
+            if (strlen(value) >= kSettingBytes) {
+                return SettingsError(path, lineNo, "value too long.");
+            }
+            strcpy(field, value);
+            return 1;
+        }
+        char* end = nullptr;
+        long number = strtol(value, &end, 10);
+        if (value[0] == '\0' || *end != '\0' || number < -2147483647L - 1 || number > 2147483647L) {
+            return SettingsError(path, lineNo, "a whole number is expected.");
+        }
+        *(int32_t*)((char*)out + key.intOffset) = (int32_t)number;
+        return 1;
+    }
+    return SettingsError(path, lineNo, "unknown setting.");
+}
+
+int DoReadDBSettings(const char* startDir, DbSettings* out)
+{
+    memset(out, 0, sizeof *out);
+    out->kind = kDBKindSQLite;
+    out->lockTimeoutMs = kDefaultLockTimeoutMs;
+    strcpy(out->driver, "PostgreSQL Unicode");
+    char path[kSettingBytes];
+    if (!JoinPath(startDir, kDBSettingsFile, path, sizeof path)) {
+        return SettingsError(kDBSettingsFile, 0, "start directory path too long.");
+    }
+    FILE* file = fopen(path, "r");
+    int ok = 1;
+    if (file) {
+        char line[kSettingBytes + 64];
+        int lineNo = 0;
+        while (ok && fgets(line, sizeof line, file)) {
+            ++lineNo;
+            if (!strchr(line, '\n') && !feof(file)) {
+                ok = SettingsError(path, lineNo, "line too long.");
+                break;
+            }
+            char* text = Trim(line);
+            if (text[0] == '\0' || text[0] == '#') {
+                continue;
+            }
+            char* equals = strchr(text, '=');
+            if (!equals) {
+                ok = SettingsError(path, lineNo, "expected name = value.");
+                break;
+            }
+            *equals = '\0';
+            ok = ApplySetting(out, path, lineNo, Trim(text), Trim(equals + 1));
+        }
+        sodium_memzero(line, sizeof line);
+        fclose(file);
+    }
+    if (!ok) {
+        return 0;
+    }
+    if (out->kind == kDBKindSQLite) {
+        char name[kSettingBytes];
+        strcpy(name, out->file[0] ? out->file : kDefaultDatabaseFile);
+        if (!JoinPath(startDir, name, out->file, sizeof out->file)) {
+            return SettingsError(path, 0, "database file path too long.");
+        }
+    } else if (out->server[0] == '\0' || out->database[0] == '\0' || out->user[0] == '\0') {
+        return SettingsError(path, 0, "server, database and user are required for postgresql.");
+    }
+    if (out->lockTimeoutMs <= 0) {
+        return SettingsError(path, 0, "lock-timeout must be above 0.");
+    }
+    return 1;
+}
+
+// Appends "KEY=value;" to `out`. A value with ";" or blanks at its ends is braced; one
+// with a brace or a control character cannot be carried (0).
+static int AppendPair(char* out, size_t size, const char* key, const char* value)
+{
+    for (const char* p = value; *p; ++p) {
+        if (*p == '{' || *p == '}' || (unsigned char)*p < 0x20) {
+            return 0;
+        }
+    }
+    size_t n = strlen(value);
+    int brace =
+        strchr(value, ';') != nullptr ||
+        (n > 0 && (isspace((unsigned char)value[0]) || isspace((unsigned char)value[n - 1])));
+    size_t used = strlen(out);
+    int written = snprintf(out + used, size - used, brace ? "%s={%s};" : "%s=%s;", key, value);
+    return written > 0 && (size_t)written < size - used;
+}
+
+int DoBuildConnectString(DbSettings* settings, char* out, size_t size)
+{
+    out[0] = '\0';
+    if (settings->kind == kDBKindSQLite) {
+        if (!DbSQLiteConnectString(settings->file, 0, settings->lockTimeoutMs, out, size)) {
+            return SettingsError(kDBSettingsFile, 0, "the database file path cannot be used.");
+        }
+        return 1;
+    }
+    DoDeCryptStr(settings->user, settings->key1, settings->key2);
+    DoDeCryptStr(settings->password, settings->key1, settings->key2);
+    char port[16] = "";
+    char timeout[64];
+    snprintf(port, sizeof port, "%d", settings->port);
+    snprintf(timeout, sizeof timeout, "SET lock_timeout=%d", settings->lockTimeoutMs);
+    // Communication and debug logs stay off: they would write patient data to files.
+    int ok = AppendPair(out, size, "DRIVER", settings->driver) &&
+             AppendPair(out, size, "Servername", settings->server) &&
+             (settings->port == 0 || AppendPair(out, size, "Port", port)) &&
+             AppendPair(out, size, "Database", settings->database) &&
+             AppendPair(out, size, "UID", settings->user) &&
+             AppendPair(out, size, "PWD", settings->password) &&
+             AppendPair(out, size, "CommLog", "0") && AppendPair(out, size, "Debug", "0") &&
+             AppendPair(out, size, "ConnSettings", timeout);
+    sodium_memzero(settings->user, sizeof settings->user);
+    sodium_memzero(settings->password, sizeof settings->password);
+    if (!ok) {
+        sodium_memzero(out, size);
+        return SettingsError(kDBSettingsFile, 0,
+                             "a setting holds a character a connect string cannot carry.");
+    }
+    return 1;
+}
