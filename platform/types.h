@@ -14,6 +14,7 @@ typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
 typedef intptr_t INT_PTR;
+typedef intptr_t LONG_PTR;
 typedef uint32_t COLORREF;
 
 constexpr BOOL TRUE = 1;
@@ -40,6 +41,9 @@ struct Cursor;
 typedef Cursor* HCURSOR;
 struct Icon;
 typedef Icon* HICON;
+// For child windows the menu argument of window creation carries the control id.
+struct Menu;
+typedef Menu* HMENU;
 
 struct RECT {
     LONG left, top, right, bottom;
