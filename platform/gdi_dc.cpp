@@ -1,0 +1,586 @@
+// Device contexts: window surfaces, memory and screen device contexts, selection of
+// objects, text attributes, mapping modes and device capabilities.
+#include "platform/gdi_internal.h"
+#include "platform/gdi_records.h"
+
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+// Window surface DCs that are open, so their drawing can be shown before a wait.
+struct SurfaceState {
+    QVector<DeviceContext*> open;
+};
+SurfaceState gSurfaces;
+
+QScreen* Screen()
+{
+    return QGuiApplication::primaryScreen();
+}
+
+int ScreenDepth()
+{
+    QScreen* screen = Screen();
+    return screen != nullptr ? screen->depth() : 32;
+}
+
+void UpdateScales(DeviceContext* dc)
+{
+    if (dc->mapMode != MM_ISOTROPIC || dc->windowExt.cx == 0 || dc->windowExt.cy == 0) {
+        dc->scaleX = 1.0;
+        dc->scaleY = 1.0;
+        return;
+    }
+    double sx = (double)dc->viewportExt.cx / dc->windowExt.cx;
+    double sy = (double)dc->viewportExt.cy / dc->windowExt.cy;
+    // Isotropic: the smaller scale serves both axes, each keeping its direction.
+    double scale = std::fabs(sx) < std::fabs(sy) ? std::fabs(sx) : std::fabs(sy);
+    dc->scaleX = sx < 0 ? -scale : scale;
+    dc->scaleY = sy < 0 ? -scale : scale;
+}
+
+// Replaces the selection in `slot` by `object` and returns the previous object.
+GdiObject* Reselect(GdiObject** slot, GdiObject* object)
+{
+    GdiObject* previous = *slot;
+    object->selections += 1;
+    *slot = object;
+    ReleaseSelection(previous);
+    return previous;
+}
+
+HGDIOBJ SelectBitmap(DeviceContext* dc, GdiObject* bitmap)
+{
+    if (dc->kind != DC_MEMORY) {
+        return nullptr;
+    }
+    if (bitmap == dc->bitmap) {
+        return bitmap;
+    }
+    if (bitmap->selectedInto != nullptr && !bitmap->stock) {
+        return nullptr;
+    }
+    EndPainter(dc);
+    dc->target = nullptr;
+    GdiObject* previous = Reselect(&dc->bitmap, bitmap);
+    if (!bitmap->stock) {
+        bitmap->selectedInto = dc;
+        dc->target = &bitmap->image;
+        if (!BeginPainter(dc, dc->target)) {
+            dc->target = nullptr;
+        }
+    }
+    return previous;
+}
+
+int ScreenCaps(int index)
+{
+    QScreen* screen = Screen();
+    switch (index) {
+        case TECHNOLOGY: return DT_RASDISPLAY;
+        case HORZRES: return screen != nullptr ? screen->geometry().width() : 0;
+        case VERTRES: return screen != nullptr ? screen->geometry().height() : 0;
+        case HORZSIZE:
+            return screen != nullptr ? (int)std::lround(screen->physicalSize().width()) : 0;
+        case VERTSIZE:
+            return screen != nullptr ? (int)std::lround(screen->physicalSize().height()) : 0;
+        case BITSPIXEL: return ScreenDepth();
+        case PLANES: return 1;
+        case NUMCOLORS: return ScreenDepth() <= 8 ? (1 << ScreenDepth()) : -1;
+        case SIZEPALETTE: return ScreenDepth() <= 8 ? (1 << ScreenDepth()) : 0;
+        case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | (ScreenDepth() <= 8 ? RC_PALETTE : 0);
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+            return screen != nullptr ? (int)std::lround(screen->logicalDotsPerInch()) : 96;
+        default: return 0;
+    }
+}
+
+int PrinterCaps(const DeviceContext* dc, int index)
+{
+    QPrinter* printer = dc->printer;
+    switch (index) {
+        case TECHNOLOGY: return DT_RASPRINTER;
+        case HORZRES: return printer->width();
+        case VERTRES: return printer->height();
+        case HORZSIZE: return printer->widthMM();
+        case VERTSIZE: return printer->heightMM();
+        case BITSPIXEL: return 24;
+        case PLANES: return 1;
+        case NUMCOLORS: return -1;
+        case SIZEPALETTE: return 0;
+        case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
+        case LOGPIXELSX: return printer->logicalDpiX();
+        case LOGPIXELSY: return printer->logicalDpiY();
+        default: return 0;
+    }
+}
+
+} // namespace
+
+DeviceContext* DeviceContextOf(HDC handle)
+{
+    if (handle == nullptr || handle->tag != GDI_DC_TAG) {
+        return nullptr;
+    }
+    return handle;
+}
+
+DeviceContext* NewDeviceContext(int kind, int technology)
+{
+    DeviceContext* dc = new DeviceContext();
+    dc->tag = GDI_DC_TAG;
+    dc->kind = kind;
+    dc->technology = technology;
+    dc->textColour = RGB(0, 0, 0);
+    dc->bkColour = RGB(255, 255, 255);
+    dc->bkMode = OPAQUE;
+    dc->align = TA_LEFT | TA_TOP;
+    dc->mapMode = MM_TEXT;
+    dc->windowExt = {1, 1};
+    dc->viewportExt = {1, 1};
+    dc->scaleX = 1.0;
+    dc->scaleY = 1.0;
+    Reselect(&dc->font, (GdiObject*)GetStockObject(SYSTEM_FONT));
+    Reselect(&dc->pen, (GdiObject*)GetStockObject(BLACK_PEN));
+    Reselect(&dc->brush, (GdiObject*)GetStockObject(WHITE_BRUSH));
+    Reselect(&dc->palette, (GdiObject*)GetStockObject(DEFAULT_PALETTE));
+    return dc;
+}
+
+bool BeginPainter(DeviceContext* dc, QPaintDevice* device)
+{
+    if (!dc->painter.begin(device)) {
+        dc->painting = false;
+        return false;
+    }
+    dc->painting = true;
+    // Raster pixels must be exactly what GDI geometry says; text keeps its smoothing.
+    dc->painter.setRenderHint(QPainter::Antialiasing, false);
+    dc->painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    dc->painter.setRenderHint(QPainter::TextAntialiasing, true);
+    if (dc->hasClip) {
+        dc->painter.setClipRect(dc->clip);
+    }
+    dc->painterFont = nullptr;
+    dc->painterTextColour = CLR_INVALID;
+    return true;
+}
+
+void EndPainter(DeviceContext* dc)
+{
+    if (dc->painting) {
+        dc->painter.end();
+        dc->painting = false;
+    }
+}
+
+void FreeDeviceContext(DeviceContext* dc)
+{
+    EndPainter(dc);
+    ReleaseSelection(dc->font);
+    ReleaseSelection(dc->pen);
+    ReleaseSelection(dc->brush);
+    ReleaseSelection(dc->bitmap);
+    ReleaseSelection(dc->palette);
+    dc->tag = 0;
+    delete dc;
+}
+
+bool CanDraw(const DeviceContext* dc)
+{
+    if (dc->kind == DC_PRINTER) {
+        return dc->painting && dc->docState == DOC_PAGE && !dc->aborted;
+    }
+    return dc->painting && dc->target != nullptr;
+}
+
+void MarkDrawn(DeviceContext* dc)
+{
+    dc->dirty = true;
+    if (dc->bitmap != nullptr && dc->bitmap->indexed && !dc->bitmap->stock) {
+        dc->bitmap->stale = true;
+    }
+}
+
+int ToDeviceX(const DeviceContext* dc, int x)
+{
+    if (dc->mapMode == MM_TEXT) {
+        return x - dc->windowOrg.x + dc->viewportOrg.x;
+    }
+    return (int)std::floor((x - dc->windowOrg.x) * dc->scaleX + dc->viewportOrg.x + 0.5);
+}
+
+int ToDeviceY(const DeviceContext* dc, int y)
+{
+    if (dc->mapMode == MM_TEXT) {
+        return y - dc->windowOrg.y + dc->viewportOrg.y;
+    }
+    return (int)std::floor((y - dc->windowOrg.y) * dc->scaleY + dc->viewportOrg.y + 0.5);
+}
+
+// ---- Window surfaces -----------------------------------------------------------------
+
+HDC PlatformCreateSurfaceDC(QImage* surface, QWidget* shown)
+{
+    if (surface == nullptr || surface->isNull()) {
+        return nullptr;
+    }
+    DeviceContext* dc = NewDeviceContext(DC_SURFACE, DT_RASDISPLAY);
+    dc->target = surface;
+    dc->shown = shown;
+    if (!BeginPainter(dc, surface)) {
+        FreeDeviceContext(dc);
+        return nullptr;
+    }
+    gSurfaces.open.append(dc);
+    return dc;
+}
+
+void PlatformReleaseSurfaceDC(HDC handle)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr || dc->kind != DC_SURFACE) {
+        return;
+    }
+    gSurfaces.open.removeAll(dc);
+    EndPainter(dc);
+    if (dc->dirty && dc->shown != nullptr) {
+        dc->shown->update();
+    }
+    FreeDeviceContext(dc);
+}
+
+void PlatformFlushSurfaceDCs()
+{
+    for (DeviceContext* dc : gSurfaces.open) {
+        if (dc->dirty && dc->shown != nullptr) {
+            dc->dirty = false;
+            dc->shown->repaint();
+        }
+    }
+}
+
+void PlatformSetSurfaceClip(HDC handle, const RECT* clip)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr || dc->kind != DC_SURFACE) {
+        return;
+    }
+    dc->hasClip = clip != nullptr;
+    if (clip != nullptr) {
+        dc->clip = QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
+    }
+    if (dc->painting) {
+        dc->painter.setClipRect(dc->clip, dc->hasClip ? Qt::ReplaceClip : Qt::NoClip);
+    }
+}
+
+void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area)
+{
+    if (surface == nullptr || surface->isNull()) {
+        return;
+    }
+    // Painters keep a pointer to the pixels: stop them while the pixels move, so a
+    // copy-on-write cannot leave one drawing into a stale buffer.
+    QVector<DeviceContext*> stopped;
+    for (DeviceContext* dc : gSurfaces.open) {
+        if (dc->target == surface && dc->painting) {
+            EndPainter(dc);
+            stopped.append(dc);
+        }
+    }
+    QRect bounds = surface->rect();
+    if (area != nullptr) {
+        bounds &= QRect(area->left, area->top, area->right - area->left, area->bottom - area->top);
+    }
+    QRect from = bounds & bounds.translated(-dx, -dy);
+    if (!from.isEmpty()) {
+        QImage moved = surface->copy(from);
+        int bytes = moved.width() * 4;
+        for (int y = 0; y < moved.height(); ++y) {
+            uchar* to = surface->scanLine(from.top() + dy + y) + (from.left() + dx) * 4;
+            std::memcpy(to, moved.constScanLine(y), (size_t)bytes);
+        }
+    }
+    for (DeviceContext* dc : stopped) {
+        BeginPainter(dc, surface);
+    }
+}
+
+// ---- Memory and screen device contexts -----------------------------------------------
+
+HDC CreateCompatibleDC(HDC model)
+{
+    DeviceContext* parent = DeviceContextOf(model);
+    if (model != nullptr && parent == nullptr) {
+        return nullptr;
+    }
+    int technology = parent != nullptr ? parent->technology : DT_RASDISPLAY;
+    DeviceContext* dc = NewDeviceContext(DC_MEMORY, technology);
+    static GdiObject* placeholder = nullptr;
+    if (placeholder == nullptr) {
+        // The 1 × 1 bitmap every memory device context starts with; nothing draws on it.
+        placeholder = (GdiObject*)PlatformBitmapFromImage(QImage(1, 1, QImage::Format_RGB32));
+        placeholder->stock = true;
+    }
+    Reselect(&dc->bitmap, placeholder);
+    return dc;
+}
+
+HDC CreateScreenDC()
+{
+    return NewDeviceContext(DC_SCREEN, DT_RASDISPLAY);
+}
+
+BOOL DeleteDC(HDC handle)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr || dc->kind == DC_SURFACE) {
+        return FALSE;
+    }
+    if (dc->kind == DC_PRINTER) {
+        ReleasePrinter(dc);
+    }
+    FreeDeviceContext(dc);
+    return TRUE;
+}
+
+HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    GdiObject* object = GdiObjectOf(objectHandle, 0);
+    if (dc == nullptr || object == nullptr || object->deletePending) {
+        return nullptr;
+    }
+    switch (object->kind) {
+        case GDI_FONT: return Reselect(&dc->font, object);
+        case GDI_PEN: return Reselect(&dc->pen, object);
+        case GDI_BRUSH: return Reselect(&dc->brush, object);
+        case GDI_BITMAP: return SelectBitmap(dc, object);
+        default: return nullptr;
+    }
+}
+
+HPALETTE SelectPalette(HDC handle, HPALETTE paletteHandle, BOOL)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    GdiObject* palette = GdiObjectOf(paletteHandle, GDI_PALETTE);
+    if (dc == nullptr || palette == nullptr || palette->deletePending) {
+        return nullptr;
+    }
+    return Reselect(&dc->palette, palette);
+}
+
+UINT RealizePalette(HDC handle)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr || ScreenDepth() > 8 || dc->kind == DC_PRINTER) {
+        return 0;
+    }
+    return (UINT)dc->palette->entries.size();
+}
+
+// ---- Attributes ----------------------------------------------------------------------
+
+COLORREF SetTextColor(HDC handle, COLORREF colour)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr) {
+        return CLR_INVALID;
+    }
+    COLORREF previous = dc->textColour;
+    dc->textColour = colour & 0xFFFFFF;
+    return previous;
+}
+
+COLORREF GetTextColor(HDC handle)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    return dc != nullptr ? dc->textColour : CLR_INVALID;
+}
+
+COLORREF SetBkColor(HDC handle, COLORREF colour)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr) {
+        return CLR_INVALID;
+    }
+    COLORREF previous = dc->bkColour;
+    dc->bkColour = colour & 0xFFFFFF;
+    return previous;
+}
+
+COLORREF GetBkColor(HDC handle)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    return dc != nullptr ? dc->bkColour : CLR_INVALID;
+}
+
+int SetBkMode(HDC handle, int mode)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) {
+        return 0;
+    }
+    int previous = dc->bkMode;
+    dc->bkMode = mode;
+    return previous;
+}
+
+int GetBkMode(HDC handle)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    return dc != nullptr ? dc->bkMode : 0;
+}
+
+UINT SetTextAlign(HDC handle, UINT align)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr) {
+        return 0;
+    }
+    UINT previous = dc->align;
+    dc->align = align;
+    return previous;
+}
+
+UINT GetTextAlign(HDC handle)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    return dc != nullptr ? dc->align : 0;
+}
+
+BOOL SetTextJustification(HDC handle, int breakExtra, int breakCount)
+{
+    (void)breakCount;
+    return DeviceContextOf(handle) != nullptr && breakExtra == 0 ? TRUE : FALSE;
+}
+
+// ---- Mapping -------------------------------------------------------------------------
+
+int SetMapMode(HDC handle, int mode)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr || (mode != MM_TEXT && mode != MM_ISOTROPIC)) {
+        return 0;
+    }
+    int previous = dc->mapMode;
+    dc->mapMode = mode;
+    UpdateScales(dc);
+    return previous;
+}
+
+int GetMapMode(HDC handle)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    return dc != nullptr ? dc->mapMode : 0;
+}
+
+BOOL SetWindowExtEx(HDC handle, int x, int y, SIZE* previous)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr || x == 0 || y == 0) {
+        return FALSE;
+    }
+    if (previous != nullptr) {
+        *previous = dc->windowExt;
+    }
+    if (dc->mapMode == MM_ISOTROPIC) {
+        dc->windowExt = {x, y};
+        UpdateScales(dc);
+    }
+    return TRUE;
+}
+
+BOOL SetViewportExtEx(HDC handle, int x, int y, SIZE* previous)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr || x == 0 || y == 0) {
+        return FALSE;
+    }
+    if (previous != nullptr) {
+        *previous = dc->viewportExt;
+    }
+    if (dc->mapMode == MM_ISOTROPIC) {
+        dc->viewportExt = {x, y};
+        UpdateScales(dc);
+    }
+    return TRUE;
+}
+
+BOOL SetWindowOrgEx(HDC handle, int x, int y, POINT* previous)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr) {
+        return FALSE;
+    }
+    if (previous != nullptr) {
+        *previous = dc->windowOrg;
+    }
+    dc->windowOrg = {x, y};
+    return TRUE;
+}
+
+BOOL SetViewportOrgEx(HDC handle, int x, int y, POINT* previous)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr) {
+        return FALSE;
+    }
+    if (previous != nullptr) {
+        *previous = dc->viewportOrg;
+    }
+    dc->viewportOrg = {x, y};
+    return TRUE;
+}
+
+BOOL LPtoDP(HDC handle, POINT* points, int count)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr || (points == nullptr && count > 0)) {
+        return FALSE;
+    }
+    for (int i = 0; i < count; ++i) {
+        points[i] = {ToDeviceX(dc, points[i].x), ToDeviceY(dc, points[i].y)};
+    }
+    return TRUE;
+}
+
+BOOL DPtoLP(HDC handle, POINT* points, int count)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr || (points == nullptr && count > 0)) {
+        return FALSE;
+    }
+    for (int i = 0; i < count; ++i) {
+        double x = (points[i].x - dc->viewportOrg.x) / dc->scaleX + dc->windowOrg.x;
+        double y = (points[i].y - dc->viewportOrg.y) / dc->scaleY + dc->windowOrg.y;
+        points[i] = {(LONG)std::floor(x + 0.5), (LONG)std::floor(y + 0.5)};
+    }
+    return TRUE;
+}
+
+// ---- Capabilities --------------------------------------------------------------------
+
+int GetDeviceCaps(HDC handle, int index)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr) {
+        return 0;
+    }
+    if (dc->kind == DC_PRINTER) {
+        return PrinterCaps(dc, index);
+    }
+    if (index == TECHNOLOGY) {
+        return dc->technology;
+    }
+    return ScreenCaps(index);
+}

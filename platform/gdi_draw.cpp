@@ -1,0 +1,353 @@
+// Shapes, lines, pixels, text and bit-block copies with GDI's pixel coverage: a
+// rectangle covers its left and top edges but not its right and bottom ones, and a line
+// leaves out its end point. Raster targets are drawn without smoothing so every pixel is
+// where the geometry puts it; printers get the same figures in device units.
+#include "platform/gdi_internal.h"
+#include "platform/gdi_records.h"
+
+#include <QPolygon>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+
+// Dash patterns in pen widths (on, off), as GDI draws them on raster devices.
+constexpr qreal DASH_PATTERN[] = {18, 6};
+constexpr qreal DOT_PATTERN[] = {3, 3};
+
+QRect DeviceRect(const DeviceContext* dc, int left, int top, int right, int bottom)
+{
+    int l = ToDeviceX(dc, left);
+    int r = ToDeviceX(dc, right);
+    int t = ToDeviceY(dc, top);
+    int b = ToDeviceY(dc, bottom);
+    if (l > r) {
+        std::swap(l, r);
+    }
+    if (t > b) {
+        std::swap(t, b);
+    }
+    return QRect(l, t, r - l, b - t);
+}
+
+int DevicePenWidth(const DeviceContext* dc, const GdiObject* pen)
+{
+    if (pen->penWidth <= 1 || dc->mapMode == MM_TEXT) {
+        return pen->penWidth <= 1 ? 1 : pen->penWidth;
+    }
+    int width = (int)std::floor(pen->penWidth * std::fabs(dc->scaleX) + 0.5);
+    return width < 1 ? 1 : width;
+}
+
+QPen QtPenOf(const DeviceContext* dc, const GdiObject* pen)
+{
+    QPen result(ColourOf(pen->colour));
+    result.setWidth(DevicePenWidth(dc, pen));
+    result.setCapStyle(Qt::FlatCap);
+    result.setJoinStyle(Qt::MiterJoin);
+    if (pen->penStyle == PS_DASH || pen->penStyle == PS_DOT) {
+        const qreal* pattern = pen->penStyle == PS_DASH ? DASH_PATTERN : DOT_PATTERN;
+        result.setDashPattern(QVector<qreal>{pattern[0], pattern[1]});
+    }
+    return result;
+}
+
+// Fills the columns and rows of `band` with the solid colour of a pen or brush.
+void FillBand(DeviceContext* dc, const QRect& band, COLORREF colour)
+{
+    if (!band.isEmpty()) {
+        dc->painter.fillRect(band, ColourOf(colour));
+    }
+}
+
+// A horizontal or vertical run of a styled pen from `from` for `length` pixels along
+// the axis, cut into the dashes of its pattern.
+void FillDashedRun(DeviceContext* dc, QPoint from, int length, bool horizontal, int width,
+                   const GdiObject* pen)
+{
+    const qreal* pattern = pen->penStyle == PS_DASH ? DASH_PATTERN : DOT_PATTERN;
+    int on = (int)pattern[0] * width;
+    int period = on + (int)pattern[1] * width;
+    int half = (width - 1) / 2;
+    for (int start = 0; start < length; start += period) {
+        int run = on < length - start ? on : length - start;
+        QRect band = horizontal ? QRect(from.x() + start, from.y() - half, run, width)
+                                : QRect(from.x() - half, from.y() + start, width, run);
+        FillBand(dc, band, pen->colour);
+    }
+}
+
+// The straight line from `a` to `b` in device pixels without the end point.
+void DrawDeviceLine(DeviceContext* dc, QPoint a, QPoint b)
+{
+    const GdiObject* pen = dc->pen;
+    if (pen->penStyle == PS_NULL || a == b) {
+        return;
+    }
+    int width = DevicePenWidth(dc, pen);
+    bool solid = pen->penStyle == PS_SOLID;
+    bool horizontal = a.y() == b.y();
+    bool vertical = a.x() == b.x();
+    if (horizontal || vertical) {
+        // Runs along one axis are bands of whole pixels: the exact coverage, fast.
+        int from =
+            horizontal ? (a.x() < b.x() ? a.x() : b.x() + 1) : (a.y() < b.y() ? a.y() : b.y() + 1);
+        int length = horizontal ? std::abs(b.x() - a.x()) : std::abs(b.y() - a.y());
+        QPoint start = horizontal ? QPoint(from, a.y()) : QPoint(a.x(), from);
+        if (solid) {
+            int half = (width - 1) / 2;
+            QRect band = horizontal ? QRect(from, a.y() - half, length, width)
+                                    : QRect(a.x() - half, from, width, length);
+            FillBand(dc, band, pen->colour);
+        } else {
+            FillDashedRun(dc, start, length, horizontal, width, pen);
+        }
+        return;
+    }
+    if (solid && width == 1 && dc->kind != DC_PRINTER) {
+        // Bresenham's pixels, stopping before the end point.
+        QPolygon pixels;
+        int dx = std::abs(b.x() - a.x());
+        int dy = -std::abs(b.y() - a.y());
+        int sx = a.x() < b.x() ? 1 : -1;
+        int sy = a.y() < b.y() ? 1 : -1;
+        int error = dx + dy;
+        QPoint p = a;
+        while (p != b) {
+            pixels.append(p);
+            int twice = 2 * error;
+            if (twice >= dy) {
+                error += dy;
+                p.rx() += sx;
+            }
+            if (twice <= dx) {
+                error += dx;
+                p.ry() += sy;
+            }
+        }
+        QPen dot(ColourOf(pen->colour));
+        dot.setWidth(1);
+        dc->painter.setPen(dot);
+        dc->painter.drawPoints(pixels);
+        dc->painterTextColour = CLR_INVALID;
+        return;
+    }
+    dc->painter.setPen(QtPenOf(dc, pen));
+    dc->painter.drawLine(a, b);
+    dc->painterTextColour = CLR_INVALID;
+}
+
+// Copies device rectangle `from` of `src` into device rectangle `to` of `dst`.
+BOOL CopyPixels(DeviceContext* dst, const QRect& to, DeviceContext* src, const QRect& from)
+{
+    if (src->kind == DC_PRINTER || src->target == nullptr || !CanDraw(dst)) {
+        return FALSE;
+    }
+    if (to.isEmpty() || from.isEmpty()) {
+        return TRUE;
+    }
+    SyncIndexedBitmap(src->bitmap);
+    if (dst->kind != DC_PRINTER) {
+        dst->painter.setCompositionMode(QPainter::CompositionMode_Source);
+    }
+    if (src->target == dst->target) {
+        // Overlapping copies within one image read a snapshot of the source.
+        QImage snapshot = src->target->copy(from);
+        dst->painter.drawImage(to, snapshot, snapshot.rect());
+    } else {
+        dst->painter.drawImage(to, *src->target, from);
+    }
+    if (dst->kind != DC_PRINTER) {
+        dst->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    MarkDrawn(dst);
+    return TRUE;
+}
+
+} // namespace
+
+BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr) {
+        return FALSE;
+    }
+    if (!CanDraw(dc)) {
+        return FALSE;
+    }
+    QRect area = DeviceRect(dc, left, top, right, bottom);
+    if (area.isEmpty()) {
+        return TRUE;
+    }
+    if (!dc->brush->hollow) {
+        FillBand(dc, area, dc->brush->colour);
+    }
+    const GdiObject* pen = dc->pen;
+    if (pen->penStyle != PS_NULL) {
+        // The outline runs on the outermost columns and rows the rectangle covers.
+        QPoint tl = area.topLeft();
+        QPoint tr(area.right(), area.top());
+        QPoint bl(area.left(), area.bottom());
+        QPoint br = area.bottomRight();
+        if (pen->penStyle == PS_SOLID) {
+            int width = DevicePenWidth(dc, pen);
+            int half = (width - 1) / 2;
+            int w = area.width() + 2 * half;
+            int h = area.height() + 2 * half;
+            FillBand(dc, QRect(tl.x() - half, tl.y() - half, w, width), pen->colour);
+            FillBand(dc, QRect(bl.x() - half, bl.y() - half, w, width), pen->colour);
+            FillBand(dc, QRect(tl.x() - half, tl.y() - half, width, h), pen->colour);
+            FillBand(dc, QRect(tr.x() - half, tr.y() - half, width, h), pen->colour);
+        } else {
+            DrawDeviceLine(dc, tl, tr);
+            DrawDeviceLine(dc, tr, br);
+            DrawDeviceLine(dc, br, bl);
+            DrawDeviceLine(dc, bl, tl);
+        }
+    }
+    MarkDrawn(dc);
+    return TRUE;
+}
+
+int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    GdiObject* brush = GdiObjectOf(brushHandle, GDI_BRUSH);
+    if (dc == nullptr || rect == nullptr || brush == nullptr || !CanDraw(dc)) {
+        return 0;
+    }
+    if (!brush->hollow) {
+        FillBand(dc, DeviceRect(dc, rect->left, rect->top, rect->right, rect->bottom),
+                 brush->colour);
+        MarkDrawn(dc);
+    }
+    return 1;
+}
+
+BOOL MoveToEx(HDC handle, int x, int y, POINT* previous)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr) {
+        return FALSE;
+    }
+    if (previous != nullptr) {
+        *previous = dc->position;
+    }
+    dc->position = {x, y};
+    return TRUE;
+}
+
+BOOL LineTo(HDC handle, int x, int y)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr) {
+        return FALSE;
+    }
+    POINT from = dc->position;
+    dc->position = {x, y};
+    if (!CanDraw(dc)) {
+        return FALSE;
+    }
+    DrawDeviceLine(dc, QPoint(ToDeviceX(dc, from.x), ToDeviceY(dc, from.y)),
+                   QPoint(ToDeviceX(dc, x), ToDeviceY(dc, y)));
+    MarkDrawn(dc);
+    return TRUE;
+}
+
+COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr || !CanDraw(dc)) {
+        return CLR_INVALID;
+    }
+    FillBand(dc, QRect(ToDeviceX(dc, x), ToDeviceY(dc, y), 1, 1), colour);
+    MarkDrawn(dc);
+    if (dc->bitmap != nullptr && dc->bitmap->indexed) {
+        SyncIndexedBitmap(dc->bitmap);
+        return GetPixel(handle, x, y);
+    }
+    return colour & 0xFFFFFF;
+}
+
+COLORREF GetPixel(HDC handle, int x, int y)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr || dc->kind == DC_PRINTER || dc->target == nullptr) {
+        return CLR_INVALID;
+    }
+    int dx = ToDeviceX(dc, x);
+    int dy = ToDeviceY(dc, y);
+    if (!dc->target->rect().contains(dx, dy) || (dc->hasClip && !dc->clip.contains(dx, dy))) {
+        return CLR_INVALID;
+    }
+    SyncIndexedBitmap(dc->bitmap);
+    QRgb pixel = dc->target->pixel(dx, dy);
+    return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
+}
+
+BOOL TextOut(HDC handle, int x, int y, const char* text, int count)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr || (text == nullptr && count != 0)) {
+        return FALSE;
+    }
+    if (!CanDraw(dc)) {
+        return FALSE;
+    }
+    const RealFont* real = RealiseSelectedFont(dc);
+    QString line = TextOf(text, count);
+    int width = real->metrics.horizontalAdvance(line);
+    bool updateCp = (dc->align & TA_UPDATECP) != 0;
+    if (updateCp) {
+        x = dc->position.x;
+        y = dc->position.y;
+    }
+    int px = ToDeviceX(dc, x);
+    int py = ToDeviceY(dc, y);
+    UINT horizontal = dc->align & TA_CENTER;
+    UINT vertical = dc->align & TA_BASELINE;
+    int left =
+        horizontal == TA_RIGHT ? px - width : (horizontal == TA_CENTER ? px - width / 2 : px);
+    int baseline = vertical == TA_BASELINE ? py
+                   : vertical == TA_BOTTOM ? py - real->descent
+                                           : py + real->ascent;
+    if (dc->bkMode == OPAQUE) {
+        FillBand(dc, QRect(left, baseline - real->ascent, width, real->ascent + real->descent),
+                 dc->bkColour);
+    }
+    if (dc->painterFont != real) {
+        dc->painter.setFont(real->font);
+        dc->painterFont = real;
+    }
+    if (dc->painterTextColour != dc->textColour) {
+        dc->painter.setPen(ColourOf(dc->textColour));
+        dc->painterTextColour = dc->textColour;
+    }
+    dc->painter.drawText(QPoint(left, baseline), line);
+    if (updateCp && horizontal != TA_CENTER) {
+        int advance = ToLogicalLength(dc, width);
+        dc->position.x += horizontal == TA_RIGHT ? -advance : advance;
+    }
+    MarkDrawn(dc);
+    return TRUE;
+}
+
+BOOL StretchBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int sx, int sy,
+                int sourceWidth, int sourceHeight, DWORD rop)
+{
+    DeviceContext* dst = DeviceContextOf(dstHandle);
+    DeviceContext* src = DeviceContextOf(srcHandle);
+    if (dst == nullptr || src == nullptr || rop != SRCCOPY || width < 0 || height < 0 ||
+        sourceWidth < 0 || sourceHeight < 0) {
+        return FALSE;
+    }
+    return CopyPixels(dst, DeviceRect(dst, x, y, x + width, y + height), src,
+                      DeviceRect(src, sx, sy, sx + sourceWidth, sy + sourceHeight));
+}
+
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, DWORD rop)
+{
+    return StretchBlt(dst, x, y, width, height, src, sx, sy, width, height, rop);
+}

@@ -1,0 +1,434 @@
+// Drawing objects: stock objects, pens, brushes, bitmaps (true colour and 8-bit with a
+// colour table), palettes, their deletion and description.
+#include "platform/gdi_internal.h"
+#include "platform/gdi_records.h"
+
+#include <QHash>
+
+#include <cstring>
+
+namespace
+{
+
+constexpr int STOCK_COUNT = 18;
+
+// The stock objects, made on first use and never freed.
+struct StockState {
+    GdiObject* objects[STOCK_COUNT];
+};
+StockState gStock = {};
+
+GdiObject* NewObject(int kind)
+{
+    GdiObject* object = new GdiObject();
+    object->tag = GDI_OBJECT_TAG;
+    object->kind = kind;
+    return object;
+}
+
+GdiObject* MakeStockBrush(COLORREF colour, bool hollow)
+{
+    GdiObject* brush = NewObject(GDI_BRUSH);
+    brush->colour = colour;
+    brush->hollow = hollow;
+    return brush;
+}
+
+GdiObject* MakeStockPen(int style, COLORREF colour)
+{
+    GdiObject* pen = NewObject(GDI_PEN);
+    pen->penStyle = style;
+    pen->penWidth = 1;
+    pen->colour = colour;
+    return pen;
+}
+
+GdiObject* MakeStockFont(int height, int weight, BYTE pitchAndFamily)
+{
+    LOGFONT request = {};
+    request.lfHeight = height;
+    request.lfWeight = weight;
+    request.lfPitchAndFamily = pitchAndFamily;
+    return (GdiObject*)CreateFontIndirect(&request);
+}
+
+GdiObject* MakeStock(int which)
+{
+    switch (which) {
+        case WHITE_BRUSH: return MakeStockBrush(RGB(255, 255, 255), false);
+        case LTGRAY_BRUSH: return MakeStockBrush(RGB(192, 192, 192), false);
+        case GRAY_BRUSH: return MakeStockBrush(RGB(128, 128, 128), false);
+        case DKGRAY_BRUSH: return MakeStockBrush(RGB(64, 64, 64), false);
+        case BLACK_BRUSH: return MakeStockBrush(RGB(0, 0, 0), false);
+        case NULL_BRUSH: return MakeStockBrush(0, true);
+        case WHITE_PEN: return MakeStockPen(PS_SOLID, RGB(255, 255, 255));
+        case BLACK_PEN: return MakeStockPen(PS_SOLID, RGB(0, 0, 0));
+        case NULL_PEN: return MakeStockPen(PS_NULL, 0);
+        case ANSI_VAR_FONT: return MakeStockFont(-12, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
+        case SYSTEM_FONT: return MakeStockFont(16, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
+        case DEFAULT_GUI_FONT: return MakeStockFont(-11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
+        case DEFAULT_PALETTE: {
+            LOGPALETTE palette = {};
+            palette.palVersion = 0x300;
+            palette.palNumEntries = 2;
+            palette.palPalEntry[1] = {255, 255, 255, 0};
+            return (GdiObject*)CreatePalette(&palette);
+        }
+        default: return nullptr;
+    }
+}
+
+// Frees an object that no device context has selected any more.
+void FreeObject(GdiObject* object)
+{
+    object->tag = 0;
+    delete object;
+}
+
+int SquaredDistance(QRgb a, QRgb b)
+{
+    int dr = qRed(a) - qRed(b);
+    int dg = qGreen(a) - qGreen(b);
+    int db = qBlue(a) - qBlue(b);
+    return dr * dr + dg * dg + db * db;
+}
+
+// The index of the table colour nearest to `colour` (the first of equals).
+int NearestIndex(const QVector<QRgb>& table, QRgb colour)
+{
+    int best = 0;
+    int bestDistance = 1 << 30;
+    for (int i = 0; i < table.size(); ++i) {
+        int distance = SquaredDistance(table[i], colour);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+            if (distance == 0) {
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+GdiObject* NewBitmap(const QImage& image, int bitsPixel)
+{
+    GdiObject* bitmap = NewObject(GDI_BITMAP);
+    bitmap->image = image;
+    bitmap->bitsPixel = bitsPixel;
+    return bitmap;
+}
+
+// The bitmap selected into a memory device context, or null.
+GdiObject* SelectedBitmapOf(HDC handle)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    if (dc == nullptr || dc->kind != DC_MEMORY || dc->bitmap == nullptr || dc->bitmap->stock) {
+        return nullptr;
+    }
+    return dc->bitmap;
+}
+
+} // namespace
+
+GdiObject* GdiObjectOf(HGDIOBJ handle, int kind)
+{
+    if (handle == nullptr || handle->tag != GDI_OBJECT_TAG) {
+        return nullptr;
+    }
+    if (kind != 0 && handle->kind != kind) {
+        return nullptr;
+    }
+    return handle;
+}
+
+QColor ColourOf(COLORREF colour)
+{
+    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+HGDIOBJ GetStockObject(int which)
+{
+    if (which < 0 || which >= STOCK_COUNT) {
+        return nullptr;
+    }
+    if (gStock.objects[which] == nullptr) {
+        GdiObject* object = MakeStock(which);
+        if (object == nullptr) {
+            return nullptr;
+        }
+        object->stock = true;
+        gStock.objects[which] = object;
+    }
+    return gStock.objects[which];
+}
+
+BOOL DeleteObject(HGDIOBJ handle)
+{
+    GdiObject* object = GdiObjectOf(handle, 0);
+    if (object == nullptr) {
+        return FALSE;
+    }
+    if (object->stock) {
+        return TRUE;
+    }
+    if (object->selections > 0) {
+        object->deletePending = true;
+        return TRUE;
+    }
+    FreeObject(object);
+    return TRUE;
+}
+
+// Called by the device contexts when they stop selecting an object.
+void ReleaseSelection(GdiObject* object)
+{
+    if (object == nullptr) {
+        return;
+    }
+    object->selections -= 1;
+    if (object->kind == GDI_BITMAP && object->selections == 0) {
+        object->selectedInto = nullptr;
+    }
+    if (object->selections == 0 && object->deletePending && !object->stock) {
+        FreeObject(object);
+    }
+}
+
+HPEN CreatePen(int style, int width, COLORREF colour)
+{
+    if (style != PS_SOLID && style != PS_DASH && style != PS_DOT && style != PS_NULL) {
+        return nullptr;
+    }
+    GdiObject* pen = NewObject(GDI_PEN);
+    pen->penStyle = style;
+    pen->penWidth = width < 1 ? 1 : width;
+    pen->colour = colour & 0xFFFFFF;
+    return pen;
+}
+
+HBRUSH CreateSolidBrush(COLORREF colour)
+{
+    GdiObject* brush = NewObject(GDI_BRUSH);
+    brush->colour = colour & 0xFFFFFF;
+    return brush;
+}
+
+bool PlatformBrushColor(HBRUSH handle, QColor* out)
+{
+    GdiObject* brush = GdiObjectOf(handle, GDI_BRUSH);
+    if (brush == nullptr || brush->hollow) {
+        return false;
+    }
+    if (out != nullptr) {
+        *out = ColourOf(brush->colour);
+    }
+    return true;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return nullptr;
+    }
+    image.fill(Qt::black);
+    return NewBitmap(image, 32);
+}
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage)
+{
+    if (info == nullptr || usage != DIB_RGB_COLORS) {
+        return nullptr;
+    }
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    int width = header.biWidth;
+    int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    int bits = header.biBitCount;
+    if (width <= 0 || height <= 0 || header.biCompression != BI_RGB ||
+        (bits != 8 && bits != 24 && bits != 32)) {
+        return nullptr;
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return nullptr;
+    }
+    if (bits != 8) {
+        image.fill(Qt::black);
+        return NewBitmap(image, bits);
+    }
+    int colours = header.biClrUsed == 0 ? 256 : (int)header.biClrUsed;
+    if (colours > 256) {
+        return nullptr;
+    }
+    GdiObject* bitmap = NewBitmap(image, 8);
+    bitmap->indexed = true;
+    bitmap->table.resize(colours);
+    for (int i = 0; i < colours; ++i) {
+        const RGBQUAD& c = info->bmiColors[i];
+        bitmap->table[i] = qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
+    }
+    bitmap->image.fill(bitmap->table[0]);
+    return bitmap;
+}
+
+void SyncIndexedBitmap(GdiObject* bitmap)
+{
+    if (bitmap == nullptr || !bitmap->indexed || !bitmap->stale || bitmap->table.isEmpty()) {
+        return;
+    }
+    bitmap->stale = false;
+    QHash<QRgb, QRgb> nearest;
+    QImage& image = bitmap->image;
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = (QRgb*)image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            QRgb colour = line[x] | 0xFF000000u;
+            auto found = nearest.constFind(colour);
+            if (found == nearest.constEnd()) {
+                found = nearest.insert(colour, bitmap->table[NearestIndex(bitmap->table, colour)]);
+            }
+            line[x] = found.value();
+        }
+    }
+}
+
+UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* out)
+{
+    GdiObject* bitmap = SelectedBitmapOf(dc);
+    if (bitmap == nullptr || !bitmap->indexed || out == nullptr ||
+        start >= (UINT)bitmap->table.size()) {
+        return 0;
+    }
+    UINT n = 0;
+    for (; n < count && start + n < (UINT)bitmap->table.size(); ++n) {
+        QRgb c = bitmap->table[start + n];
+        out[n] = {(BYTE)qBlue(c), (BYTE)qGreen(c), (BYTE)qRed(c), 0};
+    }
+    return n;
+}
+
+UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colours)
+{
+    GdiObject* bitmap = SelectedBitmapOf(dc);
+    if (bitmap == nullptr || !bitmap->indexed || colours == nullptr ||
+        start >= (UINT)bitmap->table.size()) {
+        return 0;
+    }
+    // Pixels are table entries: find each pixel's entry under the old table, then
+    // give the changed entries their new colours.
+    SyncIndexedBitmap(bitmap);
+    QVector<QRgb> old = bitmap->table;
+    UINT n = 0;
+    for (; n < count && start + n < (UINT)bitmap->table.size(); ++n) {
+        const RGBQUAD& c = colours[n];
+        bitmap->table[start + n] = qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
+    }
+    QHash<QRgb, QRgb> recolour;
+    for (int i = 0; i < old.size(); ++i) {
+        if (!recolour.contains(old[i])) {
+            recolour.insert(old[i], bitmap->table[i]);
+        }
+    }
+    QImage& image = bitmap->image;
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = (QRgb*)image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            line[x] = recolour.value(line[x] | 0xFF000000u, line[x]);
+        }
+    }
+    return n;
+}
+
+int GetObject(HGDIOBJ handle, int size, void* out)
+{
+    GdiObject* bitmap = GdiObjectOf(handle, GDI_BITMAP);
+    if (bitmap == nullptr || out == nullptr || size < (int)sizeof(BITMAP)) {
+        return 0;
+    }
+    BITMAP description = {};
+    description.bmWidth = bitmap->image.width();
+    description.bmHeight = bitmap->image.height();
+    description.bmWidthBytes = ((description.bmWidth * bitmap->bitsPixel + 31) / 32) * 4;
+    description.bmPlanes = 1;
+    description.bmBitsPixel = (WORD)bitmap->bitsPixel;
+    if (size < (int)sizeof(DIBSECTION)) {
+        std::memcpy(out, &description, sizeof(BITMAP));
+        return (int)sizeof(BITMAP);
+    }
+    DIBSECTION section = {};
+    section.dsBm = description;
+    section.dsBmih.biSize = sizeof(BITMAPINFOHEADER);
+    section.dsBmih.biWidth = description.bmWidth;
+    section.dsBmih.biHeight = description.bmHeight;
+    section.dsBmih.biPlanes = 1;
+    section.dsBmih.biBitCount = (WORD)bitmap->bitsPixel;
+    section.dsBmih.biCompression = BI_RGB;
+    section.dsBmih.biSizeImage = (DWORD)(description.bmWidthBytes * description.bmHeight);
+    section.dsBmih.biClrUsed = (DWORD)bitmap->table.size();
+    std::memcpy(out, &section, sizeof(DIBSECTION));
+    return (int)sizeof(DIBSECTION);
+}
+
+QImage PlatformImageOf(HBITMAP handle)
+{
+    GdiObject* bitmap = GdiObjectOf(handle, GDI_BITMAP);
+    if (bitmap == nullptr) {
+        return QImage();
+    }
+    SyncIndexedBitmap(bitmap);
+    // A deep copy: sharing the pixels would let a later detach move them away from a
+    // painter that is drawing into this bitmap.
+    return bitmap->image.copy();
+}
+
+HBITMAP PlatformBitmapFromImage(const QImage& image)
+{
+    if (image.isNull()) {
+        return nullptr;
+    }
+    QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
+        image.format() == QImage::Format_MonoLSB) {
+        GdiObject* bitmap = NewBitmap(pixels, image.depth() == 1 ? 1 : 8);
+        bitmap->indexed = true;
+        bitmap->table = image.colorTable();
+        for (QRgb& c : bitmap->table) {
+            c |= 0xFF000000u;
+        }
+        return bitmap;
+    }
+    return NewBitmap(pixels, image.depth() == 24 ? 24 : 32);
+}
+
+HPALETTE CreatePalette(const LOGPALETTE* palette)
+{
+    if (palette == nullptr || palette->palNumEntries == 0 || palette->palNumEntries > 256) {
+        return nullptr;
+    }
+    GdiObject* object = NewObject(GDI_PALETTE);
+    object->entries.resize(palette->palNumEntries);
+    for (int i = 0; i < palette->palNumEntries; ++i) {
+        object->entries[i] = palette->palPalEntry[i];
+    }
+    return object;
+}
+
+UINT GetPaletteEntries(HPALETTE handle, UINT start, UINT count, PALETTEENTRY* out)
+{
+    GdiObject* palette = GdiObjectOf(handle, GDI_PALETTE);
+    if (palette == nullptr) {
+        return 0;
+    }
+    if (out == nullptr) {
+        return (UINT)palette->entries.size();
+    }
+    UINT n = 0;
+    for (; n < count && start + n < (UINT)palette->entries.size(); ++n) {
+        out[n] = palette->entries[start + n];
+    }
+    return n;
+}

@@ -1,0 +1,150 @@
+// The records behind drawing handles, shared by the drawing files of the layer
+// (objects, device contexts, shapes and text, printing). Only files inside platform/
+// include this header; screens see the handles of gdi.h alone.
+#pragma once
+
+#include "platform/gdi.h"
+#include "platform/print.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+class QPaintDevice;
+class QPrinter;
+class QWidget;
+
+constexpr uint32_t GDI_OBJECT_TAG = 0x47444F42;
+constexpr uint32_t GDI_DC_TAG = 0x47444443;
+
+enum GdiKind { GDI_FONT = 1, GDI_PEN, GDI_BRUSH, GDI_BITMAP, GDI_PALETTE };
+
+// One font request realised for one device size: the toolkit font and its metrics in
+// device pixels. Realisations are shared by every font handle asking the same.
+struct RealFont {
+    QFont font;
+    QFontMetrics metrics;
+    int ascent;
+    int descent;
+    int emPixels;
+};
+
+struct GdiObject {
+    uint32_t tag;
+    int kind;
+    bool stock;
+    bool deletePending;
+    int selections; // device contexts that have it selected
+    // Font: the request, the face it resolved to, and its last realisation.
+    LOGFONT request;
+    QString family;
+    const RealFont* realised;
+    int realisedFor; // device height key of `realised`
+    bool realisedForPrinter;
+    // Pen and brush.
+    int penStyle;
+    int penWidth;
+    COLORREF colour;
+    bool hollow;
+    // Bitmap: what drawing reaches (always 32-bit), and for 8-bit bitmaps the colour
+    // table, with `stale` set while drawn pixels still await mapping onto that table.
+    QImage image;
+    int bitsPixel;
+    bool indexed;
+    bool stale;
+    QVector<QRgb> table;
+    DeviceContext* selectedInto;
+    // Palette.
+    QVector<PALETTEENTRY> entries;
+};
+
+enum DcKind { DC_SURFACE = 1, DC_MEMORY, DC_PRINTER, DC_SCREEN };
+
+// Printing progress of a printer device context.
+enum DocState { DOC_NONE = 0, DOC_OPEN, DOC_PAGE };
+
+struct DeviceContext {
+    uint32_t tag;
+    int kind;
+    int technology;
+    // Raster target: a window surface or the bitmap selected into a memory DC.
+    QImage* target;
+    QWidget* shown;
+    bool dirty;
+    bool hasClip;
+    QRect clip;
+    QPainter painter;
+    bool painting;
+    // Printer.
+    QPrinter* printer;
+    QString pdfPath;
+    int docState;
+    int pagesEnded;
+    bool aborted;
+    ABORTPROC abortProc;
+    // Selections and attributes.
+    GdiObject* font;
+    GdiObject* pen;
+    GdiObject* brush;
+    GdiObject* bitmap;
+    GdiObject* palette;
+    COLORREF textColour;
+    COLORREF bkColour;
+    int bkMode;
+    UINT align;
+    POINT position;
+    // Mapping: device = (logical - windowOrg) * scale + viewportOrg.
+    int mapMode;
+    POINT windowOrg;
+    POINT viewportOrg;
+    SIZE windowExt;
+    SIZE viewportExt;
+    double scaleX;
+    double scaleY;
+    // What the painter was last given, so repeated drawing does not set it again.
+    const RealFont* painterFont;
+    COLORREF painterTextColour;
+};
+
+GdiObject* GdiObjectOf(HGDIOBJ handle, int kind);
+// Ends one selection of an object; frees it when it was deleted while selected.
+void ReleaseSelection(GdiObject* object);
+DeviceContext* DeviceContextOf(HDC handle);
+
+// Makes a device context with default attributes; the caller sets its target.
+DeviceContext* NewDeviceContext(int kind, int technology);
+// Starts the painter on `device` with the layer's settings (no antialiasing on raster
+// targets, the clip) and forgets what it was given before.
+bool BeginPainter(DeviceContext* dc, QPaintDevice* device);
+void EndPainter(DeviceContext* dc);
+// Deselects everything and frees the record (not the printer: print.cpp does that).
+void FreeDeviceContext(DeviceContext* dc);
+// True when drawing through `dc` can reach pixels or a page now.
+bool CanDraw(const DeviceContext* dc);
+// Marks drawing done through `dc`: window surfaces are shown later, 8-bit bitmaps await
+// mapping onto their colour table.
+void MarkDrawn(DeviceContext* dc);
+// Maps the pixels of an 8-bit bitmap onto its colour table if drawing changed them.
+void SyncIndexedBitmap(GdiObject* bitmap);
+
+// Logical to device coordinates of one axis (rounded to the nearest pixel), and a device
+// length for a logical length.
+int ToDeviceX(const DeviceContext* dc, int x);
+int ToDeviceY(const DeviceContext* dc, int y);
+// The font selected into `dc` realised for its device and mapping.
+const RealFont* RealiseSelectedFont(DeviceContext* dc);
+// A logical length from a device length along y (fonts scale with y).
+int ToLogicalLength(const DeviceContext* dc, int deviceLength);
+
+QColor ColourOf(COLORREF colour);
+// UTF-8 bytes to text; an incomplete character at the end is left out.
+QString TextOf(const char* text, int count);
+
+// Printer device contexts: cancel a job that is still running and free the printer
+// (called by DeleteDC).
+void ReleasePrinter(DeviceContext* dc);

@@ -1,0 +1,160 @@
+// Printer device contexts over the toolkit's printer: the document and page sequence,
+// the abort procedure, and a printer that writes a PDF file directly.
+#include "platform/gdi_internal.h"
+#include "platform/gdi_records.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+
+namespace
+{
+
+// Job numbers handed out by StartDoc.
+struct PrintState {
+    int lastJob;
+};
+PrintState gPrint = {0};
+
+DeviceContext* PrinterOf(HDC handle)
+{
+    DeviceContext* dc = DeviceContextOf(handle);
+    return dc != nullptr && dc->kind == DC_PRINTER ? dc : nullptr;
+}
+
+// Stops the job so that nothing of it is printed.
+void CancelJob(DeviceContext* dc)
+{
+    dc->printer->abort();
+    EndPainter(dc);
+    if (!dc->pdfPath.isEmpty()) {
+        QFile::remove(dc->pdfPath);
+    }
+    dc->docState = DOC_NONE;
+    dc->aborted = true;
+}
+
+} // namespace
+
+HDC PlatformCreatePrinterDC(QPrinter* printer)
+{
+    if (printer == nullptr) {
+        return nullptr;
+    }
+    DeviceContext* dc = NewDeviceContext(DC_PRINTER, DT_RASPRINTER);
+    dc->printer = printer;
+    if (printer->outputFormat() == QPrinter::PdfFormat) {
+        dc->pdfPath = printer->outputFileName();
+    }
+    return dc;
+}
+
+HDC CreatePdfPrinterDC(const char* path)
+{
+    if (path == nullptr || path[0] == '\0') {
+        return nullptr;
+    }
+    QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromUtf8(path));
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    return PlatformCreatePrinterDC(printer);
+}
+
+void ReleasePrinter(DeviceContext* dc)
+{
+    if (dc->docState != DOC_NONE) {
+        CancelJob(dc);
+    }
+    delete dc->printer;
+    dc->printer = nullptr;
+}
+
+int SetAbortProc(HDC handle, ABORTPROC procedure)
+{
+    DeviceContext* dc = PrinterOf(handle);
+    if (dc == nullptr) {
+        return SP_ERROR;
+    }
+    dc->abortProc = procedure;
+    return 1;
+}
+
+int StartDoc(HDC handle, const DOCINFO* info)
+{
+    DeviceContext* dc = PrinterOf(handle);
+    if (dc == nullptr || dc->docState != DOC_NONE) {
+        return SP_ERROR;
+    }
+    QString title;
+    if (info != nullptr && info->lpszDocName != nullptr) {
+        title = QString::fromUtf8(info->lpszDocName);
+    }
+    dc->printer->setDocName(title);
+    dc->aborted = false;
+    dc->pagesEnded = 0;
+    // Opening the output here makes an unwritable file or a missing printer fail the
+    // start of the document rather than its first page.
+    if (!BeginPainter(dc, dc->printer)) {
+        return SP_ERROR;
+    }
+    dc->docState = DOC_OPEN;
+    gPrint.lastJob += 1;
+    return gPrint.lastJob;
+}
+
+int StartPage(HDC handle)
+{
+    DeviceContext* dc = PrinterOf(handle);
+    if (dc == nullptr || dc->docState != DOC_OPEN || dc->aborted) {
+        return SP_ERROR;
+    }
+    // The toolkit opens the first page with the document; later pages are asked for.
+    if (dc->pagesEnded > 0 && !dc->printer->newPage()) {
+        return SP_ERROR;
+    }
+    dc->docState = DOC_PAGE;
+    return 1;
+}
+
+int EndPage(HDC handle)
+{
+    DeviceContext* dc = PrinterOf(handle);
+    if (dc == nullptr || dc->docState != DOC_PAGE || dc->aborted) {
+        return SP_ERROR;
+    }
+    dc->docState = DOC_OPEN;
+    dc->pagesEnded += 1;
+    // The page is one band: the procedure is asked once it is drawn.
+    if (dc->abortProc != nullptr && !dc->abortProc(handle, 0)) {
+        CancelJob(dc);
+        return SP_APPABORT;
+    }
+    return 1;
+}
+
+int EndDoc(HDC handle)
+{
+    DeviceContext* dc = PrinterOf(handle);
+    if (dc == nullptr || dc->aborted || dc->docState == DOC_NONE) {
+        return SP_ERROR;
+    }
+    if (dc->docState == DOC_PAGE) {
+        dc->pagesEnded += 1;
+    }
+    EndPainter(dc);
+    dc->docState = DOC_NONE;
+    return dc->printer->printerState() == QPrinter::Error ? SP_ERROR : 1;
+}
+
+int AbortDoc(HDC handle)
+{
+    DeviceContext* dc = PrinterOf(handle);
+    if (dc == nullptr || dc->docState == DOC_NONE) {
+        return SP_ERROR;
+    }
+    CancelJob(dc);
+    return 1;
+}
