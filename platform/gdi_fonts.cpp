@@ -100,22 +100,27 @@ int CellOf(QFont f, int pixels, QPaintDevice* device)
     return m.ascent() + m.descent();
 }
 
-// The pixel size whose real cell (ascent + descent) is nearest `cell`; of two equally
-// near the smaller, so a font never grows past what was asked without need.
+// The pixel size whose real cell (ascent + descent) is nearest `cell`; of a smaller and
+// a larger cell equally near, the smaller, so a font grows past what was asked only when
+// that is nearer.
 int PixelSizeForCell(const QFont& f, int cell, QPaintDevice* device)
 {
     int probe = CellOf(f, cell, device);
     int guess = probe > 0 ? (int)std::lround((double)cell * cell / probe) : cell;
     int best = 0;
     int bestGap = 1 << 30;
+    int bestCell = 0;
     for (int pixels = guess - 2; pixels <= guess + 2; ++pixels) {
         if (pixels < 1) {
             continue;
         }
-        int gap = std::abs(CellOf(f, pixels, device) - cell);
-        if (gap < bestGap) {
+        int real = CellOf(f, pixels, device);
+        int gap = std::abs(real - cell);
+        // Of sizes with the same cell the largest fits best.
+        if (gap < bestGap || (gap == bestGap && real == bestCell)) {
             best = pixels;
             bestGap = gap;
+            bestCell = real;
         }
     }
     return best;
