@@ -1,0 +1,178 @@
+// File copy, system error texts and the single-instance lock, on the system calls
+// themselves: the lock must work without the toolkit (also in a forked child).
+#include "platform/services.h"
+#include "platform/text_internal.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+thread_local DWORD gLastError = 0;
+
+BOOL Fail(int code)
+{
+    gLastError = (DWORD)code;
+    return FALSE;
+}
+
+// Writes all of buf, across short writes and interruptions. Returns 0 with errno set
+// on failure.
+int WriteAll(int fd, const char* buf, size_t n)
+{
+    while (n > 0) {
+        const ssize_t done = write(fd, buf, n);
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return 0;
+        }
+        buf += done;
+        n -= (size_t)done;
+    }
+    return 1;
+}
+
+// Copies the rest of `from` into `to`. Returns 0 with errno set on failure.
+int CopyContents(int from, int to)
+{
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t got = read(from, buf, sizeof buf);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return 0;
+        }
+        if (got == 0) {
+            return 1;
+        }
+        if (!WriteAll(to, buf, (size_t)got)) {
+            return 0;
+        }
+    }
+}
+
+// The directory of lock files: the user's runtime directory, else the shared
+// temporary directory (lock names there carry the user id).
+std::string LockPath(const char* name)
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (runtime != nullptr && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) {
+        return std::string(runtime) + "/" + name + ".lock";
+    }
+    return std::string("/tmp/") + name + "-" + std::to_string((unsigned)getuid()) + ".lock";
+}
+
+} // namespace
+
+BOOL CopyFile(const char* from, const char* to, BOOL failIfExists)
+{
+    if (from == nullptr || to == nullptr || from[0] == '\0' || to[0] == '\0') {
+        return Fail(EINVAL);
+    }
+    const int src = open(from, O_RDONLY | O_CLOEXEC);
+    if (src < 0) {
+        return Fail(errno);
+    }
+    struct stat srcStat;
+    struct stat dstStat;
+    if (fstat(src, &srcStat) != 0) {
+        const int code = errno;
+        close(src);
+        return Fail(code);
+    }
+    if (stat(to, &dstStat) == 0) {
+        // Truncating the source while reading it would destroy it.
+        if (dstStat.st_dev == srcStat.st_dev && dstStat.st_ino == srcStat.st_ino) {
+            close(src);
+            return Fail(EBUSY);
+        }
+        if (failIfExists) {
+            close(src);
+            return Fail(EEXIST);
+        }
+    }
+    std::string temp = std::string(to) + ".XXXXXX";
+    const int dst = mkostemp(&temp[0], O_CLOEXEC);
+    if (dst < 0) {
+        const int code = errno;
+        close(src);
+        return Fail(code);
+    }
+    int ok = CopyContents(src, dst) && fsync(dst) == 0;
+    int code = ok ? 0 : errno;
+    close(src);
+    if (close(dst) != 0 && ok) {
+        ok = 0;
+        code = errno;
+    }
+    if (ok) {
+        // link() refuses an existing target, so failIfExists holds even against a
+        // file that appeared during the copy; rename() replaces in one step.
+        if (failIfExists) {
+            ok = link(temp.c_str(), to) == 0;
+        } else {
+            ok = rename(temp.c_str(), to) == 0;
+        }
+        code = ok ? 0 : errno;
+    }
+    if (!ok || failIfExists) {
+        unlink(temp.c_str());
+    }
+    return ok ? TRUE : Fail(code);
+}
+
+DWORD GetLastError(void)
+{
+    return gLastError;
+}
+
+DWORD GetSystemErrorText(DWORD code, char* out, DWORD size)
+{
+    if (out == nullptr || size == 0) {
+        return 0;
+    }
+    char buf[256];
+    // The GNU strerror_r returns the text, which may or may not be in buf.
+    const char* text = strerror_r((int)code, buf, sizeof buf);
+    return (DWORD)CopyUtf8(out, size, text, std::strlen(text));
+}
+
+BOOL CreateSingleInstanceLock(const char* name)
+{
+    if (name == nullptr || name[0] == '\0' || std::strchr(name, '/') != nullptr ||
+        std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || std::strlen(name) > 200) {
+        return Fail(EINVAL);
+    }
+    const std::string path = LockPath(name);
+    // No O_TRUNC and nothing written: a second caller leaves the file as it found it.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return Fail(errno);
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
+        close(fd);
+        return Fail(EACCES);
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int code = errno;
+        close(fd);
+        return Fail(code);
+    }
+    // The descriptor stays open for the life of the process; the system drops the
+    // lock with it.
+    return TRUE;
+}
