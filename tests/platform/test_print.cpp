@@ -1,0 +1,273 @@
+// Printing to real PDF files: pages, text that stays text, the logical page mapping over
+// the printable area, bitmaps on the page, and cancelling through the abort procedure.
+#include "platform/gdi.h"
+#include "platform/gdi_guard.h"
+#include "platform/print.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+
+// A4 at 1200 dpi: the printable area and its top-left corner on the sheet.
+constexpr int PRINTABLE_WIDTH = 9583;
+constexpr int PRINTABLE_HEIGHT = 13699;
+constexpr double MARGIN_POINTS = 167 * 72.0 / 1200;
+constexpr double POINTS_PER_UNIT = PRINTABLE_WIDTH / 800.0 * 72.0 / 1200;
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString PageText(const QString& pdf, int page)
+{
+    QString n = QString::number(page);
+    return RunTool("pdftotext", {"-f", n, "-l", n, "-enc", "UTF-8", pdf, "-"});
+}
+
+int PageCount(const QString& pdf)
+{
+    QRegularExpression pages("Pages:\\s+(\\d+)");
+    QRegularExpressionMatch match = pages.match(RunTool("pdfinfo", {pdf}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The box of a word on page 1 in points: xMin, yMin, xMax, yMax; empty when not found.
+QVector<double> WordBox(const QString& pdf, const QString& word)
+{
+    QString html = RunTool("pdftotext", {"-f", "1", "-l", "1", "-bbox", pdf, "-"});
+    QRegularExpression box("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                           "yMax=\"([\\d.]+)\">" +
+                           QRegularExpression::escape(word) + "</word>");
+    QRegularExpressionMatch m = box.match(html);
+    if (!m.hasMatch()) {
+        return {};
+    }
+    return {m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+            m.captured(4).toDouble()};
+}
+
+// The logical page of the printed reports: 800 units across the printable width.
+void SetLogicalPage(HDC dc)
+{
+    SetMapMode(dc, MM_ISOTROPIC);
+    SetWindowExtEx(dc, 800, 600, nullptr);
+    SetViewportExtEx(dc, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES), nullptr);
+}
+
+HFONT RomanFont(int height, int weight)
+{
+    return CreateFont(height, 0, 0, 0, weight, 0, 0, 0, 0, OUT_TT_PRECIS, 0, 0,
+                      VARIABLE_PITCH | FF_ROMAN, "Times New Roman");
+}
+
+void Text(HDC dc, int x, int y, const char* text)
+{
+    TextOut(dc, x, y, text, (int)std::strlen(text));
+}
+
+struct AbortState {
+    int calls;
+    int stopAt; // the call that answers FALSE; 0: never
+};
+AbortState gAbort = {0, 0};
+
+BOOL CountingAbortProc(HDC, int)
+{
+    gAbort.calls += 1;
+    return gAbort.stopAt == 0 || gAbort.calls < gAbort.stopAt ? TRUE : FALSE;
+}
+
+class PrintTest : public testing::Test
+{
+  protected:
+    QTemporaryDir dir;
+    QString pdf;
+    HDC dc = nullptr;
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        pdf = dir.filePath("job.pdf");
+        dc = CreatePdfPrinterDC(pdf.toUtf8().constData());
+        ASSERT_NE(dc, nullptr);
+        gAbort = {0, 0};
+        SetAbortProc(dc, CountingAbortProc);
+    }
+    void TearDown() override
+    {
+        if (dc != nullptr) {
+            DeleteDC(dc);
+        }
+    }
+};
+
+TEST_F(PrintTest, PrinterReportsItsPrintableArea)
+{
+    EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), PRINTABLE_WIDTH);
+    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), PRINTABLE_HEIGHT);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 1200);
+    SetLogicalPage(dc);
+    POINT bottom = {0, GetDeviceCaps(dc, VERTRES)};
+    DPtoLP(dc, &bottom, 1);
+    EXPECT_EQ(bottom.y, 1144);
+}
+
+TEST_F(PrintTest, TwoPagesReadBackWithTheirOwnTexts)
+{
+    DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    const char* pages[] = {"Bjørn Ærø Åse", "Resultatsammenstilling side to"};
+    for (const char* text : pages) {
+        ASSERT_GT(StartPage(dc), 0);
+        SetLogicalPage(dc);
+        ScopedSelectObject font(dc, RomanFont(22, FW_BOLD), true);
+        SetBkMode(dc, TRANSPARENT);
+        Text(dc, 50, 120, text);
+        MoveToEx(dc, 50, 60, nullptr);
+        LineTo(dc, 750, 60);
+        ASSERT_GT(EndPage(dc), 0);
+    }
+    ASSERT_GT(EndDoc(dc), 0);
+    EXPECT_EQ(gAbort.calls, 2);
+    DeleteDC(dc);
+    dc = nullptr;
+
+    EXPECT_EQ(PageCount(pdf), 2);
+    QString first = PageText(pdf, 1);
+    QString second = PageText(pdf, 2);
+    EXPECT_TRUE(first.contains(QString::fromUtf8(pages[0]))) << first.toStdString();
+    EXPECT_FALSE(first.contains("side to"));
+    EXPECT_TRUE(second.contains(QString::fromUtf8(pages[1]))) << second.toStdString();
+    EXPECT_FALSE(second.contains(QString::fromUtf8("Ærø")));
+}
+
+TEST_F(PrintTest, TextLandsWhereTheLogicalPagePutsItAndScalesWithIt)
+{
+    DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    SetLogicalPage(dc);
+    ScopedSelectObject font(dc, RomanFont(40, FW_NORMAL), true);
+    SetBkMode(dc, TRANSPARENT);
+    TEXTMETRIC tm = {};
+    GetTextMetrics(dc, &tm);
+    EXPECT_GE(tm.tmHeight, 39);
+    EXPECT_LE(tm.tmHeight, 41);
+    SetTextAlign(dc, TA_RIGHT | TA_TOP);
+    Text(dc, 750, 200, "Right");
+    SetTextAlign(dc, TA_LEFT | TA_TOP);
+    Text(dc, 100, 200, "Left");
+    SIZE size = {};
+    GetTextExtentPoint32(dc, "Left", 4, &size);
+    EndPage(dc);
+    EndDoc(dc);
+
+    QVector<double> right = WordBox(pdf, "Right");
+    QVector<double> left = WordBox(pdf, "Left");
+    ASSERT_EQ(right.size(), 4);
+    ASSERT_EQ(left.size(), 4);
+    // pdftotext boxes span the advance of the word, so the ends are exact to a point.
+    EXPECT_NEAR(right[2], MARGIN_POINTS + 750 * POINTS_PER_UNIT, 1.5);
+    EXPECT_NEAR(left[0], MARGIN_POINTS + 100 * POINTS_PER_UNIT, 1.5);
+    EXPECT_NEAR(left[2] - left[0], size.cx * POINTS_PER_UNIT, 2.0);
+    EXPECT_NEAR(left[1], MARGIN_POINTS + 200 * POINTS_PER_UNIT, 2.0);
+}
+
+TEST_F(PrintTest, ShapesAndBitmapsLandWhereTheMappingPutsThem)
+{
+    // A 6 × 6 bitmap copied at its size in units becomes 6 units on paper.
+    ScopedMemoryDC memory(dc);
+    ScopedSelectObject marker(memory.dc, CreateCompatibleBitmap(memory.dc, 6, 6), true);
+    RECT all = {0, 0, 6, 6};
+    ScopedGdiObject red(CreateSolidBrush(RGB(255, 0, 0)));
+    FillRect(memory.dc, &all, (HBRUSH)red.object);
+
+    DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    SetLogicalPage(dc);
+    {
+        ScopedSelectObject pen(dc, GetStockObject(NULL_PEN));
+        ScopedSelectObject brush(dc, GetStockObject(BLACK_BRUSH));
+        Rectangle(dc, 100, 100, 300, 200);
+    }
+    ASSERT_TRUE(BitBlt(dc, 400, 400, 6, 6, memory.dc, 0, 0, SRCCOPY));
+    EndPage(dc);
+    EndDoc(dc);
+
+    // Render at 72 dpi: one pixel per point.
+    QString png = dir.filePath("page");
+    RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, png});
+    QImage page(png + ".png");
+    ASSERT_FALSE(page.isNull());
+    auto at = [&](double units) { return (int)(MARGIN_POINTS + units * POINTS_PER_UNIT); };
+    EXPECT_EQ(page.pixelColor(at(105), at(105)), QColor(Qt::black));
+    EXPECT_EQ(page.pixelColor(at(295), at(195)), QColor(Qt::black));
+    EXPECT_EQ(page.pixelColor(at(305), at(150)), QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(at(200), at(205)), QColor(Qt::white));
+    // Neither the page nor a copy onto it can be read back as pixels.
+    EXPECT_EQ(GetPixel(dc, 150, 150), CLR_INVALID);
+    QColor marked = page.pixelColor(at(403), at(403));
+    EXPECT_GT(marked.red(), 200);
+    EXPECT_LT(marked.green(), 60);
+    EXPECT_EQ(page.pixelColor(at(409), at(403)), QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(at(403), at(409)), QColor(Qt::white));
+}
+
+TEST_F(PrintTest, AbortProcedureCancelsTheJob)
+{
+    gAbort.stopAt = 1;
+    DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    Text(dc, 100, 100, "first page");
+    EXPECT_EQ(EndPage(dc), SP_APPABORT);
+    // The job runs on: nothing more is drawn, and ending it says it failed.
+    EXPECT_LE(StartPage(dc), 0);
+    EXPECT_FALSE(TextOut(dc, 100, 100, "x", 1));
+    EXPECT_LE(EndDoc(dc), 0);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(PrintTest, AbortDocLeavesNoFileAndAFreshDocumentPrints)
+{
+    DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    StartPage(dc);
+    Text(dc, 100, 100, "cancelled");
+    EXPECT_GT(AbortDoc(dc), 0);
+    EXPECT_FALSE(QFile::exists(pdf));
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    Text(dc, 100, 100, "printed");
+    EndPage(dc);
+    ASSERT_GT(EndDoc(dc), 0);
+    EXPECT_EQ(PageCount(pdf), 1);
+    EXPECT_TRUE(PageText(pdf, 1).contains("printed"));
+}
+
+TEST(Print, UnwritableOutputFailsTheStartOfTheDocument)
+{
+    HDC dc = CreatePdfPrinterDC("/nonexistent-dir/sub/job.pdf");
+    ASSERT_NE(dc, nullptr);
+    DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
+    EXPECT_EQ(StartDoc(dc, &info), SP_ERROR);
+    EXPECT_EQ(StartPage(dc), SP_ERROR);
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_EQ(CreatePdfPrinterDC(""), nullptr);
+}
+
+} // namespace
