@@ -1,14 +1,18 @@
 // System services: single-instance lock across processes, profile files, the settings
 // store, file copy with system error texts, waits and the build date.
+#include "platform/gdi.h"
+#include "platform/gdi_internal.h"
 #include "platform/services.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -428,6 +432,43 @@ TEST(Sleep, BlocksForTheTimeWithoutHandlingEvents)
     EXPECT_FALSE(ran);
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran);
+}
+
+// A widget that shows a retained image and remembers what it last showed.
+class ShownSurface : public QWidget
+{
+  public:
+    QImage surface{40, 30, QImage::Format_RGB32};
+    QImage lastShown;
+    ShownSurface()
+    {
+        surface.fill(Qt::white);
+        resize(40, 30);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).drawImage(0, 0, surface);
+        lastShown = surface.copy();
+    }
+};
+
+TEST(Sleep, ShowsPendingDrawingBeforeItBlocks)
+{
+    ShownSurface widget;
+    widget.show();
+    QCoreApplication::processEvents();
+    HDC dc = PlatformCreateSurfaceDC(&widget.surface, &widget);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT band = {5, 5, 20, 10};
+    FillRect(dc, &band, red);
+    Sleep(1);
+    ASSERT_FALSE(widget.lastShown.isNull());
+    EXPECT_EQ(qRgb(255, 0, 0), widget.lastShown.pixel(5, 5));
+    EXPECT_EQ(qRgb(255, 255, 255), widget.lastShown.pixel(20, 10));
+    PlatformReleaseSurfaceDC(dc);
+    DeleteObject(red);
 }
 
 TEST(SystemParameters, BeepAndScreenSaverFlagsAndWorkArea)
