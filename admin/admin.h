@@ -1,0 +1,74 @@
+// Shared parts of tolvane-admin: exit codes, the command procedures, reporting on
+// standard error, option reading and opening the database a command works on.
+#pragma once
+
+#include <string>
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// A command procedure gets the arguments after the command name and returns an exit
+// code. It prints its result on standard output and at most one failure line on
+// standard error.
+typedef int (*AdminCommandProc)(int argc, char** argv);
+
+int DoCreateDbCommand(int argc, char** argv);
+int DoImportNormsCommand(int argc, char** argv);
+int DoScoreCommand(int argc, char** argv);
+int DoEncipherCommand(int argc, char** argv);
+int DoAddUserCommand(int argc, char** argv);
+int DoSetPasswordCommand(int argc, char** argv);
+
+// The files that make the delivered database, embedded at build time.
+extern const char kEmbeddedSchema[];
+extern const char kEmbeddedNorms[];
+extern const char kEmbeddedNormer[];
+
+// Prints "tolvane-admin: " and the formatted text as one line on standard error,
+// followed by the texts the database layer reported since the last failure line.
+// Returns kExitFailure.
+int AdminFail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Prints the formatted text and the command's usage line on standard error. Returns
+// kExitUsage.
+int AdminUsageError(const char* usage, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Number of database messages reported since the last failure line (or start).
+int AdminMessageCount();
+
+// Reads the whole file at `path` into `out`. 1 read; 0 after AdminFail naming the file
+// and the system's reason.
+int AdminReadFile(const char* path, std::string* out);
+
+// The usage line and the help text of one command.
+struct AdminCommandText {
+    const char* usage;
+    const char* help;
+};
+
+// One option of a command: `--name VALUE` (also `--name=VALUE`) sets `*value`; a flag
+// (`value` null) sets `*flag` to 1.
+struct AdminOption {
+    const char* name;
+    const char** value;
+    int* flag;
+};
+
+// Reads the arguments of a command: the options, then between `minPositional` and
+// `maxPositional` other arguments into `positional` (their number in `*count`); "--"
+// ends the options. Returns -1 to go on; otherwise the exit code to end with: kExitOk
+// after printing the help for `--help`, kExitUsage after a usage error.
+int AdminReadArguments(const AdminCommandText* text, int argc, char** argv,
+                       const AdminOption* options, int optionCount, const char** positional,
+                       int minPositional, int maxPositional, int* count);
+
+// Parses a whole decimal number that fits into an int, with an optional minus sign.
+// 1 and `*value` set; 0 for anything else.
+int AdminParseInt(const char* text, int* value);
+
+// Opens the database a command names with `--db PATH`: a directory (its settings file,
+// or TOLVANE.mdb in it) or a database file; null means the current directory. 1 open;
+// 0 after AdminFail.
+int AdminOpenDatabase(const char* db);
+void AdminCloseDatabase();

@@ -1,0 +1,67 @@
+// Opening the database a command works on: a directory with its settings file or
+// TOLVANE.mdb, or an SQLite database file named directly.
+#include "admin/admin.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "database/connection.h"
+#include "database/settings.h"
+
+int AdminOpenDatabase(const char* db)
+{
+    char path[PATH_MAX];
+    if (db == nullptr) {
+        db = ".";
+    }
+    if (realpath(db, path) == nullptr) {
+        AdminFail("no database at %s: %s", db, std::strerror(errno));
+        return 0;
+    }
+    struct stat st;
+    if (stat(path, &st) != 0) {
+        AdminFail("no database at %s: %s", db, std::strerror(errno));
+        return 0;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        // The driver only says that the connect failed; a missing file is named here.
+        DbSettings settings;
+        if (!DoReadDBSettings(path, &settings)) {
+            AdminFail("cannot read the settings of %s", path);
+            return 0;
+        }
+        int missing = settings.kind == kDBKindSQLite && access(settings.file, F_OK) != 0;
+        std::string file = settings.file;
+        DoWipeDBSettings(&settings);
+        if (missing) {
+            AdminFail("no database file %s (tolvane-admin create-db makes one)", file.c_str());
+            return 0;
+        }
+        if (!DoOpenDatabase(path)) {
+            AdminFail("cannot open the database of %s", path);
+            return 0;
+        }
+        return 1;
+    }
+    char connect[kConnectStringBytes];
+    if (!DoSQLiteConnectString(path, 0, connect, sizeof connect)) {
+        AdminFail("the path %s is too long", path);
+        return 0;
+    }
+    if (!DoConnectDB(connect)) {
+        AdminFail("cannot open the database %s", path);
+        return 0;
+    }
+    return 1;
+}
+
+void AdminCloseDatabase()
+{
+    DoDisconnectDB();
+}

@@ -1,0 +1,57 @@
+// tolvane-admin: the installation and automation tool. The first argument names the
+// command; each command reads the rest and returns the exit code: 0 success, 1 failure
+// (one line on standard error), 2 usage error.
+#include "admin/admin.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+struct AdminCommand {
+    const char* name;
+    AdminCommandProc proc;
+    const char* summary;
+};
+
+const AdminCommand kCommands[] = {
+    {"create-db", DoCreateDbCommand, "make the delivered database with the sample norms"},
+    {"import-norms", DoImportNormsCommand, "replace the norm table from a tab-separated file"},
+    {"score", DoScoreCommand, "score one answer string and print its measures"},
+    {"encipher", DoEncipherCommand, "encipher a value for the database settings file"},
+    {"add-user", DoAddUserCommand, "add a user who can log in"},
+    {"set-password", DoSetPasswordCommand, "set the password of a user"},
+};
+
+void PrintCommands(FILE* out)
+{
+    std::fprintf(out, "usage: tolvane-admin COMMAND [OPTIONS] [ARGUMENTS]\n\ncommands:\n");
+    for (const AdminCommand& command : kCommands) {
+        std::fprintf(out, "  %-14s %s\n", command.name, command.summary);
+    }
+    std::fprintf(out, "\n\"tolvane-admin COMMAND --help\" describes one command.\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        PrintCommands(stderr);
+        return kExitUsage;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+        std::strcmp(argv[1], "help") == 0) {
+        PrintCommands(stdout);
+        return kExitOk;
+    }
+    for (const AdminCommand& command : kCommands) {
+        if (std::strcmp(argv[1], command.name) == 0) {
+            return command.proc(argc - 2, argv + 2);
+        }
+    }
+    std::fprintf(stderr, "tolvane-admin: unknown command \"%s\"\n", argv[1]);
+    PrintCommands(stderr);
+    return kExitUsage;
+}

@@ -1,0 +1,86 @@
+// Reporting on standard error, reading files and numbers: what every command shares.
+#include "admin/admin.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "admin/messages.h"
+
+int AdminFail(const char* format, ...)
+{
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    // Driver texts may span lines; the failure is reported on exactly one.
+    std::string reported = AdminTakeMessageText();
+    for (char& c : reported) {
+        if (c == '\n' || c == '\r' || c == '\t') {
+            c = ' ';
+        }
+    }
+    if (!reported.empty()) {
+        std::fprintf(stderr, "tolvane-admin: %s: %s\n", line, reported.c_str());
+    } else {
+        std::fprintf(stderr, "tolvane-admin: %s\n", line);
+    }
+    return kExitFailure;
+}
+
+int AdminUsageError(const char* usage, const char* format, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    std::fprintf(stderr, "tolvane-admin: %s\nusage: %s\n", line, usage);
+    return kExitUsage;
+}
+
+int AdminReadFile(const char* path, std::string* out)
+{
+    out->clear();
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        AdminFail("cannot open %s: %s", path, std::strerror(errno));
+        return 0;
+    }
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        out->append(buffer, n);
+    }
+    int failed = std::ferror(file);
+    std::fclose(file);
+    if (failed) {
+        AdminFail("cannot read %s", path);
+        return 0;
+    }
+    if (out->find('\0') != std::string::npos) {
+        AdminFail("%s is not a text file (it holds a NUL byte)", path);
+        return 0;
+    }
+    return 1;
+}
+
+int AdminParseInt(const char* text, int* value)
+{
+    if (text == nullptr || text[0] == '\0') {
+        return 0;
+    }
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < INT_MIN || v > INT_MAX || text[0] == ' ' ||
+        text[0] == '+') {
+        return 0;
+    }
+    *value = static_cast<int>(v);
+    return 1;
+}
