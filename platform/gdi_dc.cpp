@@ -283,13 +283,9 @@ void PlatformSetSurfaceClip(HDC handle, const RECT* clip)
     }
 }
 
-void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area)
+// Stops the painters of the device contexts open on `surface` and returns them.
+QVector<DeviceContext*> StopSurfacePainters(QImage* surface)
 {
-    if (surface == nullptr || surface->isNull()) {
-        return;
-    }
-    // Painters keep a pointer to the pixels: stop them while the pixels move, so a
-    // copy-on-write cannot leave one drawing into a stale buffer.
     QVector<DeviceContext*> stopped;
     for (DeviceContext* dc : gSurfaces.open) {
         if (dc->target == surface && dc->painting) {
@@ -297,6 +293,31 @@ void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area)
             stopped.append(dc);
         }
     }
+    return stopped;
+}
+
+void PlatformReplaceSurface(QImage* surface, const QImage& replacement)
+{
+    if (surface == nullptr) {
+        return;
+    }
+    QVector<DeviceContext*> stopped = StopSurfacePainters(surface);
+    *surface = replacement;
+    for (DeviceContext* dc : stopped) {
+        if (!surface->isNull()) {
+            BeginPainter(dc, surface);
+        }
+    }
+}
+
+void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area)
+{
+    if (surface == nullptr || surface->isNull()) {
+        return;
+    }
+    // Painters keep a pointer to the pixels: stop them while the pixels move, so a
+    // copy-on-write cannot leave one drawing into a stale buffer.
+    QVector<DeviceContext*> stopped = StopSurfacePainters(surface);
     QRect bounds = surface->rect();
     if (area != nullptr) {
         bounds &= QRect(area->left, area->top, area->right - area->left, area->bottom - area->top);

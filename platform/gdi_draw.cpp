@@ -262,12 +262,18 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour)
     if (dc == nullptr || !CanDraw(dc)) {
         return CLR_INVALID;
     }
-    FillBand(dc, QRect(ToDeviceX(dc, x), ToDeviceY(dc, y), 1, 1), colour);
-    MarkDrawn(dc);
-    if (dc->bitmap != nullptr && dc->bitmap->indexed) {
-        SyncIndexedBitmap(dc->bitmap);
-        return GetPixel(handle, x, y);
+    QRect pixel(ToDeviceX(dc, x), ToDeviceY(dc, y), 1, 1);
+    if (dc->bitmap != nullptr && dc->bitmap->indexed && !dc->bitmap->stock) {
+        // One pixel of an 8-bit bitmap takes its nearest table colour at once, so pixel
+        // by pixel work does not map the whole bitmap each time.
+        QRgb stored = NearestTableColour(
+            dc->bitmap, qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+        dc->painter.fillRect(pixel, QColor(stored));
+        dc->dirty = true;
+        return RGB(qRed(stored), qGreen(stored), qBlue(stored));
     }
+    FillBand(dc, pixel, colour);
+    MarkDrawn(dc);
     return colour & 0xFFFFFF;
 }
 

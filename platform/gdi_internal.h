@@ -38,3 +38,7 @@ void PlatformSetSurfaceClip(HDC dc, const RECT* clip);
 // area; the uncovered band keeps its old pixels until it is repainted. Safe while device
 // contexts are open on the surface.
 void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area);
+// Gives a surface new pixels (a resized client image). Device contexts open on it stop
+// and restart around the change, so none keeps drawing into freed pixels; assign a
+// surface only through this call while a device context may be open on it.
+void PlatformReplaceSurface(QImage* surface, const QImage& replacement);

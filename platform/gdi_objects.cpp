@@ -275,6 +275,14 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage)
     return bitmap;
 }
 
+QRgb NearestTableColour(const GdiObject* bitmap, QRgb colour)
+{
+    if (bitmap->table.isEmpty()) {
+        return colour;
+    }
+    return bitmap->table[NearestIndex(bitmap->table, colour | 0xFF000000u)];
+}
+
 void SyncIndexedBitmap(GdiObject* bitmap)
 {
     if (bitmap == nullptr || !bitmap->indexed || !bitmap->stale || bitmap->table.isEmpty()) {

@@ -131,6 +131,8 @@ bool CanDraw(const DeviceContext* dc);
 void MarkDrawn(DeviceContext* dc);
 // Maps the pixels of an 8-bit bitmap onto its colour table if drawing changed them.
 void SyncIndexedBitmap(GdiObject* bitmap);
+// The colour of an 8-bit bitmap's table nearest to `colour`.
+QRgb NearestTableColour(const GdiObject* bitmap, QRgb colour);
 
 // Logical to device coordinates of one axis (rounded to the nearest pixel), and a device
 // length for a logical length.

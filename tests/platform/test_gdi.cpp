@@ -207,9 +207,19 @@ TEST(GdiSurfaces, WindowSurfaceGetsTheDrawingAndScrolls)
     PlatformSetSurfaceClip(dc, nullptr);
     EXPECT_EQ(GetPixel(dc, 9, 9), RED);
     EXPECT_EQ(GetPixel(dc, 10, 9), WHITE);
-    PlatformReleaseSurfaceDC(dc);
     EXPECT_EQ(surface.pixel(5, 4), qRgb(255, 0, 0));
     EXPECT_EQ(surface.pixel(10, 9), qRgb(255, 255, 255));
+
+    // A resized surface keeps working under the open device context.
+    QImage larger(40, 30, QImage::Format_RGB32);
+    larger.fill(Qt::white);
+    PlatformReplaceSurface(&surface, larger);
+    RECT corner = {30, 20, 40, 30};
+    FillRect(dc, &corner, (HBRUSH)red.object);
+    EXPECT_EQ(GetPixel(dc, 39, 29), RED);
+    PlatformReleaseSurfaceDC(dc);
+    EXPECT_EQ(surface.pixel(39, 29), qRgb(255, 0, 0));
+    EXPECT_EQ(surface.pixel(29, 29), qRgb(255, 255, 255));
 }
 
 // An 8-bit bitmap whose table holds grey levels 0, 1, ... except entries 210 (yellow) and
