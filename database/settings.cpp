@@ -191,6 +191,12 @@ int DoBuildConnectString(DbSettings* settings, char* out, size_t size)
     }
     DoDeCryptStr(settings->user, settings->key1, settings->key2);
     DoDeCryptStr(settings->password, settings->key1, settings->key2);
+    if (settings->user[0] == '\0') {
+        // The cipher leaves a text empty when it does not match the keys.
+        sodium_memzero(settings->password, sizeof settings->password);
+        return SettingsError(kDBSettingsFile, 0,
+                             "the user name cannot be deciphered with key1 and key2.");
+    }
     char port[16] = "";
     char timeout[64];
     snprintf(port, sizeof port, "%d", settings->port);

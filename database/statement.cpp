@@ -115,7 +115,14 @@ int DbPrepareBindExecute(SQLHSTMT* stmt, const char* sql, const DbParam* params,
                          int noDataIsSuccess)
 {
     ++gDbCounts.executes;
-    if (!DbSucceeded(SQLPrepare(*stmt, (SQLCHAR*)StatementText(sql), SQL_NTS), 0)) {
+    const char* text = StatementText(sql);
+    if (text != sql) {
+        // An injected fault fails this first call on every driver: some drivers only
+        // check a prepared text when it is executed.
+        SQLExecDirect(*stmt, (SQLCHAR*)text, SQL_NTS);
+        return FailStatement(stmt);
+    }
+    if (!DbSucceeded(SQLPrepare(*stmt, (SQLCHAR*)sql, SQL_NTS), 0)) {
         return FailStatement(stmt);
     }
     // Texts are NUL-terminated; the lengths must live until the execute.

@@ -1,0 +1,182 @@
+// The per-driver database fixture.
+#include "db_fixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "database/connection.h"
+#include "database/errors.h"
+#include "database/fault.h"
+#include "database/statement.h"
+#include "platform/seam_script.h"
+
+std::string DriverName(const testing::TestParamInfo<Driver>& info)
+{
+    return info.param == Driver::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+static const char* Env(const char* name)
+{
+    const char* value = getenv(name);
+    return value ? value : "";
+}
+
+std::string PgConnectString(const char* name)
+{
+    return std::string("DRIVER={PostgreSQL Unicode};Servername=") + Env("TOLVANE_TEST_PG_HOST") +
+           ";Port=" + Env("TOLVANE_TEST_PG_PORT") + ";Database=" + name +
+           ";UID=" + Env("TOLVANE_TEST_PG_USER") + ";CommLog=0;Debug=0;";
+}
+
+std::string RunHelper(const std::vector<std::string>& args, int* status)
+{
+    std::string command = TOLVANE_DB_HELPER;
+    for (const std::string& arg : args) {
+        command += " '" + arg + "'";
+    }
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        out.append(buffer, n);
+    }
+    int rc = pclose(pipe);
+    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+// Runs `sql` on the server's maintenance database (CREATE and DROP DATABASE).
+static bool RunOnServer(const std::string& sql)
+{
+    std::string connect = PgConnectString("postgres");
+    bool ok = DoConnectDB(connect.c_str()) && DoRunChange(sql.c_str(), nullptr, 0);
+    DoDisconnectDB();
+    return ok;
+}
+
+void DbTest::SetUp()
+{
+    SeamScriptBegin();
+    for (int i = 0; i < 64; ++i) {
+        ScriptMessageBox(IDOK);
+    }
+    DoSetDBErrorVariant(kDBErrorMainProgram);
+    DoSetDBErrorOwner(nullptr);
+    DoClearDBFault();
+    char pattern[] = "/tmp/tolvane-dbtest.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    if (GetParam() == Driver::SQLite) {
+        file_ = dir_ + "/TOLVANE.mdb";
+        char connect[1024];
+        ASSERT_TRUE(DoSQLiteConnectString(file_.c_str(), 1, connect, sizeof connect));
+        ASSERT_TRUE(DoConnectDB(connect));
+        ASSERT_TRUE(DoSQLiteConnectString(file_.c_str(), 0, connect, sizeof connect));
+        connect_ = connect;
+    } else {
+        if (Env("TOLVANE_TEST_PG_HOST")[0] == '\0') {
+            GTEST_SKIP() << "no PostgreSQL test server (scripts/test starts one)";
+        }
+        static int serial = 0;
+        pgName_ = "tolvane_t_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
+        ASSERT_TRUE(RunOnServer("CREATE DATABASE " + pgName_));
+        connect_ = PgConnectString(pgName_.c_str());
+        ASSERT_TRUE(DoConnectDB(connect_.c_str()));
+    }
+    ASSERT_TRUE(DoRunSqlScript(TOLVANE_SCHEMA_SQL));
+    LoadFixtureNorms();
+    ASSERT_EQ(TakeShown(), std::vector<std::string>{});
+    DoResetDBCallCounts();
+}
+
+void DbTest::TearDown()
+{
+    DoClearDBFault();
+    DoDisconnectDB();
+    if (!pgName_.empty()) {
+        RunOnServer("DROP DATABASE IF EXISTS " + pgName_);
+    }
+    if (!dir_.empty()) {
+        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    SeamScriptEnd();
+}
+
+std::vector<std::string> DbTest::TakeShown()
+{
+    std::vector<std::string> texts;
+    const std::vector<MessageBoxRecord>& boxes = ScriptedMessageBoxes();
+    for (; shownSeen_ < boxes.size(); ++shownSeen_) {
+        texts.push_back(boxes[shownSeen_].text);
+    }
+    return texts;
+}
+
+int DbTest::QueryInt(const char* sql)
+{
+    int32_t value = -999;
+    SQLLEN ind = 0;
+    const DbColumn column = {SQL_C_SLONG, &value, 0, &ind};
+    SQLHSTMT stmt = DoOpenQuery(sql, &column, 1);
+    if (stmt == SQL_NULL_HSTMT) {
+        return -999;
+    }
+    if (DoFetchRow(stmt) != SQL_SUCCESS || ind == SQL_NULL_DATA) {
+        value = -999;
+    }
+    DoFinishQuery(stmt);
+    return value;
+}
+
+void DbTest::Exec(const char* sql)
+{
+    ASSERT_TRUE(DoRunChange(sql, nullptr, 0)) << sql;
+}
+
+void DbTest::Reconnect()
+{
+    DoDisconnectDB();
+    ASSERT_TRUE(DoConnectDB(connect_.c_str()));
+}
+
+// Inserts one norm row into `table`: `raw` (or NULL) and `pst` (or NULL), T-scores
+// `first`, `first + step`, … in column order.
+static void InsertNorm(const char* table, const char* normgrupp, const char* group, const char* raw,
+                       const char* pst, int first, int step)
+{
+    char sql[512];
+    int t[12];
+    for (int i = 0; i < 12; ++i) {
+        t[i] = first + i * step;
+    }
+    snprintf(sql, sizeof sql,
+             "INSERT INTO %s (Normgrupp, GRUPP, RAW, PST_RAW, N1SOM, N2OBS, N3INT, N4DEP, N5ANG, "
+             "N6AGG, N7FOB, N8PAR, N9PSY, GSI, PSDI, PST_T) VALUES ('%s', '%s', %s, %s, %d, %d, "
+             "%d, %d, %d, %d, %d, %d, %d, %d, %d, %d)",
+             table, normgrupp, group, raw, pst, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7],
+             t[8], t[9], t[10], t[11]);
+    ASSERT_TRUE(DoRunChange(sql, nullptr, 0)) << sql;
+}
+
+void LoadFixtureNorms()
+{
+    const char* z = "NORMER_ZADOV";
+    InsertNorm(z, "Norsk norm", "Kvinder", "0.00", "NULL", 41, 1);
+    InsertNorm(z, "Norsk norm", "Kvinder", "0.02", "NULL", 60, 1);
+    InsertNorm(z, "Norsk norm", "Kvinder", "2.39", "NULL", 77, 0);
+    InsertNorm(z, "Norsk norm", "Man", "0.00", "NULL", 21, 1);
+    InsertNorm(z, "Norsk norm", "Man", "2.38", "NULL", 55, 0);
+    InsertNorm(z, "Norsk norm", "Kvinder", "NULL", "0", 40, 0);
+    InsertNorm(z, "Norsk norm", "Kvinder", "NULL", "5", 45, 0);
+    InsertNorm(z, "Norsk norm", "Man", "NULL", "0", 30, 0);
+    InsertNorm(z, "Norsk norm", "Man", "NULL", "5", 35, 0);
+    InsertNorm("NORMER", "Dansk Norm", "Kvinder", "2.39", "NULL", 50, 0);
+    InsertNorm("NORMER", "Dansk Norm", "Kvinder", "2.59", "NULL", 60, 0);
+}

@@ -1,0 +1,190 @@
+// Opening the database: the settings file with enciphered credentials on both drivers,
+// and an SQLite file that is missing, read-only or locked by another process.
+#include "db_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "database/connection.h"
+#include "database/records.h"
+#include "database/settings.h"
+#include "support/cipher.h"
+
+// The settings-file form of `plain` for the support library's DoDeCryptStr.
+static std::string Encipher(const std::string& plain, int32_t key1, int32_t key2)
+{
+    uint16_t check = CipherCheck(key1, key2, (const unsigned char*)plain.data(), plain.size());
+    std::string bytes;
+    bytes += (char)(check >> 8);
+    bytes += (char)(check & 0xFF);
+    bytes += plain;
+    std::string out;
+    for (size_t j = 0; j < bytes.size(); ++j) {
+        char hex[3];
+        snprintf(hex, sizeof hex, "%02X",
+                 (unsigned char)bytes[j] ^ CipherStreamByte(key1, key2, j));
+        out += hex;
+    }
+    return out;
+}
+
+static void WriteFile(const std::string& path, const std::string& text)
+{
+    FILE* f = fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs(text.c_str(), f);
+    fclose(f);
+}
+
+// The settings of the test database, with `user` enciphered under the two keys.
+static std::string SettingsText(Driver driver, const std::string& user, int32_t key1, int32_t key2,
+                                const char* pgName)
+{
+    if (driver == Driver::SQLite) {
+        return "# the embedded database\ndriver = sqlite\nfile = TOLVANE.mdb\nlock-timeout = 300\n";
+    }
+    return std::string("driver = postgresql\nserver = ") + getenv("TOLVANE_TEST_PG_HOST") +
+           "\nport = " + getenv("TOLVANE_TEST_PG_PORT") + "\ndatabase = " + pgName +
+           "\nuser = " + Encipher(user, key1, key2) +
+           "\npassword = " + Encipher("ikke;brukt", key1, key2) +
+           "\nkey1 = " + std::to_string(key1) + "\nkey2 = " + std::to_string(key2) + "\n";
+}
+
+TEST_P(DbTest, OpensFromSettingsFile)
+{
+    const char* user = getenv("TOLVANE_TEST_PG_USER");
+    WriteFile(dir_ + "/tolvane-db.conf",
+              SettingsText(GetParam(), user ? user : "", 1234567, -7654321, pgName_.c_str()));
+    DoDisconnectDB();
+    ASSERT_EQ(DoOpenDatabase(dir_.c_str()), 1);
+    EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), 0);
+    EXPECT_EQ(TakeShown(), std::vector<std::string>{});
+}
+
+// Settings that cannot be used fail with one message that names the problem and never
+// shows a credential.
+TEST_P(DbTest, BadSettingsFailWithoutShowingSecrets)
+{
+    const std::string secretUser = "tolvane_hemmelig";
+    struct Case {
+        std::string text;
+        const char* shows; // part of the message
+    };
+    std::vector<Case> cases = {
+        {"driver = oracle\n", "line 1"},
+        {"driver = sqlite\ncolour = blue\n", "line 2"},
+        {"driver = sqlite\nlock-timeout = soon\n", "line 2"},
+        {"driver = postgresql\nserver = /tmp\n", "required"},
+    };
+    if (GetParam() == Driver::PostgreSQL) {
+        // Keys that do not match the enciphered user, and a user the server does not know.
+        std::string wrongKeys = SettingsText(GetParam(), secretUser, 1, 2, pgName_.c_str());
+        wrongKeys.replace(wrongKeys.find("key1 = 1\n"), 9, "key1 = 3\n");
+        cases.push_back({wrongKeys, "deciphered"});
+        cases.push_back({SettingsText(GetParam(), secretUser, 1, 2, pgName_.c_str()), "***"});
+    }
+    DoDisconnectDB();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteFile(dir_ + "/tolvane-db.conf", c.text);
+        EXPECT_EQ(DoOpenDatabase(dir_.c_str()), 0);
+        std::vector<std::string> shown = TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find(c.shows), std::string::npos) << shown[0];
+        EXPECT_EQ(shown[0].find(secretUser), std::string::npos) << shown[0];
+        EXPECT_EQ(shown[0].find("ikke;brukt"), std::string::npos) << shown[0];
+    }
+}
+
+class SQLiteFileTest : public DbTest
+{
+};
+
+// No settings file and no "TOLVANE.mdb": the connect fails with the driver's message,
+// and no empty database is left behind.
+TEST_P(SQLiteFileTest, MissingFileFailsTheConnect)
+{
+    std::string empty = dir_ + "/empty";
+    ASSERT_EQ(mkdir(empty.c_str(), 0700), 0);
+    DoDisconnectDB();
+    EXPECT_EQ(DoOpenDatabase(empty.c_str()), 0);
+    std::vector<std::string> shown = TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0], "");
+    EXPECT_FALSE(std::filesystem::exists(empty + "/TOLVANE.mdb"));
+}
+
+// A read-only database file: storing fails with one driver message and keeps what was
+// there; afterwards, writable again, everything is intact.
+TEST_P(SQLiteFileTest, ReadOnlyFileKeepsItsData)
+{
+    PersonRecord p = {};
+    ResultRecord r = {};
+    strcpy(p.NAME, "Kari");
+    ASSERT_EQ(DoStoreNewResult(&p, &r), 1);
+    DoDisconnectDB();
+    ASSERT_EQ(chmod(file_.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    int status = 0;
+    std::string out = RunHelper({"store", "1", connect_, "nobody"}, &status);
+    ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(file_.c_str(), 0600), 0);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_EQ(out.rfind("message\t", 0), 0u) << out;
+    EXPECT_NE(out.find("readonly"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nstored\t0\n"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+    Reconnect();
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 1);
+    EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), 1);
+}
+
+// A file locked by another process: reads and stores fail promptly with the driver's
+// "locked" message, nothing is lost, and once the lock is gone storing works.
+TEST_P(SQLiteFileTest, LockedFileFailsPromptly)
+{
+    PersonRecord p = {};
+    ResultRecord r = {};
+    strcpy(p.NAME, "Kari");
+    ASSERT_EQ(DoStoreNewResult(&p, &r), 1);
+    WriteFile(dir_ + "/tolvane-db.conf", SettingsText(Driver::SQLite, "", 0, 0, ""));
+    DoDisconnectDB();
+    // The helper prints "locked" into the marker file once it holds the lock.
+    std::string marker = dir_ + "/locked";
+    WriteFile(marker, "");
+    std::string command =
+        std::string(TOLVANE_DB_HELPER) + " lock '" + file_ + "' > '" + marker + "'";
+    FILE* locker = popen(command.c_str(), "w");
+    ASSERT_NE(locker, nullptr);
+    for (int i = 0; i < 400 && std::filesystem::file_size(marker) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ASSERT_GT(std::filesystem::file_size(marker), 0u);
+    ASSERT_EQ(DoOpenDatabase(dir_.c_str()), 1);
+    auto start = std::chrono::steady_clock::now();
+    PersonRecord q = {};
+    strcpy(q.NAME, "Ola");
+    EXPECT_EQ(DoStoreNewResult(&q, &r), 0);
+    PersonRecord back = {};
+    EXPECT_EQ(DoReadPD(1, &back), 0);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<std::string> shown = TakeShown();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const std::string& text : shown) {
+        EXPECT_NE(text.find("locked"), std::string::npos) << text;
+    }
+    EXPECT_LT(seconds, 5.0);
+    pclose(locker);
+    EXPECT_EQ(DoReadPD(1, &back), 1);
+    EXPECT_STREQ(back.NAME, "Kari");
+    EXPECT_EQ(DoStoreNewResult(&q, &r), 1);
+    EXPECT_EQ(q.ID, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, SQLiteFileTest, testing::Values(Driver::SQLite), DriverName);
