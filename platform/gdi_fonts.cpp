@@ -127,7 +127,7 @@ int PixelSizeForCell(const QFont& f, int cell, QPaintDevice* device)
 }
 
 // Realises `font` for a device height `height` (signed as lfHeight, device pixels) and
-// a device width `width` (0: natural).
+// a device width `width` (0: natural). Printers of one resolution share realisations.
 const RealFont* RealiseFor(const GdiObject* font, int height, int width, QPaintDevice* device)
 {
     QString key = font->family + QLatin1Char('|') + QString::number(font->request.lfWeight) +
@@ -135,7 +135,7 @@ const RealFont* RealiseFor(const GdiObject* font, int height, int width, QPaintD
                   QString::number(font->request.lfUnderline) +
                   QString::number(font->request.lfStrikeOut) + QLatin1Char('|') +
                   QString::number(height) + QLatin1Char('|') + QString::number(width) +
-                  QLatin1Char('|') + QString::number((quintptr)device);
+                  QLatin1Char('|') + QString::number(device != nullptr ? device->logicalDpiY() : 0);
     auto found = gFonts.realised.constFind(key);
     if (found != gFonts.realised.constEnd()) {
         return found.value();
