@@ -291,6 +291,10 @@ int DoReadNormFile(const char* text, const char* name, const NormFileRules* rule
     std::string values[kNormFileColumns];
     int haveHeader = 0;
     const char* p = text;
+    // A byte-order mark, as spreadsheet programs write one, is no part of the header.
+    if (std::strncmp(p, "\xEF\xBB\xBF", 3) == 0) {
+        p += 3;
+    }
     while (*p != '\0') {
         const char* eol = std::strchr(p, '\n');
         size_t length = eol != nullptr ? static_cast<size_t>(eol - p) : std::strlen(p);

@@ -45,8 +45,8 @@ extern const NormFileRules kDanskNormRules; // NORMER
 int DoReadNormFile(const char* text, const char* name, const NormFileRules* rules,
                    std::vector<NormFileRow>* rows, std::string* error);
 
-// Replaces the rows of `table` (NORMER_ZADOV or NORMER) with `rows`, for the norm group
-// of `rules`, inside the transaction the caller holds open. 1 or 0 after the database
-// message.
+// Replaces all rows of `table` (NORMER_ZADOV or NORMER) with `rows`, stored under the
+// norm group of `rules`, inside the transaction the caller holds open. 1 or 0 after the
+// database message.
 int DoStoreNormRows(const char* table, const NormFileRules* rules,
                     const std::vector<NormFileRow>& rows);

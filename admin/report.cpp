@@ -1,6 +1,7 @@
 // Reporting on standard error, reading files and numbers: what every command shares.
 #include "admin/admin.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -77,8 +78,8 @@ int AdminParseInt(const char* text, int* value)
     char* end = nullptr;
     errno = 0;
     long v = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || v < INT_MIN || v > INT_MAX || text[0] == ' ' ||
-        text[0] == '+') {
+    if (errno != 0 || *end != '\0' || v < INT_MIN || v > INT_MAX ||
+        std::isspace(static_cast<unsigned char>(text[0])) || text[0] == '+') {
         return 0;
     }
     *value = static_cast<int>(v);

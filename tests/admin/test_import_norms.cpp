@@ -153,14 +153,15 @@ TEST_F(AdminTest, ImportNormsRefusesAFaultyFileWholeAndNamesLineAndColumn)
 TEST_F(AdminTest, ImportNormsReplacesTheTableWithAValidFile)
 {
     CreateDatabase();
-    // Every men's SOM T-score one higher, the columns in another order, CR LF line ends.
+    // Every men's SOM T-score one higher, the columns in another order, CR LF line ends,
+    // a byte-order mark and no comments.
     NormLines lines = Sample();
     for (size_t i = 0; i < lines.lines.size(); i++) {
         if (lines.lines[i][0] != '#' && lines.Get(i, 1) == "Man" && !lines.Get(i, 2).empty()) {
             lines.Set(i, 4, std::to_string(std::stoi(lines.Get(i, 4)) + 1));
         }
     }
-    std::string text;
+    std::string text = "\xEF\xBB\xBF";
     for (const std::string& line : lines.lines) {
         if (line.empty() || line[0] == '#') {
             continue;

@@ -66,6 +66,14 @@ TEST_F(AdminTest, UsersGetArgon2idPasswordsFromStandardInput)
     Disconnect();
 }
 
+TEST_F(AdminTest, CreateDbAddsAFirstUser)
+{
+    AdminRun run = RunAdmin({"create-db", "--user", "leder", "--stdin", dir}, "første\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Connect();
+    EXPECT_EQ(CheckUserPassword("leder", "første"), 1);
+}
+
 TEST_F(AdminTest, PasswordsTheLoginCannotTakeAreRefusedAndNothingIsStored)
 {
     CreateDatabase();
