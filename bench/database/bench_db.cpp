@@ -1,0 +1,85 @@
+// The benchmarks' database.
+#include "bench_db.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "database/connection.h"
+#include "database/statement.h"
+#include "instrument/normkey.h"
+#include "platform/seam_script.h"
+
+static std::string MakeStartDir()
+{
+    char pattern[] = "/tmp/tolvane-bench.XXXXXX";
+    if (!mkdtemp(pattern)) {
+        perror("mkdtemp");
+        exit(1);
+    }
+    std::string dir = pattern;
+    std::string file = dir + "/TOLVANE.mdb";
+    char connect[1024];
+    if (!DoSQLiteConnectString(file.c_str(), 1, connect, sizeof connect) || !DoConnectDB(connect) ||
+        !DoRunSqlScript(TOLVANE_SCHEMA_SQL) || !DoBeginTransaction()) {
+        fprintf(stderr, "cannot create the benchmark database\n");
+        exit(1);
+    }
+    const char* groups[] = {"Man", "Kvinder"};
+    char sql[512];
+    for (const char* group : groups) {
+        for (int i = 0; i < kNormKeyCount; ++i) {
+            snprintf(sql, sizeof sql,
+                     "INSERT INTO NORMER_ZADOV (Normgrupp, GRUPP, RAW, N1SOM, N2OBS, N3INT, "
+                     "N4DEP, N5ANG, N6AGG, N7FOB, N8PAR, N9PSY, GSI, PSDI) VALUES ('Norsk norm', "
+                     "'%s', %.2f, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d)",
+                     group, kNormKeys[i], 30 + i / 3, 31 + i / 3, 32 + i / 3, 33 + i / 3,
+                     34 + i / 3, 35 + i / 3, 36 + i / 3, 37 + i / 3, 38 + i / 3, 39 + i / 3,
+                     40 + i / 3);
+            if (!DoRunChange(sql, nullptr, 0)) {
+                exit(1);
+            }
+        }
+        for (int pst = 0; pst <= 90; ++pst) {
+            snprintf(sql, sizeof sql,
+                     "INSERT INTO NORMER_ZADOV (Normgrupp, GRUPP, PST_RAW, PST_T) VALUES ('Norsk "
+                     "norm', '%s', %d, %d)",
+                     group, pst, 30 + pst / 3);
+            if (!DoRunChange(sql, nullptr, 0)) {
+                exit(1);
+            }
+        }
+    }
+    if (!DoEndTransaction(1)) {
+        exit(1);
+    }
+    DoDisconnectDB();
+    return dir;
+}
+
+static void RemoveStartDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(BenchStartDir(), ignored);
+}
+
+const std::string& BenchStartDir()
+{
+    static const std::string dir = MakeStartDir();
+    static const int removedAtExit = atexit(RemoveStartDir);
+    (void)removedAtExit;
+    return dir;
+}
+
+void BenchLookupTexts(double key, int pst, char texts[12][512])
+{
+    static const char select[] = "SELECT N1SOM, N2OBS, N3INT, N4DEP, N5ANG, N6AGG, N7FOB, N8PAR, "
+                                 "N9PSY, GSI, PSDI, PST_T FROM NORMER_ZADOV WHERE ";
+    for (int i = 0; i < 11; ++i) {
+        memset(texts[i], 0, 512);
+        snprintf(texts[i], 512, "%sGRUPP='Kvinder' AND RAW=%f", select, key);
+    }
+    memset(texts[11], 0, 512);
+    snprintf(texts[11], 512, "%sPST_RAW=%d AND GRUPP='Kvinder'", select, pst);
+}

@@ -1,0 +1,50 @@
+// Fixed buffers take whole UTF-8 characters only.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "database/text.h"
+
+TEST(Utf8Text, CopyCutsAtCharacterBoundaries)
+{
+    struct Case {
+        const char* src;
+        size_t size;
+        size_t maxChars;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"æøå", 64, 2, "æø"},
+        {"æøå", 6, 9, "æø"}, // five bytes of room: the third character does not fit
+        {"aæ", 3, 9, "a"},   // never half of "æ"
+        {"ab€", 5, 9, "ab"}, // a three-byte character
+        {"abc", 64, 0, ""},
+        {"Åse", 1, 9, ""},
+    };
+    for (const Case& c : cases) {
+        char dst[64];
+        memset(dst, 'z', sizeof dst);
+        DoCopyText(dst, c.size, c.src, c.maxChars);
+        EXPECT_STREQ(dst, c.expected) << c.src << " " << c.size << " " << c.maxChars;
+    }
+}
+
+TEST(Utf8Text, TrimRemovesOnlyAnIncompleteEnd)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Bjørn", "Bjørn"},   {"Bj\xC3", "Bj"},
+        {"ab\xE2\x82", "ab"}, {"ab\xE2\x82\xAC", "ab\xE2\x82\xAC"},
+        {"\xF0\x9F\x98", ""}, {"", ""},
+    };
+    for (const Case& c : cases) {
+        char text[16];
+        strcpy(text, c.text);
+        DoTrimPartialUtf8(text);
+        EXPECT_STREQ(text, c.expected) << c.text;
+    }
+    EXPECT_EQ(DoUtf8Length("Ærø"), 3u);
+}
