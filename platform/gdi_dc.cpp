@@ -4,6 +4,7 @@
 #include "platform/gdi_records.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 #include <QWidget>
@@ -14,9 +15,11 @@
 namespace
 {
 
-// Window surface DCs that are open, so their drawing can be shown before a wait.
+// Window surface DCs that are open, and windows whose drawing was released but may not
+// have been shown yet, so all of it can be shown before a wait.
 struct SurfaceState {
     QVector<DeviceContext*> open;
+    QVector<QPointer<QWidget>> pending;
 };
 SurfaceState gSurfaces;
 
@@ -254,6 +257,9 @@ void PlatformReleaseSurfaceDC(HDC handle)
     EndPainter(dc);
     if (dc->dirty && dc->shown != nullptr) {
         dc->shown->update();
+        if (!gSurfaces.pending.contains(dc->shown)) {
+            gSurfaces.pending.append(dc->shown);
+        }
     }
     FreeDeviceContext(dc);
 }
@@ -263,7 +269,16 @@ void PlatformFlushSurfaceDCs()
     for (DeviceContext* dc : gSurfaces.open) {
         if (dc->dirty && dc->shown != nullptr) {
             dc->dirty = false;
-            dc->shown->repaint();
+            if (!gSurfaces.pending.contains(dc->shown)) {
+                gSurfaces.pending.append(dc->shown);
+            }
+        }
+    }
+    QVector<QPointer<QWidget>> shown;
+    shown.swap(gSurfaces.pending);
+    for (const QPointer<QWidget>& widget : shown) {
+        if (!widget.isNull()) {
+            widget->repaint();
         }
     }
 }

@@ -4,7 +4,10 @@
 #include "platform/gdi_guard.h"
 #include "platform/gdi_internal.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QPainter>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +223,37 @@ TEST(GdiSurfaces, WindowSurfaceGetsTheDrawingAndScrolls)
     PlatformReleaseSurfaceDC(dc);
     EXPECT_EQ(surface.pixel(39, 29), qRgb(255, 0, 0));
     EXPECT_EQ(surface.pixel(29, 29), qRgb(255, 255, 255));
+}
+
+// A window that shows a surface and keeps what it last showed.
+struct ShownSurface : QWidget {
+    QImage surface;
+    QImage lastShown;
+    ShownSurface() : surface(40, 20, QImage::Format_RGB32)
+    {
+        surface.fill(Qt::white);
+        resize(40, 20);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).drawImage(0, 0, surface);
+        lastShown = surface.copy();
+    }
+};
+
+TEST(GdiSurfaces, DrawingReleasedBeforeAWaitIsShownByTheFlush)
+{
+    ShownSurface window;
+    window.show();
+    QCoreApplication::processEvents();
+    window.lastShown = QImage();
+    HDC dc = PlatformCreateSurfaceDC(&window.surface, &window);
+    SetPixel(dc, 3, 4, RED);
+    PlatformReleaseSurfaceDC(dc);
+    // No events are handled between the release and the flush, as before a blocking wait.
+    PlatformFlushSurfaceDCs();
+    ASSERT_FALSE(window.lastShown.isNull());
+    EXPECT_EQ(window.lastShown.pixel(3, 4), qRgb(255, 0, 0));
 }
 
 // An 8-bit bitmap whose table holds grey levels 0, 1, ... except entries 210 (yellow) and
