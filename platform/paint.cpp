@@ -1,0 +1,219 @@
+// Painting over retained client images: invalid areas, BeginPaint/EndPaint with erasing,
+// window device contexts and scrolling of the image.
+#include "platform/paint.h"
+
+#include "platform/gdi.h"
+#include "platform/gdi_internal.h"
+#include "platform/message.h"
+#include "platform/window.h"
+#include "platform/window_internal.h"
+
+#include <QPainter>
+
+namespace
+{
+
+QRect ClientQRect(const Window* w)
+{
+    return QRect(QPoint(0, 0), w->surface.size());
+}
+
+QRect ToQRect(const RECT& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+} // namespace
+
+void EraseSurface(Window* w, const QRegion& region)
+{
+    if (region.isEmpty() || w->surface.isNull()) {
+        return;
+    }
+    QColor colour;
+    if (w->cls == nullptr || w->cls->brush == nullptr ||
+        !PlatformBrushColor(w->cls->brush, &colour)) {
+        return;
+    }
+    QPainter p(&w->surface);
+    p.setClipRegion(region);
+    p.fillRect(w->surface.rect(), colour);
+}
+
+void InvalidateRegion(Window* w, const QRegion& region, bool erase)
+{
+    if (!w->alive || w->kind != KIND_HOST) {
+        return;
+    }
+    QRegion r = region & ClientQRect(w);
+    if (r.isEmpty()) {
+        return;
+    }
+    w->invalid |= r;
+    if (erase) {
+        w->erasePending = true;
+    }
+    WakeMessageLoop();
+}
+
+Window* NextWindowToPaint()
+{
+    for (Window* w : AllWindows()) {
+        if (w->alive && w->kind == KIND_HOST && !w->invalid.isEmpty() && IsWindowVisible(w)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
+{
+    if (hwnd == nullptr) {
+        for (Window* w : AllWindows()) {
+            InvalidateRegion(w, ClientQRect(w), erase != FALSE);
+        }
+        return TRUE;
+    }
+    Window* w = LiveWindow(hwnd);
+    if (w == nullptr) {
+        return FALSE;
+    }
+    if (w->kind != KIND_HOST) {
+        if (w->widget != nullptr) {
+            w->widget->update();
+        }
+        return TRUE;
+    }
+    InvalidateRegion(w, rect != nullptr ? QRegion(ToQRect(*rect)) : QRegion(ClientQRect(w)),
+                     erase != FALSE);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect)
+{
+    Window* w = LiveWindow(hwnd);
+    if (w == nullptr) {
+        return FALSE;
+    }
+    if (rect == nullptr) {
+        w->invalid = QRegion();
+    } else {
+        w->invalid -= ToQRect(*rect);
+    }
+    if (w->invalid.isEmpty()) {
+        w->erasePending = false;
+    }
+    return TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd)
+{
+    Window* w = LiveWindow(hwnd);
+    if (w == nullptr) {
+        return FALSE;
+    }
+    if (w->kind == KIND_HOST && !w->invalid.isEmpty() && IsWindowVisible(w)) {
+        MSG m = {w, WM_PAINT, 0, 0};
+        DispatchMessage(&m);
+    }
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL)
+{
+    Window* w = LiveWindow(hwnd);
+    if (w == nullptr || w->invalid.isEmpty()) {
+        if (rect != nullptr) {
+            *rect = RECT{0, 0, 0, 0};
+        }
+        return FALSE;
+    }
+    QRect b = w->invalid.boundingRect();
+    if (rect != nullptr) {
+        *rect = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+    }
+    return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
+{
+    Window* w = LiveWindow(hwnd);
+    if (ps == nullptr) {
+        return nullptr;
+    }
+    *ps = PAINTSTRUCT{nullptr, FALSE, RECT{0, 0, 0, 0}};
+    if (w == nullptr || w->kind != KIND_HOST || w->widget == nullptr) {
+        return nullptr;
+    }
+    QRect bound = w->invalid.boundingRect();
+    ps->rcPaint =
+        RECT{bound.left(), bound.top(), bound.left() + bound.width(), bound.top() + bound.height()};
+    if (w->erasePending) {
+        QColor colour;
+        bool hasBrush = w->cls->brush != nullptr && PlatformBrushColor(w->cls->brush, &colour);
+        EraseSurface(w, w->invalid);
+        ps->fErase = hasBrush ? FALSE : TRUE;
+    }
+    w->invalid = QRegion();
+    w->erasePending = false;
+    ps->hdc = PlatformCreateSurfaceDC(&w->surface, w->widget);
+    return ps->hdc;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* ps)
+{
+    if (ps == nullptr || ps->hdc == nullptr) {
+        return FALSE;
+    }
+    PlatformReleaseSurfaceDC(ps->hdc);
+    return TRUE;
+}
+
+HDC GetDC(HWND hwnd)
+{
+    if (hwnd == nullptr) {
+        return CreateScreenDC();
+    }
+    Window* w = LiveWindow(hwnd);
+    if (w == nullptr || w->kind != KIND_HOST || w->widget == nullptr) {
+        return nullptr;
+    }
+    return PlatformCreateSurfaceDC(&w->surface, w->widget);
+}
+
+int ReleaseDC(HWND hwnd, HDC dc)
+{
+    if (dc == nullptr) {
+        return 0;
+    }
+    if (hwnd == nullptr) {
+        DeleteDC(dc);
+    } else {
+        PlatformReleaseSurfaceDC(dc);
+    }
+    return 1;
+}
+
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip)
+{
+    Window* w = LiveWindow(hwnd);
+    if (w == nullptr || w->kind != KIND_HOST || w->surface.isNull()) {
+        return FALSE;
+    }
+    QRect area = scroll != nullptr ? ToQRect(*scroll) & ClientQRect(w) : ClientQRect(w);
+    QRect clipArea = clip != nullptr ? ToQRect(*clip) & ClientQRect(w) : area;
+    QImage moved = w->surface.copy(area);
+    {
+        QPainter p(&w->surface);
+        p.setClipRect(clipArea);
+        p.drawImage(area.topLeft() + QPoint(dx, dy), moved);
+    }
+    QRegion inside = w->invalid & area;
+    w->invalid = (w->invalid - area) | (inside.translated(dx, dy) & area);
+    QRegion uncovered = (QRegion(area) - QRegion(area.translated(dx, dy))) & clipArea;
+    InvalidateRegion(w, uncovered, true);
+    if (w->widget != nullptr) {
+        w->widget->update();
+    }
+    return TRUE;
+}

@@ -1,0 +1,226 @@
+// Toolkit-facing records of the window part of the layer: the window record behind an
+// HWND, the widget wrapper that routes toolkit events into messages, and the calls
+// between the window, message, paint, dialog and control files. Only files inside
+// platform/ include this header.
+#pragma once
+
+#include "platform/types.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QRegion>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QScrollBar;
+
+// What kind of widget stands behind a window.
+enum WindowKind {
+    KIND_HOST,     // a window of a registered class: shows its retained client image
+    KIND_BUTTON,   // push button, check box, radio button, group box
+    KIND_STATIC,   // static text or picture
+    KIND_EDIT,     // single-line edit
+    KIND_LISTBOX,  // list box
+    KIND_COMBOBOX, // drop-down list combo box
+    KIND_LISTVIEW, // report-view list
+    KIND_SCROLLBAR,
+    KIND_DESKTOP // the stand-in for the screen; has no widget
+};
+
+struct WindowClass {
+    std::string name;
+    WNDPROC proc;
+    HBRUSH brush;
+    UINT style;
+    HINSTANCE instance;
+    HICON icon;
+    HCURSOR cursor;
+    WindowKind kind;
+};
+
+// A scroll bar's values as the program set them.
+struct ScrollState {
+    int min;
+    int max;
+    UINT page;
+    int pos;
+    int track;
+    bool disableNoScroll;
+};
+
+struct Window {
+    bool alive;
+    bool destroying;
+    long serial; // creation order
+    WindowClass* cls;
+    WindowKind kind;
+    WNDPROC proc;
+    DWORD style;
+    DWORD exStyle;
+    int id;
+    Window* parent;                // child windows
+    Window* owner;                 // top-level windows
+    std::vector<Window*> children; // in creation order
+    HINSTANCE instance;
+    LONG_PTR userData;
+    LONG_PTR dialogUser;
+    std::string text;
+    HFONT font;
+    bool enabled;
+    bool shown; // the window's own visibility flag
+
+    QWidget* widget;
+    // Calls the widget's own toolkit handling of an event (bypassing the routing).
+    bool (*deliver)(QWidget* widget, QEvent* event);
+    int frame;        // border thickness inside the widget, pixels
+    QScrollBar* vbar; // the window's own vertical bar (WS_VSCROLL)
+    ScrollState vscroll;
+    ScrollState hscroll;
+
+    // Retained client image of host windows, and what is waiting to be painted.
+    QImage surface;
+    QRegion invalid;
+    bool erasePending;
+    QSize clientSize; // as last told with WM_SIZE
+
+    // Dialogs.
+    bool isDialog;
+    DLGPROC dialogProc;
+    bool dialogEnded;
+    INT_PTR dialogResult;
+
+    // Control data owned by the control file of the kind.
+    void* control;
+    void (*freeControl)(Window* w);
+};
+
+// ---- window.cpp ---------------------------------------------------------------------
+
+// The window record of a live handle, or null.
+Window* LiveWindow(HWND hwnd);
+// The window behind a widget or its nearest ancestor that has one; null if none.
+Window* WindowOfWidget(QWidget* widget);
+// Every live window in creation order (for painting and destruction sweeps).
+const std::vector<Window*>& AllWindows();
+// The top left of the client area inside the widget, and its size.
+QPoint ClientOrigin(const Window* w);
+QSize ClientSize(const Window* w);
+// Lays out the own scroll bar and resizes the retained image after a size change;
+// sends WM_SIZE when the client size changed.
+void RelayoutClient(Window* w, bool notify);
+// Forgets a widget that the toolkit is deleting.
+void DetachWidget(Window* w);
+// Copies UTF-8 text into out (size bytes with the NUL), never cutting a character;
+// returns the bytes copied.
+int CopyText(const std::string& text, char* out, int size);
+// The top-level window a window belongs to.
+Window* TopLevelOf(Window* w);
+// Shows a top-level window's widget and makes it the active window with the keyboard
+// focus on itself unless one of its controls has it.
+void ActivateTopLevel(Window* w);
+
+// ---- message.cpp --------------------------------------------------------------------
+
+// Calls a procedure with the bookkeeping every call into program code needs.
+LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The same bookkeeping for other program code (hooks): enter returns what leave restores.
+bool EnterProgramCode();
+void LeaveProgramCode(bool saved);
+// Takes the next message: 1 a message, 2 WM_QUIT, 0 none (only when not waiting).
+int TakeMessage(MSG* msg, bool wait, bool remove);
+// Routes a toolkit event of a widget into messages. Returns true when the event is done
+// and must not reach the widget's own handling.
+bool RouteWidgetEvent(Window* w, QWidget* widget, QEvent* event);
+// Called after the widget's own handling of an event (focus, size, show).
+void AfterWidgetEvent(Window* w, QWidget* widget, QEvent* event);
+// A control procedure calls this for a key or click message: when the message is the
+// input being handled for this window, the toolkit event goes to the widget now (once).
+// Returns true when it did.
+bool DeliverCurrentInput(Window* w);
+// Makes sure a waiting loop or the toolkit's loop looks at the queue and the paints.
+void WakeMessageLoop();
+// Removes queued messages of a destroyed window.
+void DropMessagesOf(Window* w);
+// The toolkit modifiers of the key message being handled.
+Qt::KeyboardModifiers CurrentKeyModifiers();
+
+// ---- hooks.cpp ----------------------------------------------------------------------
+
+// Offers a key to the keyboard hooks; true when one swallowed it.
+bool CallKeyboardHooks(WPARAM virtualKey, LPARAM flags);
+
+// ---- dialog.cpp ---------------------------------------------------------------------
+
+// The modal dialog whose loop runs innermost, or null.
+Window* InnermostModalDialog();
+LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- controls.cpp -------------------------------------------------------------------
+
+// The built-in procedure of a control class, null for registered classes.
+WNDPROC ControlProcOfKind(WindowKind kind);
+// Adds the window's own vertical scroll bar (WS_VSCROLL).
+void AttachOwnScrollBar(Window* w);
+constexpr int kScrollBarWidth = 17;
+
+// The control kind of a class name, or KIND_HOST when it is not a control class.
+WindowKind ControlKindOfClass(const char* className);
+// Makes the widget of a control window (parent widget given) and returns it.
+QWidget* CreateControlWidget(Window* w, QWidget* parent);
+// The control's text with the mnemonic letter, for the dialog manager: 0 if none.
+QChar MnemonicOf(Window* w);
+// Acts on a control as its mnemonic does (click a button, focus the next control).
+void ActivateMnemonic(Window* dialog, Window* control);
+
+// ---- paint.cpp ----------------------------------------------------------------------
+
+// Adds an area to the invalid region (client coordinates).
+void InvalidateRegion(Window* w, const QRegion& region, bool erase);
+// The next visible window with an invalid area, or null.
+Window* NextWindowToPaint();
+// Fills the client image with the class brush (new windows, grown areas).
+void EraseSurface(Window* w, const QRegion& region);
+
+// ---- the widget wrapper --------------------------------------------------------------
+
+// Every widget of a window is one of these: it routes events to the window's procedure
+// first and forgets the window when the toolkit deletes it.
+template <class T>
+class Hosted : public T
+{
+  public:
+    Window* win = nullptr;
+
+    template <class... A>
+    explicit Hosted(A... args) : T(args...)
+    {
+    }
+    ~Hosted() override
+    {
+        if (win != nullptr) {
+            DetachWidget(win);
+        }
+    }
+    static bool Deliver(QWidget* widget, QEvent* event)
+    {
+        return static_cast<Hosted<T>*>(widget)->T::event(event);
+    }
+
+  protected:
+    bool event(QEvent* e) override
+    {
+        Window* w = win;
+        if (w != nullptr && RouteWidgetEvent(w, this, e)) {
+            return true;
+        }
+        bool r = T::event(e);
+        if (win != nullptr) {
+            AfterWidgetEvent(win, this, e);
+        }
+        return r;
+    }
+};
