@@ -1,7 +1,9 @@
 // The support library's calls.
 #include "support/ostrav_brennik_zadov.h"
 
+#include "platform/services.h"
 #include "support/cipher.h"
+#include "support/display_rule.h"
 
 #include <cstring>
 
@@ -94,4 +96,10 @@ int32_t DoCheckIntDate(int32_t yyyymmdd)
     }
     int last = kDaysInMonth[month] + (month == 2 && IsLeapYear(year) ? 1 : 0);
     return day <= last ? 1 : 0;
+}
+
+int32_t CDoCheckResolution(HWND owner)
+{
+    (void)owner;
+    return ResolutionResult(GetScreenBitsPerPixel());
 }

@@ -1,6 +1,8 @@
 // The support library: four plain C calls that both deliverables link against.
 #pragma once
 
+#include "platform/types.h"
+
 #include <cstdint>
 
 #define SUPPORT_API __attribute__((visibility("default")))
@@ -18,4 +20,8 @@ SUPPORT_API int32_t cDoDllVersion(void);
 // Non-zero for exactly the valid calendar dates YYYYMMDD of the years 1900 to 2100,
 // Gregorian leap years included; 0 for anything else.
 SUPPORT_API int32_t DoCheckIntDate(int32_t yyyymmdd);
+
+// 8 when the display shows colours through a palette (8 bits per pixel or fewer), else 0.
+// `owner` is the caller's window; the answer is the same for every window.
+SUPPORT_API int32_t CDoCheckResolution(HWND owner);
 }

@@ -74,7 +74,7 @@ TEST(SupportExports, CallsAreExportedUnderTheirCNames)
 {
     void* self = dlopen(nullptr, RTLD_NOW);
     ASSERT_NE(self, nullptr);
-    const char* names[] = {"DoDeCryptStr", "cDoDllVersion", "DoCheckIntDate"};
+    const char* names[] = {"DoDeCryptStr", "cDoDllVersion", "DoCheckIntDate", "CDoCheckResolution"};
     for (const char* name : names) {
         EXPECT_NE(dlsym(self, name), nullptr) << name;
     }
