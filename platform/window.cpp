@@ -116,7 +116,7 @@ Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle)
     return flags;
 }
 
-void SetGeometry(Window* w, int x, int y, int cx, int cy)
+void SetGeometry(Window* w, int x, int y, int cx, int cy, bool notify = true)
 {
     if (w->kind == KIND_COMBOBOX) {
         // A drop-down list's height includes the list; the box itself is one line.
@@ -132,7 +132,7 @@ void SetGeometry(Window* w, int x, int y, int cx, int cy)
             w->widget->resize(std::max(cx, 1), std::max(cy, 1));
         }
     }
-    RelayoutClient(w, true);
+    RelayoutClient(w, notify);
 }
 
 // Sends WM_DESTROY to a window and then to its children (they still exist meanwhile).
@@ -297,7 +297,6 @@ void ActivateTopLevel(Window* w)
         return;
     }
     widget->show();
-    widget->raise();
     if (widget->focusWidget() == nullptr) {
         widget->setFocus(Qt::OtherFocusReason);
     }
@@ -403,7 +402,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     if (style & WS_VSCROLL) {
         AttachOwnScrollBar(w);
     }
-    SetGeometry(w, x, y, width, height);
+    SetGeometry(w, x, y, width, height, false);
     w->clientSize = ClientSize(w);
     if (w->kind == KIND_HOST) {
         InvalidateRect(w, nullptr, TRUE);

@@ -1,0 +1,313 @@
+// Windows: creation and destruction order, geometry, text, focus, invalidation with
+// coalesced WM_PAINT, erasing with the class brush, and window device contexts.
+#include "platform/gdi.h"
+#include "platform/message.h"
+#include "platform/paint.h"
+#include "platform/window.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct Seen {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+};
+std::vector<Seen> gSeen;
+LRESULT gCreateAnswer = 0;
+int gPaints = 0;
+COLORREF gPaintColour = RGB(0, 0, 0);
+
+LRESULT RecordProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    gSeen.push_back({hwnd, message, wParam});
+    if (message == WM_CREATE) {
+        return gCreateAnswer;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// Paints a 10 × 10 square at (5, 5) in gPaintColour.
+LRESULT PaintProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        ++gPaints;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HBRUSH brush = CreateSolidBrush(gPaintColour);
+        RECT r = {5, 5, 15, 15};
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void Register(const char* name, WNDPROC proc, HBRUSH brush)
+{
+    static std::vector<std::string> done;
+    for (const std::string& d : done) {
+        if (d == name) {
+            return;
+        }
+    }
+    WNDCLASS wc = {0, proc, 0, 0, nullptr, nullptr, nullptr, brush, nullptr, name};
+    ASSERT_NE(RegisterClass(&wc), 0);
+    done.push_back(name);
+}
+
+std::vector<UINT> MessagesOf(HWND hwnd)
+{
+    std::vector<UINT> out;
+    for (const Seen& s : gSeen) {
+        if (s.hwnd == hwnd) {
+            out.push_back(s.message);
+        }
+    }
+    return out;
+}
+
+void Pump()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+COLORREF PixelOf(HWND hwnd, int x, int y)
+{
+    HDC dc = GetDC(hwnd);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(hwnd, dc);
+    return c;
+}
+
+} // namespace
+
+TEST(Window, CreationSendsCreateThenSizeAndMinusOneFailsIt)
+{
+    Register("RecordClass", RecordProc, nullptr);
+    gSeen.clear();
+    gCreateAnswer = 0;
+    HWND w = CreateWindowEx(0, "recordclass", "", WS_POPUP, 0, 0, 120, 80, nullptr, nullptr,
+                            nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    std::vector<UINT> got = MessagesOf(w);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0], WM_CREATE);
+    EXPECT_EQ(got[1], WM_SIZE);
+    DestroyWindow(w);
+
+    gCreateAnswer = -1;
+    EXPECT_EQ(CreateWindowEx(0, "RecordClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                             nullptr, nullptr),
+              nullptr);
+    gCreateAnswer = 0;
+    EXPECT_EQ(CreateWindowEx(0, "NoSuchClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                             nullptr, nullptr),
+              nullptr);
+}
+
+TEST(Window, DestroyTellsTheWindowBeforeItsChildrenAndOwnedWindowsFirst)
+{
+    Register("RecordClass", RecordProc, nullptr);
+    HWND top = CreateWindowEx(0, "RecordClass", "", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr,
+                              nullptr, nullptr);
+    HWND child = CreateWindowEx(0, "RecordClass", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top,
+                                (HMENU)7, nullptr, nullptr);
+    HWND owned = CreateWindowEx(0, "RecordClass", "", WS_POPUP, 0, 0, 50, 50, top, nullptr, nullptr,
+                                nullptr);
+    gSeen.clear();
+    ASSERT_TRUE(DestroyWindow(top));
+    std::vector<HWND> order;
+    for (const Seen& s : gSeen) {
+        if (s.message == WM_DESTROY) {
+            order.push_back(s.hwnd);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<HWND>{owned, top, child}));
+    for (HWND h : {top, child, owned}) {
+        EXPECT_FALSE(IsWindow(h));
+    }
+    // A dead handle is refused, not followed.
+    EXPECT_FALSE(DestroyWindow(child));
+    EXPECT_FALSE(SetWindowText(top, "x"));
+    EXPECT_EQ(SendMessage(top, WM_USER, 0, 0), 0);
+    EXPECT_FALSE(PostMessage(top, WM_USER, 0, 0));
+}
+
+TEST(Window, GeometryIsInPixelsAndBordersAndBarsTakeClientSpace)
+{
+    Register("RecordClass", RecordProc, nullptr);
+    HWND top = CreateWindowEx(0, "RecordClass", "", WS_POPUP, 30, 40, 800, 600, nullptr, nullptr,
+                              nullptr, nullptr);
+    struct Case {
+        DWORD style;
+        DWORD exStyle;
+        LONG clientWidth;
+        LONG clientHeight;
+    };
+    const Case cases[] = {
+        {WS_CHILD, 0, 200, 100},
+        {WS_CHILD | WS_BORDER, 0, 198, 98},
+        {WS_CHILD | WS_DLGFRAME, 0, 194, 94},
+        {WS_CHILD, WS_EX_CLIENTEDGE, 196, 96},
+        {WS_CHILD | WS_VSCROLL, 0, 183, 100},
+    };
+    for (const Case& c : cases) {
+        HWND child = CreateWindowEx(c.exStyle, "RecordClass", "", c.style | WS_VISIBLE, 20, 140,
+                                    200, 100, top, (HMENU)1, nullptr, nullptr);
+        RECT client, outer, parent;
+        GetClientRect(child, &client);
+        GetWindowRect(child, &outer);
+        GetWindowRect(top, &parent);
+        EXPECT_EQ(client.right, c.clientWidth) << c.style;
+        EXPECT_EQ(client.bottom, c.clientHeight) << c.style;
+        EXPECT_EQ(outer.left - parent.left, 20);
+        EXPECT_EQ(outer.top - parent.top, 140);
+        EXPECT_EQ(outer.right - outer.left, 200);
+        DestroyWindow(child);
+    }
+    MoveWindow(top, 5, 6, 640, 480, FALSE);
+    RECT r;
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(r.top, 6);
+    GetClientRect(top, &r);
+    EXPECT_EQ(r.right, 640);
+    EXPECT_EQ(r.bottom, 480);
+    gSeen.clear();
+    SetWindowPos(top, HWND_TOP, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_FALSE(gSeen.empty());
+    EXPECT_EQ(gSeen.back().message, WM_SIZE);
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(r.right - r.left, 300);
+    DestroyWindow(top);
+}
+
+TEST(Window, TextIsUtf8AndNeverCutInsideACharacter)
+{
+    Register("RecordClass", RecordProc, nullptr);
+    HWND w = CreateWindowEx(0, "RecordClass", "Bjørn", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                            nullptr, nullptr);
+    char out[16];
+    EXPECT_EQ(GetWindowText(w, out, sizeof out), 6);
+    EXPECT_STREQ(out, "Bjørn");
+    SetWindowText(w, "Ærø Åse");
+    EXPECT_EQ(GetWindowTextLength(w), 10);
+    // Four bytes of room: "Æ" (2) and "r" fit, "ø" would be cut, so it is left out.
+    char small[5];
+    EXPECT_EQ(GetWindowText(w, small, sizeof small), 3);
+    EXPECT_STREQ(small, "Ær");
+    DestroyWindow(w);
+}
+
+TEST(Window, FocusMovesWithSetFocusAndIsToldToBothWindows)
+{
+    Register("RecordClass", RecordProc, nullptr);
+    HWND top = CreateWindowEx(0, "RecordClass", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+    HWND a = CreateWindowEx(0, "RecordClass", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top,
+                            (HMENU)1, nullptr, nullptr);
+    HWND b = CreateWindowEx(0, "RecordClass", "", WS_CHILD | WS_VISIBLE, 60, 0, 50, 50, top,
+                            (HMENU)2, nullptr, nullptr);
+    Pump();
+    SetFocus(a);
+    EXPECT_EQ(GetFocus(), a);
+    gSeen.clear();
+    EXPECT_EQ(SetFocus(b), a);
+    EXPECT_EQ(GetFocus(), b);
+    std::vector<UINT> toA = MessagesOf(a);
+    std::vector<UINT> toB = MessagesOf(b);
+    EXPECT_NE(std::find(toA.begin(), toA.end(), WM_KILLFOCUS), toA.end());
+    EXPECT_NE(std::find(toB.begin(), toB.end(), WM_SETFOCUS), toB.end());
+    // A disabled window keeps its own flag; enabling reports that it was disabled.
+    EXPECT_FALSE(EnableWindow(a, FALSE));
+    EXPECT_FALSE(IsWindowEnabled(a));
+    EXPECT_TRUE(EnableWindow(a, TRUE));
+    DestroyWindow(top);
+}
+
+TEST(Window, InvalidationsGatherIntoOnePaintAndEraseWithTheClassBrush)
+{
+    static HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
+    Register("PaintClass", PaintProc, green);
+    HWND w = CreateWindowEx(0, "PaintClass", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                            nullptr, nullptr, nullptr);
+    gPaintColour = RGB(255, 0, 0);
+    Pump();
+    EXPECT_EQ(PixelOf(w, 50, 50), RGB(0, 200, 0));
+    EXPECT_EQ(PixelOf(w, 6, 6), RGB(255, 0, 0));
+
+    // Drawing straight onto the window stays until an erasing paint lays the brush over it.
+    HDC dc = GetDC(w);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    RECT band = {40, 40, 60, 60};
+    FillRect(dc, &band, blue);
+    ReleaseDC(w, dc);
+    EXPECT_EQ(PixelOf(w, 50, 50), RGB(0, 0, 255));
+
+    gPaints = 0;
+    InvalidateRect(w, nullptr, FALSE);
+    RECT part = {0, 0, 10, 10};
+    InvalidateRect(w, &part, FALSE);
+    Pump();
+    EXPECT_EQ(gPaints, 1);
+    EXPECT_EQ(PixelOf(w, 50, 50), RGB(0, 0, 255)) << "no erase asked";
+
+    gPaints = 0;
+    InvalidateRect(w, &part, FALSE);
+    InvalidateRect(w, nullptr, TRUE);
+    EXPECT_EQ(gPaints, 0) << "painting waits for the loop";
+    UpdateWindow(w);
+    EXPECT_EQ(gPaints, 1);
+    EXPECT_EQ(PixelOf(w, 50, 50), RGB(0, 200, 0));
+    Pump();
+    EXPECT_EQ(gPaints, 1) << "UpdateWindow validated";
+
+    // A new class brush is what the next erase uses, for every window of the class.
+    static HBRUSH grey = CreateSolidBrush(RGB(230, 230, 230));
+    EXPECT_EQ((HBRUSH)SetClassLongPtr(w, GCLP_HBRBACKGROUND, (LONG_PTR)grey), green);
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    EXPECT_EQ(PixelOf(w, 50, 50), RGB(230, 230, 230));
+    SetClassLongPtr(w, GCLP_HBRBACKGROUND, (LONG_PTR)green);
+    DeleteObject(blue);
+    DestroyWindow(w);
+}
+
+TEST(Window, DrawingOnAWindowDcShowsInTheWidgetAtOnce)
+{
+    static HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    Register("PaintClass2", DefWindowProc, white);
+    HWND w = CreateWindowEx(0, "PaintClass2", "", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr,
+                            nullptr, nullptr, nullptr);
+    Pump();
+    HDC dc = GetDC(w);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT r = {10, 10, 20, 20};
+    FillRect(dc, &r, red);
+    ReleaseDC(w, dc);
+    DeleteObject(red);
+    QWidget* widget = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->size() == QSize(60, 40)) {
+            widget = top;
+        }
+    }
+    ASSERT_NE(widget, nullptr);
+    QImage shown = widget->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(15, 15), QColor(255, 0, 0));
+    EXPECT_EQ(shown.pixelColor(25, 25), QColor(255, 255, 255));
+    DestroyWindow(w);
+}
