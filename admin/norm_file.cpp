@@ -49,6 +49,8 @@ int FaultAt(NormReader* r, const char* column, const char* what, const std::stri
     r->error->append(what);
     if (!value.empty()) {
         r->error->append(" \"").append(value.substr(0, 40)).append("\"");
+    } else if (r->error->back() == ':') {
+        r->error->append(" empty");
     }
     return 0;
 }
