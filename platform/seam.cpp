@@ -4,6 +4,7 @@
 #include "platform/seam_internal.h"
 #include "platform/seam_script.h"
 #include "platform/services.h"
+#include "platform/window_internal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,11 +22,12 @@
 namespace
 {
 
-// The toolkit widget of a window handle; null when there is none.
+// The top-level widget of a window handle, so that a dialog is modal over the owner's
+// window; null for a null or destroyed handle.
 QWidget* OwnerWidget(HWND owner)
 {
-    (void)owner;
-    return nullptr;
+    const Window* w = LiveWindow(owner);
+    return w != nullptr && w->widget != nullptr ? w->widget->window() : nullptr;
 }
 
 struct ButtonText {

@@ -5,6 +5,8 @@
 #include "platform/seam_internal.h"
 #include "platform/seam_script.h"
 #include "platform/services.h"
+#include "platform/window.h"
+#include "platform/window_internal.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -196,6 +198,36 @@ TEST(RealMessageBox, NorwegianButtonsDefaultAndEscape)
         }
     }
     EXPECT_EQ(IDCANCEL, MessageBoxResult(box, MB_OKCANCEL));
+    delete box;
+}
+
+// The box is modal over the owner's top-level widget; a null or destroyed owner gives
+// a box without parent.
+TEST(RealMessageBox, OwnedByTheOwnersWindow)
+{
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "SeamOwner";
+    ASSERT_NE(0, RegisterClass(&wc));
+    HWND top = CreateWindow("SeamOwner", "Owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
+                            nullptr, nullptr);
+    HWND child = CreateWindow("SeamOwner", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, top, (HMENU)5,
+                              nullptr, nullptr);
+    ASSERT_NE(nullptr, top);
+    ASSERT_NE(nullptr, child);
+    QWidget* topWidget = LiveWindow(top)->widget;
+    const struct {
+        HWND owner;
+        QWidget* parent;
+    } cases[] = {{top, topWidget}, {child, topWidget}, {nullptr, nullptr}};
+    for (const auto& c : cases) {
+        QMessageBox* box = BuildMessageBox(c.owner, "t", "c", MB_OK);
+        EXPECT_EQ(c.parent, box->parentWidget());
+        delete box;
+    }
+    DestroyWindow(top);
+    QMessageBox* box = BuildMessageBox(top, "t", "c", MB_OK);
+    EXPECT_EQ(nullptr, box->parentWidget());
     delete box;
 }
 
