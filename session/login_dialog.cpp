@@ -1,0 +1,303 @@
+// The login dialog: its two layouts, the steps of OK, and the export that runs it.
+#include "session/login_dialog.h"
+
+#include <sodium.h>
+
+#include <cstring>
+
+#include "database/errors.h"
+#include "database/text.h"
+#include "database/users.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/message.h"
+#include "platform/seam.h"
+#include "platform/window.h"
+#include "resources/dialogs_module.h"
+#include "session/exports.h"
+#include "session/module.h"
+
+// Messages of the dialog.
+constexpr UINT kMsgUserEmpty = 884;
+constexpr UINT kMsgUserShort = 885;
+constexpr UINT kMsgPasswordEmpty = 886;
+constexpr UINT kMsgPasswordShort = 887;
+constexpr UINT kMsgUserUnknown = 888;
+constexpr UINT kMsgPasswordWrong = 889;
+constexpr UINT kMsgNewShort = 890;
+constexpr UINT kMsgNewConfirmed = 891;
+constexpr UINT kMsgConfirmDiffers = 892;
+
+constexpr int kFieldChars = 10; // what each edit field accepts
+constexpr size_t kMinChars = 3; // the shortest user name or password accepted
+// Room for a whole field and for the first nine characters, in UTF-8, with the NUL.
+constexpr int kFieldBytes = 4 * kFieldChars + 1;
+constexpr int kUsedBytes = 4 * kLoginChars + 1;
+
+static const int kEditFields[] = {kLoginUser, kLoginPassword, kLoginNew, kLoginConfirm};
+static const int kPasswordFields[] = {kLoginPassword, kLoginNew, kLoginConfirm};
+
+// One control's place in a layout, in pixels of the dialog's client area.
+struct ControlPlace {
+    int id;
+    int x, y, cx, cy;
+};
+
+// A layout: the mode it stands for, the dialog's size (centred on the desktop), the
+// controls it shows and where, and the controls it hides.
+struct DialogLayout {
+    int mode;
+    int width, height;
+    const ControlPlace* shown;
+    int shownCount;
+    const int* hidden;
+    int hiddenCount;
+};
+
+static const ControlPlace kLoginShown[] = {
+    {kLoginHeading, 63, 33, 300, 25},    {kLoginUserLabel, 13, 68, 150, 25},
+    {kLoginUser, 170, 65, 200, 23},      {kLoginPasswordLabel, 13, 103, 150, 25},
+    {kLoginPassword, 170, 100, 200, 23}, {kLoginOk, 390, 23, 120, 23},
+    {kLoginCancel, 390, 55, 120, 23},    {kLoginChange, 390, 100, 120, 23},
+};
+static const int kLoginHidden[] = {kLoginNewLabel, kLoginNew, kLoginConfirmLabel, kLoginConfirm};
+
+// The change-password layout adds the new-password rows to the login layout and moves
+// OK and Cancel; the rest stays where the login layout put it.
+static const ControlPlace kChangeShown[] = {
+    {kLoginNewLabel, 13, 168, 150, 25},     {kLoginNew, 170, 165, 200, 23},
+    {kLoginConfirmLabel, 13, 203, 150, 25}, {kLoginConfirm, 170, 200, 200, 23},
+    {kLoginOk, 400, 163, 110, 23},          {kLoginCancel, 400, 195, 110, 23},
+};
+static const int kChangeHidden[] = {kLoginChange};
+
+template <typename T, int N>
+constexpr int CountOf(const T (&)[N])
+{
+    return N;
+}
+
+static const DialogLayout kLoginLayout = {
+    kFilterSuspendedLogin, 520, 180, kLoginShown, CountOf(kLoginShown), kLoginHidden,
+    CountOf(kLoginHidden)};
+static const DialogLayout kChangeLayout = {
+    kFilterSuspendedChange, 520, 270, kChangeShown, CountOf(kChangeShown), kChangeHidden,
+    CountOf(kChangeHidden)};
+
+// What the open dialog must give back when it goes.
+struct LoginDialogState {
+    HWND dialog;
+    HWND previousDBErrorOwner;
+};
+
+static LoginDialogState gLogin;
+
+// The fields as the checks use them: the first nine characters of each.
+struct LoginFields {
+    char user[kUsedBytes];
+    char password[kUsedBytes];
+    char newPassword[kUsedBytes];
+    char confirmation[kUsedBytes];
+};
+
+// Sizes and centres the dialog, places, shows and hides the controls of `layout`, sets
+// the mode and puts the focus into the user name field.
+static void EnterLayout(HWND dialog, const DialogLayout& layout)
+{
+    RECT desktop = {0, 0, 0, 0};
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    int x = (desktop.right - desktop.left - layout.width) / 2;
+    int y = (desktop.bottom - desktop.top - layout.height) / 2;
+    SetWindowPos(dialog, nullptr, x, y, layout.width, layout.height, SWP_NOZORDER);
+    for (int i = 0; i < layout.shownCount; ++i) {
+        const ControlPlace& p = layout.shown[i];
+        HWND control = GetDlgItem(dialog, p.id);
+        MoveWindow(control, p.x, p.y, p.cx, p.cy, TRUE);
+        ShowWindow(control, SW_SHOW);
+    }
+    for (int i = 0; i < layout.hiddenCount; ++i) {
+        ShowWindow(GetDlgItem(dialog, layout.hidden[i]), SW_HIDE);
+    }
+    gModule.filterSuspended = layout.mode;
+    SetFocus(GetDlgItem(dialog, kLoginUser));
+}
+
+// Copies the first nine characters of edit field `id` into `out` (kUsedBytes). The
+// whole text read from the control is wiped.
+static void ReadLoginField(HWND dialog, int id, char* out)
+{
+    char typed[kFieldBytes];
+    GetDlgItemText(dialog, id, typed, (int)sizeof typed);
+    DoCopyText(out, kUsedBytes, typed, kLoginChars);
+    sodium_memzero(typed, sizeof typed);
+}
+
+// Shows message `id` owned by the dialog and puts the focus into field `focusId`.
+static void Refuse(HWND dialog, UINT id, int focusId)
+{
+    DoShowModuleMessage(dialog, id, MB_OK);
+    SetFocus(GetDlgItem(dialog, focusId));
+}
+
+static void ClearNewFields(HWND dialog)
+{
+    SetDlgItemText(dialog, kLoginNew, "");
+    SetDlgItemText(dialog, kLoginConfirm, "");
+}
+
+// Closes the dialog with `result`. No typed password stays in a control.
+static void EndLoginDialog(HWND dialog, int result)
+{
+    for (int id : kPasswordFields) {
+        SetDlgItemText(dialog, id, "");
+    }
+    gModule.filterSuspended = kFilterNotSuspended;
+    EndDialog(dialog, result);
+}
+
+// Steps 7 and 8 of OK, after the user's password was verified in change-password mode.
+static void ChangePassword(HWND dialog, LoginFields* f)
+{
+    ReadLoginField(dialog, kLoginNew, f->newPassword);
+    ReadLoginField(dialog, kLoginConfirm, f->confirmation);
+    if (DoUtf8Length(f->newPassword) < kMinChars) {
+        DoShowModuleMessage(dialog, kMsgNewShort, MB_OK);
+        ClearNewFields(dialog);
+        SetFocus(GetDlgItem(dialog, kLoginConfirm));
+        return;
+    }
+    if (strcmp(f->newPassword, f->confirmation) != 0) {
+        DoShowModuleMessage(dialog, kMsgConfirmDiffers, MB_OK);
+        ClearNewFields(dialog);
+        SetFocus(GetDlgItem(dialog, kLoginNew));
+        return;
+    }
+    if (!ChangeUserPassword(f->user, f->newPassword)) {
+        return;
+    }
+    DoShowModuleMessage(dialog, kMsgNewConfirmed, MB_OK);
+    SetDlgItemText(dialog, kLoginPassword, "");
+    EnterLayout(dialog, kLoginLayout);
+    SetFocus(GetDlgItem(dialog, kLoginPassword));
+}
+
+// The steps of OK in order; the first that fails shows its message and moves the focus
+// into the field to correct. A database error has shown its own message already.
+static void RunOkSteps(HWND dialog, LoginFields* f)
+{
+    size_t userChars = DoUtf8Length(f->user);
+    size_t passwordChars = DoUtf8Length(f->password);
+    if (userChars == 0) {
+        Refuse(dialog, kMsgUserEmpty, kLoginUser);
+        return;
+    }
+    if (userChars < kMinChars) {
+        Refuse(dialog, kMsgUserShort, kLoginUser);
+        return;
+    }
+    if (passwordChars == 0) {
+        Refuse(dialog, kMsgPasswordEmpty, kLoginPassword);
+        return;
+    }
+    if (passwordChars < kMinChars) {
+        Refuse(dialog, kMsgPasswordShort, kLoginPassword);
+        return;
+    }
+    switch (CheckUserPassword(f->user, f->password)) {
+        case 1: break;
+        case 9: Refuse(dialog, kMsgUserUnknown, kLoginUser); return;
+        case 8: Refuse(dialog, kMsgPasswordWrong, kLoginPassword); return;
+        default: return;
+    }
+    if (gModule.filterSuspended != kFilterSuspendedChange) {
+        EndLoginDialog(dialog, 1);
+        return;
+    }
+    ChangePassword(dialog, f);
+}
+
+static void OnLoginOk(HWND dialog)
+{
+    LoginFields f;
+    ReadLoginField(dialog, kLoginUser, f.user);
+    ReadLoginField(dialog, kLoginPassword, f.password);
+    f.newPassword[0] = '\0';
+    f.confirmation[0] = '\0';
+    RunOkSteps(dialog, &f);
+    sodium_memzero(&f, sizeof f);
+}
+
+static void OnLoginCancel(HWND dialog)
+{
+    if (gModule.filterSuspended == kFilterSuspendedChange) {
+        EnterLayout(dialog, kLoginLayout);
+        return;
+    }
+    EndLoginDialog(dialog, 0);
+}
+
+static void OnLoginInit(HWND dialog)
+{
+    gLogin.dialog = dialog;
+    gLogin.previousDBErrorOwner = DoGetDBErrorOwner();
+    DoSetDBErrorOwner(dialog);
+    for (int id : kEditFields) {
+        SendDlgItemMessage(dialog, id, EM_LIMITTEXT, kFieldChars, 0);
+    }
+    SendMessage(dialog, WM_SETFONT, (WPARAM)gModule.controlFont, FALSE);
+    const DLGTEMPLATE* dialogTemplate = FindModuleDialog(kDialogLogin);
+    for (int i = 0; i < dialogTemplate->itemCount; ++i) {
+        SendDlgItemMessage(dialog, dialogTemplate->items[i].id, WM_SETFONT,
+                           (WPARAM)gModule.controlFont, FALSE);
+    }
+    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EnterLayout(dialog, kLoginLayout);
+}
+
+// However the dialog goes, the database messages get their previous owner back and the
+// keyboard filter is no longer suspended.
+static void OnLoginDestroy()
+{
+    DoSetDBErrorOwner(gLogin.previousDBErrorOwner);
+    gModule.filterSuspended = kFilterNotSuspended;
+    gLogin = LoginDialogState{};
+}
+
+static INT_PTR OnLoginCommand(HWND dialog, int id)
+{
+    switch (id) {
+        case kLoginOk: OnLoginOk(dialog); return TRUE;
+        case kLoginCancel: OnLoginCancel(dialog); return TRUE;
+        case kLoginChange: EnterLayout(dialog, kChangeLayout); return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR LoginDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+        case WM_INITDIALOG: OnLoginInit(dialog); return FALSE; // the focus is set
+        case WM_COMMAND: return OnLoginCommand(dialog, LOWORD(wParam));
+        case WM_DESTROY: OnLoginDestroy(); return FALSE;
+    }
+    return FALSE;
+}
+
+int DoRunLoginDialog()
+{
+    if (!DoSetUpModule()) {
+        return -1;
+    }
+    INT_PTR result = DialogBoxParam(gModule.instance, kDialogLogin, nullptr, LoginDialogProc, 0);
+    gModule.filterSuspended = kFilterNotSuspended;
+    return (int)result;
+}
+
+int DoPwd_Zorb(SQLHENV env, SQLHDBC dbc)
+{
+    if (!DoSetUpModule()) {
+        return -1;
+    }
+    DoStoreDBHandles(env, dbc);
+    return DoRunLoginDialog();
+}
