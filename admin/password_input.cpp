@@ -85,8 +85,10 @@ int AskWithoutEcho(int tty, const char* prompt, char* out, size_t size)
     for (int sig : signals) {
         std::signal(sig, RestoreTtyAndDie);
     }
+    // Echo goes off before the prompt shows, so that nothing typed after it is echoed
+    // or discarded by the flush.
     int read = 0;
-    if (write(tty, prompt, std::strlen(prompt)) >= 0 && tcsetattr(tty, TCSAFLUSH, &quiet) == 0) {
+    if (tcsetattr(tty, TCSAFLUSH, &quiet) == 0 && write(tty, prompt, std::strlen(prompt)) >= 0) {
         read = ReadLine(tty, out, size);
     }
     tcsetattr(tty, TCSAFLUSH, &gTty.saved);

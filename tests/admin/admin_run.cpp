@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +87,54 @@ AdminRun RunAdmin(const std::vector<std::string>& args, const std::string& input
     waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+AdminRun RunAdminOnTerminal(const std::vector<std::string>& args,
+                            const std::vector<std::string>& prompts,
+                            const std::vector<std::string>& typed, std::string* shown)
+{
+    int terminal = -1;
+    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(TOLVANE_ADMIN));
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(TOLVANE_ADMIN, argv.data());
+        _exit(127);
+    }
+    shown->clear();
+    size_t answered = 0;
+    size_t seenUpTo = 0;
+    for (;;) {
+        if (answered < prompts.size()) {
+            size_t at = shown->find(prompts[answered], seenUpTo);
+            if (at != std::string::npos) {
+                seenUpTo = at + prompts[answered].size();
+                EXPECT_EQ(write(terminal, typed[answered].data(), typed[answered].size()),
+                          static_cast<ssize_t>(typed[answered].size()));
+                answered++;
+                continue;
+            }
+        }
+        pollfd fd = {terminal, POLLIN, 0};
+        if (poll(&fd, 1, 10000) <= 0) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        char buffer[256];
+        ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n <= 0) {
+            break; // the program ended and closed the terminal
+        }
+        shown->append(buffer, n);
+    }
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, *shown, ""};
 }
 
 std::vector<std::string> Lines(const std::string& text)

@@ -19,6 +19,13 @@ AdminRun RunAdmin(const std::vector<std::string>& args, const std::string& input
                   const std::string& cwd = "");
 
 // Lines of `text` without their line ends.
+// Runs tolvane-admin on a terminal of its own and answers each prompt in turn: waits
+// for `prompts[i]` in what the terminal shows, then types `typed[i]`. `shown` is all the
+// terminal showed. Gives up after ten seconds without progress (exit code -1).
+AdminRun RunAdminOnTerminal(const std::vector<std::string>& args,
+                            const std::vector<std::string>& prompts,
+                            const std::vector<std::string>& typed, std::string* shown);
+
 std::vector<std::string> Lines(const std::string& text);
 
 std::string ReadWholeFile(const std::string& path);

@@ -66,6 +66,29 @@ TEST_F(AdminTest, UsersGetArgon2idPasswordsFromStandardInput)
     Disconnect();
 }
 
+// On a terminal the password is asked twice without echo; two different entries store
+// nothing.
+TEST_F(AdminTest, PasswordsTypedOnTheTerminalAreNotEchoedAndMustMatch)
+{
+    CreateDatabase();
+    struct {
+        const char* user;
+        const char* second;
+        int exitCode;
+    } cases[] = {{"same", "Gj3tt\n", 0}, {"differ", "Gj3ttX\n", 1}};
+    for (const auto& c : cases) {
+        std::string shown;
+        AdminRun run =
+            RunAdminOnTerminal({"add-user", "--db", db, c.user},
+                               {"New password for ", "Once more: "}, {"Gj3tt\n", c.second}, &shown);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.user << ": " << shown;
+        EXPECT_EQ(shown.find("Gj3tt"), std::string::npos) << c.user << ": echoed: " << shown;
+        Connect();
+        EXPECT_EQ(CheckUserPassword(c.user, "Gj3tt"), c.exitCode == 0 ? 1 : 9) << c.user;
+        Disconnect();
+    }
+}
+
 TEST_F(AdminTest, CreateDbAddsAFirstUser)
 {
     AdminRun run = RunAdmin({"create-db", "--user", "leder", "--stdin", dir}, "første\n");
