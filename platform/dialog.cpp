@@ -443,7 +443,8 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
     int start = at >= 0 ? at : (previous ? 0 : n - 1);
     for (int k = 1; k <= n; ++k) {
         Window* w = c[(start + step * k + n * 2) % n];
-        if ((w->style & WS_TABSTOP) && w->enabled && IsWindowVisible(w)) {
+        // The control's own visibility: the dialog itself may not be shown yet.
+        if ((w->style & WS_TABSTOP) && w->enabled && w->shown) {
             return w;
         }
     }

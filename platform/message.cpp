@@ -134,11 +134,12 @@ void DrainQueue()
     }
 }
 
-// Queues an input message; without a running loop or program code it is handled now.
+// Queues an input message; it is handled now only when no loop runs or waits (GetMessage,
+// PeekMessage, a modal loop) and no program code is running.
 void QueueInput(const QueuedMessage& q)
 {
     gMsg.queue.push_back(q);
-    if (LoopRunning() || gMsg.programDepth > 0) {
+    if (LoopRunning() || gMsg.programDepth > 0 || gMsg.waiting) {
         WakeMessageLoop();
     } else {
         DrainQueue();
