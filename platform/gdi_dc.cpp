@@ -76,9 +76,6 @@ HGDIOBJ SelectBitmap(DeviceContext* dc, GdiObject* bitmap)
     if (!bitmap->stock) {
         bitmap->selectedInto = dc;
         dc->target = &bitmap->image;
-        if (!BeginPainter(dc, dc->target)) {
-            dc->target = nullptr;
-        }
     }
     return previous;
 }
@@ -197,12 +194,15 @@ void FreeDeviceContext(DeviceContext* dc)
     delete dc;
 }
 
-bool CanDraw(const DeviceContext* dc)
+bool CanDraw(DeviceContext* dc)
 {
     if (dc->kind == DC_PRINTER) {
         return dc->painting && dc->docState == DOC_PAGE && !dc->aborted;
     }
-    return dc->painting && dc->target != nullptr;
+    if (dc->target == nullptr) {
+        return false;
+    }
+    return dc->painting || BeginPainter(dc, dc->target);
 }
 
 void MarkDrawn(DeviceContext* dc)
@@ -239,10 +239,6 @@ HDC PlatformCreateSurfaceDC(QImage* surface, QWidget* shown)
     DeviceContext* dc = NewDeviceContext(DC_SURFACE, DT_RASDISPLAY);
     dc->target = surface;
     dc->shown = shown;
-    if (!BeginPainter(dc, surface)) {
-        FreeDeviceContext(dc);
-        return nullptr;
-    }
     gSurfaces.open.append(dc);
     return dc;
 }
@@ -298,17 +294,15 @@ void PlatformSetSurfaceClip(HDC handle, const RECT* clip)
     }
 }
 
-// Stops the painters of the device contexts open on `surface` and returns them.
-QVector<DeviceContext*> StopSurfacePainters(QImage* surface)
+// Stops the painters of the device contexts open on `surface`; they start again at
+// their next drawing.
+void StopSurfacePainters(QImage* surface)
 {
-    QVector<DeviceContext*> stopped;
     for (DeviceContext* dc : gSurfaces.open) {
         if (dc->target == surface && dc->painting) {
             EndPainter(dc);
-            stopped.append(dc);
         }
     }
-    return stopped;
 }
 
 void PlatformReplaceSurface(QImage* surface, const QImage& replacement)
@@ -316,13 +310,9 @@ void PlatformReplaceSurface(QImage* surface, const QImage& replacement)
     if (surface == nullptr) {
         return;
     }
-    QVector<DeviceContext*> stopped = StopSurfacePainters(surface);
+    // The painters start again at their next drawing, on the new pixels.
+    StopSurfacePainters(surface);
     *surface = replacement;
-    for (DeviceContext* dc : stopped) {
-        if (!surface->isNull()) {
-            BeginPainter(dc, surface);
-        }
-    }
 }
 
 void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area)
@@ -332,7 +322,7 @@ void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area)
     }
     // Painters keep a pointer to the pixels: stop them while the pixels move, so a
     // copy-on-write cannot leave one drawing into a stale buffer.
-    QVector<DeviceContext*> stopped = StopSurfacePainters(surface);
+    StopSurfacePainters(surface);
     QRect bounds = surface->rect();
     if (area != nullptr) {
         bounds &= QRect(area->left, area->top, area->right - area->left, area->bottom - area->top);
@@ -345,9 +335,6 @@ void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area)
             uchar* to = surface->scanLine(from.top() + dy + y) + (from.left() + dx) * 4;
             std::memcpy(to, moved.constScanLine(y), (size_t)bytes);
         }
-    }
-    for (DeviceContext* dc : stopped) {
-        BeginPainter(dc, surface);
     }
 }
 

@@ -124,8 +124,10 @@ bool BeginPainter(DeviceContext* dc, QPaintDevice* device);
 void EndPainter(DeviceContext* dc);
 // Deselects everything and frees the record (not the printer: print.cpp does that).
 void FreeDeviceContext(DeviceContext* dc);
-// True when drawing through `dc` can reach pixels or a page now.
-bool CanDraw(const DeviceContext* dc);
+// True when drawing through `dc` can reach pixels or a page now. Raster device contexts
+// start their painter here, at the first drawing, so a device context that is only read
+// or copied from never pays for one.
+bool CanDraw(DeviceContext* dc);
 // Marks drawing done through `dc`: window surfaces are shown later, 8-bit bitmaps await
 // mapping onto their colour table.
 void MarkDrawn(DeviceContext* dc);
