@@ -133,8 +133,14 @@ int DbPrepareBindExecute(SQLHSTMT* stmt, const char* sql, const DbParam* params,
     for (int i = 0; i < count; ++i) {
         lengths[i] = params[i].cType == SQL_C_CHAR ? SQL_NTS : 0;
         ++gDbCounts.binds;
-        SQLRETURN rc = SQLSetParam(*stmt, (SQLUSMALLINT)(i + 1), params[i].cType, params[i].sqlType,
-                                   params[i].columnSize, 0, params[i].value, &lengths[i]);
+        // SQLBindParameter as an input parameter: the driver manager maps SQLSetParam
+        // to an input-output parameter of unbounded length, which psqlODBC then reads
+        // past the end of a text's buffer.
+        SQLLEN bufferLength =
+            params[i].cType == SQL_C_CHAR ? (SQLLEN)strlen((const char*)params[i].value) + 1 : 0;
+        SQLRETURN rc = SQLBindParameter(*stmt, (SQLUSMALLINT)(i + 1), SQL_PARAM_INPUT,
+                                        params[i].cType, params[i].sqlType, params[i].columnSize, 0,
+                                        params[i].value, bufferLength, &lengths[i]);
         if (!DbSucceeded(rc, 0)) {
             return FailStatement(stmt);
         }
