@@ -2,23 +2,10 @@
 // into with real keys: the order of the OK checks with their messages and focus, the
 // ten-character fields of which nine count, both layouts as placed on the screen, a
 // password change, database errors, and what the module library shows of itself.
-#include <QApplication>
-#include <QTest>
-#include <QTimer>
-#include <QWidget>
-
-#include <gtest/gtest.h>
-
-#include <unistd.h>
+#include "login_driver.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <set>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "database/connection.h"
 #include "database/statement.h"
@@ -27,7 +14,6 @@
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/message.h"
-#include "platform/paint.h"
 #include "platform/seam_script.h"
 #include "platform/services.h"
 #include "platform/window.h"
@@ -36,252 +22,11 @@
 namespace
 {
 
-constexpr int kUser = 1043, kPassword = 1045, kNew = 1074, kConfirm = 1075;
-constexpr int kChange = 1073;
-constexpr int kStuck = 77; // what a dialog that the test had to end returns
-
-struct Message {
-    int id;
-    const char* text;
-};
-const Message kMessages[] = {
-    {884, "Passordet og brukernavnet må være fyllt inn. Gjør et nytt forsøk !"},
-    {885, "Brukernavnet må være minst 3 tegn langt. Gjør et nytt forsøk !"},
-    {886, "Passordet og brukernavnet må være fyllt inn. Gjør et nytt forsøk !"},
-    {887, "Passordet må væere minst 3 tegn langt. Gjør et nytt forsøk !"},
-    {888, "Brukernavnet er ikke registrert. Kontroller stavingen og forsøk igjen."},
-    {889, "Feil passord!"},
-    {890, "Nytt passord må være minst 3 tegn langt. Gjør et nytt forsøk !"},
-    {891, "Nytt passord bekreftet !"},
-    {892, "Bekreftet passord må væere likt Nytt passord. Gjør et nytt forsøk !"},
-};
-
-std::string Text(int id)
-{
-    for (const Message& m : kMessages) {
-        if (m.id == id) {
-            return m.text;
-        }
-    }
-    return "<no message " + std::to_string(id) + ">";
-}
-
-// ---- running the dialog ---------------------------------------------------------------
-
-// One step of a person at the dialog. Keys typed in a step are handled before the next
-// step runs, because each step is a message posted behind them.
-typedef std::function<void(HWND dialog)> Step;
-
-constexpr UINT kRunStep = WM_APP + 1;
-
-struct DriverState {
-    HWND window; // hidden window whose messages run the steps inside the modal loop
-    WPARAM run;  // which run a step message belongs to; a leftover of an earlier one is ignored
-    std::vector<Step> steps;
-    size_t next;
-    HWND dialog;
-    int lookups;
-};
-DriverState gDriver;
-
-HWND FindLoginDialog()
-{
-    HWND active = GetActiveWindow();
-    if (active == nullptr && GetFocus() != nullptr) {
-        active = GetParent(GetFocus());
-    }
-    char caption[64] = "";
-    GetWindowText(active, caption, sizeof caption);
-    return std::string(caption) == "TOLVANE Passordkontroll" ? active : nullptr;
-}
-
-void RunNextStep()
-{
-    if (gDriver.dialog == nullptr) {
-        gDriver.dialog = FindLoginDialog();
-        if (gDriver.dialog == nullptr) {
-            if (++gDriver.lookups < 50) {
-                PostMessage(gDriver.window, kRunStep, gDriver.run, 0);
-            } else {
-                ADD_FAILURE() << "the login dialog did not become active";
-            }
-            return;
-        }
-    }
-    if (gDriver.next >= gDriver.steps.size()) {
-        // The last step should have closed the dialog, so this message comes too late for
-        // its loop; a dialog that still runs it is stuck.
-        ADD_FAILURE() << "the login dialog was still open after its last step";
-        EndDialog(gDriver.dialog, kStuck);
-        return;
-    }
-    Step step = gDriver.steps[gDriver.next++];
-    step(gDriver.dialog);
-    PostMessage(gDriver.window, kRunStep, gDriver.run, 0);
-}
-
-LRESULT DriverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == kRunStep) {
-        if (wParam == gDriver.run) {
-            RunNextStep();
-        }
-        return 0;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-// Runs DoPwd_Zorb on the test's connection with `steps` played inside its modal loop
-// and returns its result. The last step must close the dialog; a dialog still open
-// after it is ended with kStuck.
+// DoPwd_Zorb on the test's connection, as the program calls it.
 int RunLogin(const std::vector<Step>& steps)
 {
-    static ATOM registered = 0;
-    if (registered == 0) {
-        WNDCLASS wc = {};
-        wc.lpfnWndProc = DriverProc;
-        wc.lpszClassName = "LoginTestDriver";
-        registered = RegisterClass(&wc);
-    }
-    static WPARAM runs = 0;
-    gDriver = DriverState{};
-    gDriver.run = ++runs;
-    gDriver.window = CreateWindowEx(0, "LoginTestDriver", "", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                    nullptr, nullptr, nullptr);
-    gDriver.steps = steps;
-    PostMessage(gDriver.window, kRunStep, gDriver.run, 0);
-    // Should the dialog never become active, nothing else would end it.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        ADD_FAILURE() << "the login dialog did not end";
-        EndDialog(gDriver.dialog != nullptr ? gDriver.dialog : GetActiveWindow(), kStuck);
-    });
-    guard.start(20000);
-    int result = DoPwd_Zorb(DoGetDBEnv(), DoGetDBConnection());
-    guard.stop();
-    EXPECT_EQ(gDriver.next, steps.size()) << "steps left unplayed";
-    DestroyWindow(gDriver.window);
-    return result;
+    return RunDialog([] { return DoPwd_Zorb(DoGetDBEnv(), DoGetDBConnection()); }, steps);
 }
-
-// Replaces the text of edit `id` by typing `text` key by key into the focused field.
-void Type(HWND dialog, int id, const char* text)
-{
-    SetDlgItemText(dialog, id, "");
-    SetFocus(GetDlgItem(dialog, id));
-    QWidget* widget = QApplication::focusWidget();
-    ASSERT_NE(widget, nullptr) << "no focus for control " << id;
-    QTest::keyClicks(widget, QString::fromUtf8(text));
-}
-
-void Click(HWND dialog, int id)
-{
-    SendMessage(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
-}
-
-std::string FieldText(HWND dialog, int id)
-{
-    char text[128] = "";
-    GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-}
-
-int FocusId(HWND)
-{
-    HWND focus = GetFocus();
-    return focus != nullptr ? GetDlgCtrlID(focus) : 0;
-}
-
-// A control's rectangle in the dialog's client area: left, top, width, height.
-std::vector<int> PlaceOf(HWND dialog, int id)
-{
-    RECT r = {0, 0, 0, 0};
-    GetWindowRect(GetDlgItem(dialog, id), &r);
-    POINT p = {r.left, r.top};
-    ScreenToClient(dialog, &p);
-    return {p.x, p.y, r.right - r.left, r.bottom - r.top};
-}
-
-// The face a font really draws with and its cell height.
-std::pair<std::string, int> Realised(HFONT font)
-{
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ previous = SelectObject(dc, font);
-    char face[64] = "";
-    GetTextFace(dc, sizeof face, face);
-    TEXTMETRIC tm = {};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, previous);
-    ReleaseDC(nullptr, dc);
-    return {face, (int)tm.tmHeight};
-}
-
-// ---- fixture --------------------------------------------------------------------------
-
-class LoginTest : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        SeamScriptBegin();
-        for (int i = 0; i < 32; ++i) {
-            ScriptMessageBox(IDOK);
-        }
-        char pattern[] = "/tmp/tolvane-login.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        std::string file = dir_ + "/TOLVANE.mdb";
-        char connect[1024];
-        ASSERT_TRUE(DoSQLiteConnectString(file.c_str(), 1, connect, sizeof connect));
-        ASSERT_TRUE(DoConnectDB(connect));
-        ASSERT_TRUE(DoRunSqlScript(TOLVANE_SCHEMA_SQL));
-    }
-
-    void TearDown() override
-    {
-        DoDisconnectDB();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-        EXPECT_EQ(UnscriptedCalls(), std::vector<std::string>{});
-        SeamScriptEnd();
-    }
-
-    // A delivered row: the password in plain form, or NULL for a null pointer.
-    void AddPlainUser(const char* user, const char* password)
-    {
-        const DbParam params[] = {
-            {SQL_C_CHAR, SQL_VARCHAR, 50, (SQLPOINTER)user},
-            {SQL_C_CHAR, SQL_VARCHAR, kPasswordHashChars, (SQLPOINTER)password},
-        };
-        ASSERT_TRUE(DoRunChange(password != nullptr
-                                    ? "INSERT INTO SEC (USERID, PASSWORD) VALUES (?, ?)"
-                                    : "INSERT INTO SEC (USERID, PASSWORD) VALUES (?, NULL)",
-                                params, password != nullptr ? 2 : 1));
-    }
-
-    // The next message box shown since the last call: its text, owned by `dialog`,
-    // caption "TOLVANE", OK button, no icon.
-    void ExpectBox(HWND dialog, int id)
-    {
-        const std::vector<MessageBoxRecord>& boxes = ScriptedMessageBoxes();
-        ASSERT_EQ(boxes.size(), seen_ + 1) << "expected message " << id;
-        const MessageBoxRecord& box = boxes[seen_++];
-        EXPECT_EQ(box.text, Text(id));
-        EXPECT_EQ(box.owner, dialog);
-        EXPECT_EQ(box.caption, "TOLVANE");
-        EXPECT_EQ(MessageBoxButtons(box.type), MB_OK);
-        EXPECT_EQ(MessageBoxIcon(box.type), 0u);
-    }
-
-    void ExpectNoBox()
-    {
-        EXPECT_EQ(ScriptedMessageBoxes().size(), seen_);
-    }
-
-    std::string dir_;
-    size_t seen_ = 0;
-};
 
 // ---- the OK steps -----------------------------------------------------------------------
 
@@ -321,7 +66,7 @@ TEST_F(LoginTest, OkStepsRefuseInOrderAndPlaceTheFocus)
             SCOPED_TRACE(std::string(c.user) + " / " + c.password);
             Click(d, IDOK);
             ExpectBox(d, c.message);
-            EXPECT_EQ(FocusId(d), c.focus);
+            EXPECT_EQ(FocusId(), c.focus);
             EXPECT_TRUE(IsWindowVisible(d));
         });
     }
@@ -407,7 +152,7 @@ TEST_F(LoginTest, ChangePassword)
         ExpectBox(d, 892);
         expectNewFieldsCleared(d);
         expectChangeMode(d, true);
-        EXPECT_EQ(FocusId(d), kNew);
+        EXPECT_EQ(FocusId(), kNew);
     });
     for (const Step& s : fill("gammelpw", "ny", "ny")) {
         steps.push_back(s);
@@ -417,7 +162,7 @@ TEST_F(LoginTest, ChangePassword)
         ExpectBox(d, 890);
         expectNewFieldsCleared(d);
         expectChangeMode(d, true);
-        EXPECT_EQ(FocusId(d), kConfirm);
+        EXPECT_EQ(FocusId(), kConfirm);
     });
     // A wrong current password is refused before the new fields are looked at.
     for (const Step& s : fill("feilpass", "nyttpass", "nyttpass")) {
@@ -426,7 +171,7 @@ TEST_F(LoginTest, ChangePassword)
     steps.push_back([this](HWND d) {
         Click(d, IDOK);
         ExpectBox(d, 889);
-        EXPECT_EQ(FocusId(d), kPassword);
+        EXPECT_EQ(FocusId(), kPassword);
     });
     for (const Step& s : fill("gammelpw", "nyttpass", "nyttpass")) {
         steps.push_back(s);
@@ -436,7 +181,7 @@ TEST_F(LoginTest, ChangePassword)
         ExpectBox(d, 891);
         EXPECT_EQ(FieldText(d, kPassword), "");
         expectChangeMode(d, false);
-        EXPECT_EQ(FocusId(d), kPassword);
+        EXPECT_EQ(FocusId(), kPassword);
     });
     steps.push_back([](HWND d) { Type(d, kPassword, "gammelpw"); });
     steps.push_back([this](HWND d) {
@@ -505,7 +250,7 @@ void ExpectLayout(HWND d, int height, const Place (&places)[N], const int (&hidd
     for (int id : hidden) {
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, id))) << "control " << id;
     }
-    EXPECT_EQ(FocusId(d), kUser);
+    EXPECT_EQ(FocusId(), kUser);
 }
 
 // The dialog as it opens, after "&Endre passord:", and after Cancel in change mode,
