@@ -174,8 +174,9 @@ COLORREF GetPixel(HDC dc, int x, int y);
 // A memory device context compatible with `dc` (null: the screen). It starts with a
 // 1 × 1 bitmap selected; select a bitmap to draw into it. Freed by DeleteDC.
 HDC CreateCompatibleDC(HDC dc);
-// Frees a memory device context (the bitmap selected into it stays the caller's) or a
-// printer device context.
+// Frees a memory device context (the bitmap selected into it stays the caller's), a
+// screen device context, or a printer device context with its printer (a job still
+// running on it is cancelled).
 BOOL DeleteDC(HDC dc);
 // A true-colour bitmap of width × height pixels, all black.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
