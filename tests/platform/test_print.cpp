@@ -259,6 +259,17 @@ TEST_F(PrintTest, AbortDocLeavesNoFileAndAFreshDocumentPrints)
     EXPECT_TRUE(PageText(pdf, 1).contains("printed"));
 }
 
+TEST_F(PrintTest, ReleasingThePrinterMidJobCancelsIt)
+{
+    DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    StartPage(dc);
+    Text(dc, 100, 100, "half done");
+    EXPECT_TRUE(DeleteDC(dc));
+    dc = nullptr;
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 TEST(Print, UnwritableOutputFailsTheStartOfTheDocument)
 {
     HDC dc = CreatePdfPrinterDC("/nonexistent-dir/sub/job.pdf");
