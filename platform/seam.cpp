@@ -35,10 +35,10 @@ struct ButtonText {
     int id;
 };
 
-// Buttons of each button set, left to right.
 // The button id a message box button stands for.
 const char* const kButtonIdProperty = "seamButtonId";
 
+// Buttons of each button set, left to right.
 const ButtonText kOkButtons[] = {{"OK", IDOK}};
 const ButtonText kOkCancelButtons[] = {{"OK", IDOK}, {"Avbryt", IDCANCEL}};
 const ButtonText kYesNoButtons[] = {{"Ja", IDYES}, {"Nei", IDNO}};
