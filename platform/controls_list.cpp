@@ -5,6 +5,7 @@
 #include "platform/window.h"
 
 #include <QComboBox>
+#include <QInputEvent>
 #include <QListWidget>
 
 #include <cstring>
@@ -34,15 +35,37 @@ LRESULT CopyOut(const QString& s, LPARAM buffer)
     return (LRESULT)t.size();
 }
 
+// Shift without Ctrl selects from the anchor to the item and nothing else, as list boxes
+// with extended selection do (the toolkit would keep the earlier selection).
+class ListBoxWidget : public QListWidget
+{
+  public:
+    explicit ListBoxWidget(QWidget* parent) : QListWidget(parent) {}
+
+  protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override
+    {
+        QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+        const QInputEvent* input = dynamic_cast<const QInputEvent*>(event);
+        if (input != nullptr && selectionMode() == ExtendedSelection &&
+            (input->modifiers() & Qt::ShiftModifier) &&
+            !(input->modifiers() & Qt::ControlModifier) && (flags & QItemSelectionModel::Current)) {
+            flags |= QItemSelectionModel::Clear;
+        }
+        return flags;
+    }
+};
+
 } // namespace
 
 // ---- list box ----------------------------------------------------------------------
 
 QWidget* CreateListBoxWidget(Window* w, QWidget* parent)
 {
-    Hosted<QListWidget>* list = new Hosted<QListWidget>(parent);
+    Hosted<ListBoxWidget>* list = new Hosted<ListBoxWidget>(parent);
     list->win = w;
-    w->deliver = &Hosted<QListWidget>::Deliver;
+    w->deliver = &Hosted<ListBoxWidget>::Deliver;
     if (w->style & LBS_EXTENDEDSEL) {
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     } else if (w->style & LBS_MULTIPLESEL) {

@@ -1,0 +1,421 @@
+// Controls as real widgets: what a person does with them reaches the parent as WM_COMMAND
+// or WM_NOTIFY, and the program's messages set and read them. Also the window's own
+// scroll bar, scrolling the client image, the wheel, fonts and subclassing.
+#include "platform/controls.h"
+#include "platform/gdi.h"
+#include "platform/gdi_internal.h"
+#include "platform/keys.h"
+#include "platform/message.h"
+#include "platform/paint.h"
+#include "platform/window.h"
+#include "platform/window_internal.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+struct Note {
+    WORD id;
+    WORD code;
+    HWND from;
+};
+std::vector<Note> gNotes;     // WM_COMMAND and WM_NOTIFY, in order
+std::vector<int> gColumns;    // LVN_COLUMNCLICK columns
+std::vector<WPARAM> gScrolls; // WM_VSCROLL wParam
+std::vector<int> gWheel;      // WM_MOUSEWHEEL deltas
+std::vector<LPARAM> gSizes;   // WM_SIZE lParam
+
+LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+        case WM_COMMAND: gNotes.push_back({LOWORD(wParam), HIWORD(wParam), (HWND)lParam}); return 0;
+        case WM_NOTIFY: {
+            const NMHDR* hdr = (const NMHDR*)lParam;
+            gNotes.push_back({(WORD)hdr->idFrom, (WORD)hdr->code, hdr->hwndFrom});
+            if (hdr->code == LVN_COLUMNCLICK) {
+                gColumns.push_back(((const NMLISTVIEW*)lParam)->iSubItem);
+            }
+            return 0;
+        }
+        case WM_VSCROLL: gScrolls.push_back(wParam); return 0;
+        case WM_MOUSEWHEEL: gWheel.push_back(GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
+        case WM_SIZE: gSizes.push_back(lParam); return 0;
+        default: return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+class Controls : public testing::Test
+{
+  protected:
+    HWND parent = nullptr;
+
+    void SetUp() override
+    {
+        static bool registered = false;
+        if (!registered) {
+            static HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+            WNDCLASS wc = {0,       ParentProc, 0,     0,       nullptr,
+                           nullptr, nullptr,    white, nullptr, "CtlParent"};
+            registered = RegisterClass(&wc) != 0;
+        }
+        parent = CreateWindowEx(0, "CtlParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr,
+                                nullptr, nullptr, nullptr);
+        gNotes.clear();
+        gColumns.clear();
+        gScrolls.clear();
+        gWheel.clear();
+        gSizes.clear();
+    }
+    void TearDown() override
+    {
+        DestroyWindow(parent);
+    }
+    HWND Make(const char* cls, const char* text, DWORD style, int id, DWORD exStyle = 0)
+    {
+        return CreateWindowEx(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 10, 10, 300, 200,
+                              parent, (HMENU)(intptr_t)id, nullptr, nullptr);
+    }
+    std::vector<WORD> CodesFrom(int id)
+    {
+        std::vector<WORD> out;
+        for (const Note& n : gNotes) {
+            if (n.id == id) {
+                out.push_back(n.code);
+            }
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(Controls, ButtonsTellClicksAndAutomaticBoxesKeepTheirOwnState)
+{
+    struct Case {
+        DWORD style;
+        int clicks;
+        UINT checkAfter;
+    };
+    const Case cases[] = {
+        {BS_PUSHBUTTON, 1, BST_UNCHECKED},   {BS_AUTOCHECKBOX, 1, BST_CHECKED},
+        {BS_AUTOCHECKBOX, 2, BST_UNCHECKED}, {BS_CHECKBOX, 1, BST_UNCHECKED}, // the program decides
+        {BS_RADIOBUTTON, 1, BST_UNCHECKED},  {BS_AUTORADIOBUTTON, 1, BST_CHECKED},
+    };
+    for (const Case& c : cases) {
+        gNotes.clear();
+        HWND b = Make(WC_BUTTON, "&Knapp", c.style, 77);
+        // On the box or the text, where a person clicks.
+        QPoint at(8, b->widget->height() / 2);
+        for (int i = 0; i < c.clicks; ++i) {
+            QTest::mouseClick(b->widget, Qt::LeftButton, Qt::NoModifier, at);
+        }
+        EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), (LRESULT)c.checkAfter) << c.style;
+        ASSERT_EQ(gNotes.size(), (size_t)c.clicks) << c.style;
+        EXPECT_EQ(gNotes[0].code, BN_CLICKED);
+        EXPECT_EQ(gNotes[0].from, b);
+        DestroyWindow(b);
+    }
+    // Space on the focused button presses it; an automatic radio clears its group.
+    gNotes.clear();
+    HWND first = Make(WC_BUTTON, "A", BS_AUTORADIOBUTTON | WS_GROUP, 1);
+    HWND second = Make(WC_BUTTON, "B", BS_AUTORADIOBUTTON, 2);
+    HWND other = Make(WC_BUTTON, "C", BS_AUTORADIOBUTTON | WS_GROUP, 3);
+    SendMessage(first, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessage(other, BM_SETCHECK, BST_CHECKED, 0);
+    EXPECT_TRUE(gNotes.empty()) << "setting a check tells nothing";
+    SetFocus(second);
+    QTest::keyClick(second->widget, Qt::Key_Space);
+    EXPECT_EQ(SendMessage(second, BM_GETCHECK, 0, 0), (LRESULT)BST_CHECKED);
+    EXPECT_EQ(SendMessage(first, BM_GETCHECK, 0, 0), (LRESULT)BST_UNCHECKED);
+    EXPECT_EQ(SendMessage(other, BM_GETCHECK, 0, 0), (LRESULT)BST_CHECKED);
+    EXPECT_EQ(CodesFrom(2), (std::vector<WORD>{BN_CLICKED}));
+}
+
+TEST_F(Controls, EditLimitsInCharactersMasksAndUppercases)
+{
+    HWND name = Make(WC_EDIT, "", ES_AUTOHSCROLL, 0, WS_EX_CLIENTEDGE);
+    SendMessage(name, EM_LIMITTEXT, 5, 0);
+    SetFocus(name);
+    QTest::keyClicks(name->widget, QString::fromUtf8("Øysæter"));
+    char out[32];
+    GetWindowText(name, out, sizeof out);
+    EXPECT_STREQ(out, "Øysæt");
+    EXPECT_TRUE(static_cast<QLineEdit*>(name->widget)->hasFrame());
+    SendMessage(name, EM_SETSEL, 0, -1);
+    EXPECT_EQ(static_cast<QLineEdit*>(name->widget)->selectedText(), QString::fromUtf8("Øysæt"));
+    EXPECT_NE(std::find(CodesFrom(0).begin(), CodesFrom(0).end(), EN_CHANGE), CodesFrom(0).end());
+
+    HWND sex = Make(WC_EDIT, "", ES_UPPERCASE, 2);
+    SetFocus(sex);
+    QTest::keyClicks(sex->widget, "km");
+    GetWindowText(sex, out, sizeof out);
+    EXPECT_STREQ(out, "KM");
+
+    HWND password = Make(WC_EDIT, "", ES_PASSWORD, 3);
+    EXPECT_EQ(static_cast<QLineEdit*>(password->widget)->echoMode(), QLineEdit::Password);
+}
+
+namespace
+{
+
+WNDPROC gPrevious = nullptr;
+std::vector<WPARAM> gSubclassKeys;
+
+// Swallows X; everything else goes on to the edit's own procedure.
+LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYDOWN) {
+        gSubclassKeys.push_back(wParam);
+        if (wParam == 'X') {
+            return 0;
+        }
+    }
+    return CallWindowProc(gPrevious, hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(Controls, ASubclassedEditSeesKeysFirstAndStillEdits)
+{
+    HWND edit = Make(WC_EDIT, "", 0, 5);
+    WNDPROC own = (WNDPROC)GetWindowLongPtr(edit, GWLP_WNDPROC);
+    gPrevious = (WNDPROC)SetWindowLongPtr(edit, GWLP_WNDPROC, (LONG_PTR)SubclassProc);
+    EXPECT_EQ(gPrevious, own);
+    EXPECT_EQ((WNDPROC)GetWindowLongPtr(edit, GWLP_WNDPROC), SubclassProc);
+    gSubclassKeys.clear();
+    SetFocus(edit);
+    QTest::keyClicks(edit->widget, "aXb");
+    char out[16];
+    GetWindowText(edit, out, sizeof out);
+    EXPECT_STREQ(out, "ab");
+    EXPECT_EQ(gSubclassKeys, (std::vector<WPARAM>{'A', 'X', 'B'}));
+    // Tab never moves the focus by itself: the procedure decides.
+    QTest::keyClick(edit->widget, Qt::Key_Tab);
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(gSubclassKeys.back(), (WPARAM)VK_TAB);
+}
+
+TEST_F(Controls, ListBoxExtendsAndAddsToTheSelection)
+{
+    HWND list = Make(WC_LISTBOX, "", LBS_EXTENDEDSEL | LBS_NOTIFY | WS_BORDER, 9);
+    for (const char* s : {"Arne", "Berit", "Cecilie", "Dag", "Eli"}) {
+        LRESULT i = SendMessage(list, LB_ADDSTRING, 0, (LPARAM)s);
+        SendMessage(list, LB_SETITEMDATA, i, 100 + i);
+    }
+    EXPECT_TRUE(gNotes.empty());
+    QListWidget* w = static_cast<QListWidget*>(list->widget);
+    auto click = [w](int row, Qt::KeyboardModifiers mods) {
+        QRect r = w->visualItemRect(w->item(row));
+        QTest::mouseClick(w->viewport(), Qt::LeftButton, mods, r.center());
+    };
+    auto selected = [list]() {
+        int items[8];
+        int n = (int)SendMessage(list, LB_GETSELITEMS, 8, (LPARAM)items);
+        return std::vector<int>(items, items + n);
+    };
+    click(1, Qt::NoModifier);
+    click(3, Qt::ControlModifier);
+    EXPECT_EQ(selected(), (std::vector<int>{1, 3}));
+    click(4, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(SendMessage(list, LB_GETSELCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessage(list, LB_GETITEMDATA, 4, 0), 104);
+    char text[16];
+    EXPECT_EQ(SendMessage(list, LB_GETTEXT, 2, (LPARAM)text), 7);
+    EXPECT_STREQ(text, "Cecilie");
+    EXPECT_FALSE(CodesFrom(9).empty());
+    EXPECT_EQ(CodesFrom(9).front(), LBN_SELCHANGE);
+}
+
+TEST_F(Controls, ComboBoxConfirmsAPersonsChoiceOnly)
+{
+    HWND combo = Make(WC_COMBOBOX, "", CBS_DROPDOWNLIST, 1036);
+    for (const char* s : {"Profil", "Svar", "Testledd", "Frekvenser"}) {
+        SendMessage(combo, CB_ADDSTRING, 0, (LPARAM)s);
+    }
+    SendMessage(combo, CB_SETCURSEL, 0, 0);
+    EXPECT_TRUE(gNotes.empty()) << "the program's choice tells nothing";
+    RECT r;
+    GetWindowRect(combo, &r);
+    EXPECT_LT(r.bottom - r.top, 60) << "the given height is the dropped-down list's";
+    SetFocus(combo);
+    QTest::keyClick(combo->widget, Qt::Key_Down);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(CodesFrom(1036), (std::vector<WORD>{CBN_SELCHANGE, CBN_SELENDOK}));
+    char text[16];
+    SendMessage(combo, CB_GETLBTEXT, 2, (LPARAM)text);
+    EXPECT_STREQ(text, "Testledd");
+}
+
+TEST_F(Controls, ReportListKeepsRowsWithDataAndTellsColumnClicks)
+{
+    HWND list =
+        Make(WC_LISTVIEW, "", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER, 1000);
+    const char* headers[] = {"Navn", "ID nummer", "Testdato"};
+    const int widths[] = {220, 100, 100};
+    for (int c = 0; c < 3; ++c) {
+        LVCOLUMN col = {
+            LVCF_TEXT | LVCF_WIDTH | LVCF_FMT, LVCFMT_LEFT, widths[c], headers[c], 0, c};
+        EXPECT_EQ(ListView_InsertColumn(list, c, &col), c);
+    }
+    EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 1, 0), 100);
+    const char* names[] = {"Åse", "Bjørn", "Ærling"};
+    for (int r = 0; r < 3; ++r) {
+        LVITEM item = {LVIF_TEXT | LVIF_PARAM, r, 0, 0, 0, const_cast<char*>(names[r]), 0,
+                       (LPARAM)(30 - r)};
+        EXPECT_EQ(ListView_InsertItem(list, &item), r);
+        ListView_SetItemText(list, r, 2, "2026-12-18");
+    }
+    EXPECT_EQ(ListView_GetItemCount(list), 3);
+    ListView_SetItemState(list, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 1);
+    EXPECT_EQ(ListView_GetNextItem(list, 1, LVNI_SELECTED), -1);
+    char text[32];
+    LVITEM get = {LVIF_TEXT | LVIF_PARAM, 1, 2, 0, 0, text, sizeof text, 0};
+    ASSERT_TRUE(ListView_GetItem(list, &get));
+    EXPECT_STREQ(text, "2026-12-18");
+    EXPECT_EQ(get.lParam, 29);
+    LVFINDINFO find = {LVFI_PARAM, nullptr, 28};
+    EXPECT_EQ(SendMessage(list, LVM_FINDITEM, (WPARAM)-1, (LPARAM)&find), 2);
+
+    // The selection stays marked when the focus is elsewhere.
+    QTreeWidget* tree = static_cast<QTreeWidget*>(list->widget);
+    EXPECT_EQ(tree->palette().color(QPalette::Inactive, QPalette::Highlight),
+              tree->palette().color(QPalette::Active, QPalette::Highlight));
+    HWND elsewhere = Make(WC_EDIT, "", 0, 3);
+    SetFocus(elsewhere);
+    EXPECT_TRUE(tree->topLevelItem(1)->isSelected());
+
+    QHeaderView* header = tree->header();
+    for (int column : {2, 0}) {
+        QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    EXPECT_EQ(gColumns, (std::vector<int>{2, 0}));
+    EXPECT_EQ(gNotes.back().id, 1000);
+    EXPECT_EQ(gNotes.back().from, list);
+    EXPECT_TRUE(ListView_DeleteAllItems(list));
+    EXPECT_EQ(ListView_GetItemCount(list), 0);
+}
+
+TEST_F(Controls, OwnScrollBarKeepsTheProgramsValuesAndTellsEveryRequest)
+{
+    HWND viewer = CreateWindowEx(0, "CtlParent", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 20, 20,
+                                 300, 200, parent, (HMENU)1, nullptr, nullptr);
+    QScrollBar* bar = viewer->vbar;
+    ASSERT_NE(bar, nullptr);
+    SCROLLINFO none = {
+        sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 29, 30, 0, 0};
+    EXPECT_EQ(SetScrollInfo(viewer, SB_VERT, &none, TRUE), 0);
+    EXPECT_FALSE(bar->isHidden()) << "disabled rather than hidden";
+    EXPECT_FALSE(bar->isEnabled());
+    RECT client;
+    GetClientRect(viewer, &client);
+    EXPECT_EQ(client.right, 300 - 17);
+
+    SCROLLINFO some = {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 30, 90, 0};
+    EXPECT_EQ(SetScrollInfo(viewer, SB_VERT, &some, TRUE), 70) << "kept within max - page + 1";
+    EXPECT_TRUE(bar->isEnabled());
+    SCROLLINFO got = {sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(viewer, SB_VERT, &got);
+    EXPECT_EQ(got.nMax, 99);
+    EXPECT_EQ(got.nPage, 30u);
+    EXPECT_EQ(got.nPos, 70);
+
+    struct Case {
+        QAbstractSlider::SliderAction action;
+        WORD code;
+    };
+    const Case cases[] = {
+        {QAbstractSlider::SliderSingleStepSub, SB_LINEUP},
+        {QAbstractSlider::SliderSingleStepAdd, SB_LINEDOWN},
+        {QAbstractSlider::SliderPageStepSub, SB_PAGEUP},
+        {QAbstractSlider::SliderPageStepAdd, SB_PAGEDOWN},
+        {QAbstractSlider::SliderToMinimum, SB_TOP},
+        {QAbstractSlider::SliderToMaximum, SB_BOTTOM},
+    };
+    SetScrollPos(viewer, SB_VERT, 40, TRUE);
+    for (const Case& c : cases) {
+        gScrolls.clear();
+        bar->triggerAction(c.action);
+        ASSERT_EQ(gScrolls.size(), 1u);
+        EXPECT_EQ(LOWORD(gScrolls[0]), c.code);
+        EXPECT_EQ(bar->value(), 40) << "the bar waits for the program";
+    }
+    gScrolls.clear();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(55);
+    ASSERT_FALSE(gScrolls.empty());
+    EXPECT_EQ(LOWORD(gScrolls.back()), SB_THUMBTRACK);
+    EXPECT_EQ(HIWORD(gScrolls.back()), 55);
+    bar->setSliderDown(false);
+
+    // Without SIF_DISABLENOSCROLL a bar that is not needed goes, and the client widens.
+    gSizes.clear();
+    SetScrollInfo(viewer, SB_VERT, &none, TRUE);
+    SCROLLINFO hide = {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 29, 30, 0, 0};
+    SetScrollInfo(viewer, SB_VERT, &hide, TRUE);
+    EXPECT_TRUE(bar->isHidden());
+    GetClientRect(viewer, &client);
+    EXPECT_EQ(client.right, 300);
+    ASSERT_FALSE(gSizes.empty());
+    EXPECT_EQ(LOWORD(gSizes.back()), 300);
+}
+
+TEST_F(Controls, ScrollWindowMovesTheImageAndInvalidatesTheUncoveredBand)
+{
+    HWND view = CreateWindowEx(0, "CtlParent", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, parent,
+                               (HMENU)1, nullptr, nullptr);
+    QCoreApplication::processEvents();
+    HDC dc = GetDC(view);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT line = {0, 50, 100, 51};
+    FillRect(dc, &line, red);
+    ReleaseDC(view, dc);
+    ValidateRect(view, nullptr);
+    ScrollWindow(view, 0, -12, nullptr, nullptr);
+    dc = GetDC(view);
+    EXPECT_EQ(GetPixel(dc, 10, 38), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 10, 50), RGB(255, 255, 255));
+    ReleaseDC(view, dc);
+    RECT update;
+    ASSERT_TRUE(GetUpdateRect(view, &update, FALSE));
+    EXPECT_EQ(update.top, 88);
+    EXPECT_EQ(update.bottom, 100);
+    DeleteObject(red);
+}
+
+TEST_F(Controls, WheelAndFontsReachTheirWindows)
+{
+    HWND view = CreateWindowEx(0, "CtlParent", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 100,
+                               100, parent, (HMENU)1, nullptr, nullptr);
+    for (int delta : {120, -120}) {
+        QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view->widget, &e);
+        QWheelEvent onBar(QPointF(3, 10), QPointF(90, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view->vbar, &onBar);
+    }
+    EXPECT_EQ(gWheel, (std::vector<int>{120, 120, -120, -120}));
+
+    HWND button = Make(WC_BUTTON, "OK", BS_PUSHBUTTON, 4);
+    HFONT font = CreateFont(16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    SendMessage(button, WM_SETFONT, (WPARAM)font, TRUE);
+    EXPECT_EQ(button->widget->font(), PlatformFontOf(font));
+    EXPECT_EQ((HFONT)SendMessage(button, WM_GETFONT, 0, 0), font);
+    DestroyWindow(button);
+    DeleteObject(font);
+}
