@@ -40,7 +40,9 @@ constexpr DWORD SS_LEFT = 0x0000;
 constexpr DWORD SS_CENTER = 0x0001;
 constexpr DWORD SS_RIGHT = 0x0002;
 constexpr DWORD SS_BITMAP = 0x0010;
-constexpr UINT STM_SETIMAGE = 0x0110; // lParam: HBITMAP (copied); returns the previous one
+// lParam: HBITMAP, shown as it is now (the handle stays the caller's); returns the
+// previous handle.
+constexpr UINT STM_SETIMAGE = 0x0110;
 constexpr UINT IMAGE_BITMAP = 0;
 
 // ---- Single-line edit -----------------------------------------------------------------

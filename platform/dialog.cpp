@@ -20,12 +20,6 @@
 
 #include <algorithm>
 
-// Template lookups come from the resource part of the layer; until it is linked in, a
-// dialog named by id or name is missing.
-const DLGTEMPLATE* FindDialogTemplate(HINSTANCE instance, UINT id) __attribute__((weak));
-const DLGTEMPLATE* FindDialogTemplateByName(HINSTANCE instance, const char* name)
-    __attribute__((weak));
-
 namespace
 {
 
@@ -272,8 +266,7 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog, HW
 
 INT_PTR DialogBoxParam(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc, LPARAM param)
 {
-    const DLGTEMPLATE* t =
-        FindDialogTemplate != nullptr ? FindDialogTemplate(instance, templateId) : nullptr;
+    const DLGTEMPLATE* t = FindDialogTemplate(instance, templateId);
     return DialogBoxIndirectParam(instance, t, owner, proc, param);
 }
 
@@ -297,17 +290,14 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog, HW
 
 HWND CreateDialogParam(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc, LPARAM param)
 {
-    const DLGTEMPLATE* t =
-        FindDialogTemplate != nullptr ? FindDialogTemplate(instance, templateId) : nullptr;
+    const DLGTEMPLATE* t = FindDialogTemplate(instance, templateId);
     return CreateDialogIndirectParam(instance, t, owner, proc, param);
 }
 
 HWND CreateDialog(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc)
 {
-    const DLGTEMPLATE* t = FindDialogTemplateByName != nullptr
-                               ? FindDialogTemplateByName(instance, templateName)
-                               : nullptr;
-    return CreateDialogIndirectParam(instance, t, owner, proc, 0);
+    return CreateDialogIndirectParam(instance, FindDialogTemplateByName(instance, templateName),
+                                     owner, proc, 0);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result)

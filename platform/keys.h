@@ -51,7 +51,8 @@ constexpr UINT VK_OTHER = 0xFF;
 
 // The code for a toolkit key (a Qt::Key value) with its modifier flags (Qt's
 // KeyboardModifiers as an int): keypad digits carry the keypad flag and give
-// VK_NUMPAD0..9. Returns 0 for a key that has no code (no event is then made).
+// VK_NUMPAD0..9. Any other key gives VK_OTHER; 0 only for no key at all (no message
+// is then made and the widget handles the event itself).
 UINT VirtualKeyFromToolkit(int key, unsigned modifiers);
 
 // The state of a key at the time of the key message being handled: the high bit

@@ -251,6 +251,8 @@ void RelayoutClient(Window* w, bool notify)
     if (w->kind == KIND_HOST && w->surface.size() != size) {
         QImage old = w->surface;
         w->surface = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        // White where neither the old image nor a class brush says otherwise.
+        w->surface.fill(Qt::white);
         QRegion grown = QRegion(0, 0, size.width(), size.height());
         if (!old.isNull()) {
             QPainter p(&w->surface);

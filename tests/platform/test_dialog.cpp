@@ -6,6 +6,7 @@
 #include "platform/hooks.h"
 #include "platform/keys.h"
 #include "platform/message.h"
+#include "platform/resource.h"
 #include "platform/seam.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -147,6 +149,36 @@ TEST(Dialog, ModalDialogDisablesItsOwnerAndReturnsTheEndValue)
     EXPECT_EQ(run.initParam, 1234);
     EXPECT_EQ(run.initFocus, 10u) << "WM_INITDIALOG names the first tab stop";
     EXPECT_EQ(DialogBoxIndirectParam(nullptr, nullptr, Owner(), RunProc, 0), -1);
+}
+
+namespace
+{
+
+const DLGTEMPLATE* LookUpDialog(UINT id, const char* name)
+{
+    if (id == 197 || (id == 0 && name != nullptr && std::string(name) == "PrintDlgBox")) {
+        return &kPlainDialog;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Dialog, TemplatesAreFoundByIdAndByNameThroughTheInstance)
+{
+    ResourceSource source = {nullptr, nullptr, LookUpDialog, nullptr};
+    HINSTANCE instance = RegisterResourceSource(&source);
+    DialogRun run;
+    run.steps = {[](HWND dialog) { EndDialog(dialog, 5); }};
+    gRun = &run;
+    EXPECT_EQ(DialogBox(instance, 197, Owner(), RunProc), 5);
+    EXPECT_EQ(DialogBox(instance, 198, Owner(), RunProc), -1);
+    HWND modeless = CreateDialog(instance, "PrintDlgBox", Owner(), RunProc);
+    gRun = nullptr;
+    ASSERT_NE(modeless, nullptr);
+    EXPECT_NE(GetDlgItem(modeless, 10), nullptr);
+    DestroyWindow(modeless);
+    EXPECT_EQ(CreateDialog(instance, "Missing", Owner(), RunProc), nullptr);
 }
 
 TEST(Dialog, ManagerKeysSendTheirCommands)
