@@ -5,7 +5,7 @@
 #include "platform/dialog.h"
 #include "platform/window.h"
 
-// The login dialog. The three new-password rows start hidden: the change-password
+// The login dialog. The two new-password rows start hidden: the change-password
 // layout shows them. The rows are in tab order.
 static const DWORD kEditStyle = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
 static const DWORD kHiddenEditStyle = WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;

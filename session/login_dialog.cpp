@@ -155,7 +155,8 @@ static void EndLoginDialog(HWND dialog, int result)
     EndDialog(dialog, result);
 }
 
-// Steps 7 and 8 of OK, after the user's password was verified in change-password mode.
+// The rest of OK in change-password mode, once the user's password was verified: the new
+// password is checked against its confirmation and stored.
 static void ChangePassword(HWND dialog, LoginFields* f)
 {
     ReadLoginField(dialog, kLoginNew, f->newPassword);
