@@ -552,9 +552,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
                 } else {
                     w->exStyle &= ~WS_EX_TOPMOST;
                 }
+                // Changing a window flag hides the widget; it comes back as it was.
                 bool visible = w->widget->isVisible();
+                bool active = QApplication::activeWindow() == w->widget;
                 w->widget->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-                if (visible) {
+                if (active) {
+                    ActivateTopLevel(w);
+                } else if (visible) {
                     w->widget->show();
                 }
             }

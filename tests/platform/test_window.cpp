@@ -4,6 +4,7 @@
 #include "platform/message.h"
 #include "platform/paint.h"
 #include "platform/window.h"
+#include "platform/window_internal.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -299,15 +300,26 @@ TEST(Window, DrawingOnAWindowDcShowsInTheWidgetAtOnce)
     FillRect(dc, &r, red);
     ReleaseDC(w, dc);
     DeleteObject(red);
-    QWidget* widget = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->isVisible() && top->size() == QSize(60, 40)) {
-            widget = top;
-        }
-    }
-    ASSERT_NE(widget, nullptr);
+    QWidget* widget = w->widget;
     QImage shown = widget->grab().toImage();
     EXPECT_EQ(shown.pixelColor(15, 15), QColor(255, 0, 0));
     EXPECT_EQ(shown.pixelColor(25, 25), QColor(255, 255, 255));
     DestroyWindow(w);
+}
+
+TEST(Window, MakingAWindowTopmostKeepsItShownWithItsFocus)
+{
+    Register("RecordClass", RecordProc, nullptr);
+    HWND top = CreateWindowEx(0, "RecordClass", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+    HWND child = CreateWindowEx(0, "RecordClass", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top,
+                                (HMENU)1, nullptr, nullptr);
+    SetFocus(child);
+    SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(GetWindowLongPtr(top, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(top->widget->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(top->widget->isVisible());
+    EXPECT_EQ(GetFocus(), child);
+    EXPECT_EQ(GetActiveWindow(), top);
+    DestroyWindow(top);
 }
