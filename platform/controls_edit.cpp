@@ -58,9 +58,9 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     QLineEdit* edit = EditOf(w);
     switch (message) {
         case WM_KEYDOWN:
-        case WM_KEYUP:
+        case WM_KEYUP: DeliverControlKey(w, message, wParam); return 0;
         case WM_SYSKEYDOWN:
-        case WM_SYSKEYUP: DeliverControlKey(w, message, wParam); return 0;
+        case WM_SYSKEYUP: return 0; // Alt keys type nothing into an edit
         case WM_SETTEXT: SetEditText(w, (const char*)lParam); return TRUE;
         case WM_GETTEXT: return CopyText(Utf8(edit->text()), (char*)lParam, (int)wParam);
         case WM_GETTEXTLENGTH: return (LRESULT)Utf8(edit->text()).size();

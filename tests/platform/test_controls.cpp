@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -418,4 +419,25 @@ TEST_F(Controls, WheelAndFontsReachTheirWindows)
     EXPECT_EQ((HFONT)SendMessage(button, WM_GETFONT, 0, 0), font);
     DestroyWindow(button);
     DeleteObject(font);
+}
+
+TEST_F(Controls, StaticsShowTextWithoutTheMarkAndPictures)
+{
+    HWND label = Make(WC_STATIC, "&Navn", SS_RIGHT, 60);
+    QLabel* w = static_cast<QLabel*>(label->widget);
+    EXPECT_EQ(w->text(), "Navn");
+    EXPECT_TRUE(w->alignment() & Qt::AlignRight);
+    char text[16];
+    GetWindowText(label, text, sizeof text);
+    EXPECT_STREQ(text, "&Navn") << "the program reads back what it set";
+
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    HBITMAP bitmap = PlatformBitmapFromImage(image);
+    HWND picture = Make(WC_STATIC, "", SS_BITMAP, 61);
+    EXPECT_EQ(SendMessage(picture, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)bitmap), 0);
+    QLabel* p = static_cast<QLabel*>(picture->widget);
+    ASSERT_FALSE(p->pixmap().isNull());
+    EXPECT_EQ(p->pixmap().toImage().pixelColor(10, 10), QColor(0, 0, 255));
+    DeleteObject(bitmap);
 }

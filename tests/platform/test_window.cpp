@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ struct Seen {
     HWND hwnd;
     UINT message;
     WPARAM wParam;
+    LPARAM lParam;
 };
 std::vector<Seen> gSeen;
 LRESULT gCreateAnswer = 0;
@@ -30,7 +32,7 @@ COLORREF gPaintColour = RGB(0, 0, 0);
 
 LRESULT RecordProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    gSeen.push_back({hwnd, message, wParam});
+    gSeen.push_back({hwnd, message, wParam, lParam});
     if (message == WM_CREATE) {
         return gCreateAnswer;
     }
@@ -321,5 +323,35 @@ TEST(Window, MakingAWindowTopmostKeepsItShownWithItsFocus)
     EXPECT_TRUE(top->widget->isVisible());
     EXPECT_EQ(GetFocus(), child);
     EXPECT_EQ(GetActiveWindow(), top);
+    DestroyWindow(top);
+}
+
+TEST(Window, ClicksArriveInClientPixelsAndADoubleClickIsTwoPresses)
+{
+    Register("RecordClass", RecordProc, nullptr);
+    HWND top = CreateWindowEx(0, "RecordClass", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+    HWND framed = CreateWindowEx(0, "RecordClass", "", WS_CHILD | WS_VISIBLE | WS_DLGFRAME, 20, 20,
+                                 200, 100, top, (HMENU)1, nullptr, nullptr);
+    gSeen.clear();
+    // The frame is 3 pixels wide: widget point (13, 23) is client point (10, 20).
+    // A double click as the toolkit delivers it: press, release, double click, release.
+    QTest::mouseClick(framed->widget, Qt::LeftButton, Qt::NoModifier, QPoint(13, 23));
+    QTest::mouseDClick(framed->widget, Qt::LeftButton, Qt::NoModifier, QPoint(13, 23));
+    QTest::mouseRelease(framed->widget, Qt::LeftButton, Qt::NoModifier, QPoint(13, 23));
+    std::vector<Seen> downs;
+    for (const Seen& s : gSeen) {
+        if (s.message == WM_LBUTTONDOWN) {
+            downs.push_back(s);
+        }
+    }
+    // Without CS_DBLCLKS the second press is a press again.
+    ASSERT_EQ(downs.size(), 2u);
+    for (const Seen& d : downs) {
+        EXPECT_EQ(GET_X_LPARAM(d.lParam), 10);
+        EXPECT_EQ(GET_Y_LPARAM(d.lParam), 20);
+        EXPECT_TRUE(d.wParam & MK_LBUTTON);
+    }
+    EXPECT_EQ(MessagesOf(framed).back(), WM_LBUTTONUP);
     DestroyWindow(top);
 }
