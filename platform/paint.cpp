@@ -154,18 +154,35 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
         EraseSurface(w, w->invalid);
         ps->fErase = hasBrush ? FALSE : TRUE;
     }
+    // Painting changes only the invalid area: the rest is kept aside (shared until the
+    // first drawing detaches it) and put back by EndPaint.
+    if (w->invalid != QRegion(ClientQRect(w))) {
+        w->paintArea = w->invalid;
+        w->paintBefore = w->surface;
+    }
     w->invalid = QRegion();
     w->erasePending = false;
     ps->hdc = PlatformCreateSurfaceDC(&w->surface, w->widget);
     return ps->hdc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT* ps)
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps)
 {
     if (ps == nullptr || ps->hdc == nullptr) {
         return FALSE;
     }
     PlatformReleaseSurfaceDC(ps->hdc);
+    Window* w = LiveWindow(hwnd);
+    if (w != nullptr && !w->paintBefore.isNull()) {
+        if (w->paintBefore.size() == w->surface.size() &&
+            w->paintBefore.constBits() != w->surface.constBits()) {
+            QPainter p(&w->surface);
+            p.setClipRegion(QRegion(ClientQRect(w)) - w->paintArea);
+            p.drawImage(0, 0, w->paintBefore);
+        }
+        w->paintBefore = QImage();
+        w->paintArea = QRegion();
+    }
     return TRUE;
 }
 

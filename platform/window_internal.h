@@ -86,6 +86,10 @@ struct Window {
     QRegion invalid;
     bool erasePending;
     QSize clientSize; // as last told with WM_SIZE
+    // While BeginPaint's device context is open: the area it may change, and the image
+    // as it was, to put back outside that area (the device context clips nothing itself).
+    QRegion paintArea;
+    QImage paintBefore;
 
     // Dialogs.
     bool isDialog;

@@ -355,3 +355,43 @@ TEST(Window, ClicksArriveInClientPixelsAndADoubleClickIsTwoPresses)
     EXPECT_EQ(MessagesOf(framed).back(), WM_LBUTTONUP);
     DestroyWindow(top);
 }
+
+namespace
+{
+
+// Fills the whole client area, whatever is invalid.
+LRESULT FillAllProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HBRUSH brush = CreateSolidBrush(gPaintColour);
+        RECT all = {0, 0, 100, 100};
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST(Window, PaintingChangesOnlyTheInvalidArea)
+{
+    static HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    Register("FillAllClass", FillAllProc, white);
+    HWND w = CreateWindowEx(0, "FillAllClass", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                            nullptr, nullptr, nullptr);
+    gPaintColour = RGB(0, 0, 255);
+    UpdateWindow(w);
+    EXPECT_EQ(PixelOf(w, 50, 50), RGB(0, 0, 255)) << "all of a new window is invalid";
+    gPaintColour = RGB(255, 0, 0);
+    RECT band = {0, 80, 100, 90};
+    InvalidateRect(w, &band, FALSE);
+    UpdateWindow(w);
+    EXPECT_EQ(PixelOf(w, 50, 85), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(w, 50, 79), RGB(0, 0, 255));
+    EXPECT_EQ(PixelOf(w, 50, 90), RGB(0, 0, 255));
+    DestroyWindow(w);
+}
