@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -396,6 +397,15 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         w->widget->setWindowFlags(TopLevelFlags(style, exStyle));
         w->widget->setWindowTitle(QString::fromUtf8(w->text.c_str()));
         w->widget->setAttribute(Qt::WA_DeleteOnClose, false);
+        // An owned window stays above its owner. It is no toolkit child of the owner, since
+        // disabling the owner during a modal dialog must not disable the dialog too.
+        if (w->owner != nullptr && w->owner->widget != nullptr) {
+            w->widget->winId();
+            w->owner->widget->winId();
+            if (w->widget->windowHandle() != nullptr) {
+                w->widget->windowHandle()->setTransientParent(w->owner->widget->windowHandle());
+            }
+        }
     }
     gWin.windows.push_back(w);
     if (w->parent != nullptr) {

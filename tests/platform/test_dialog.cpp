@@ -98,8 +98,10 @@ INT_PTR RunDialog(DialogRun& run, const DLGTEMPLATE* t, HWND owner, LPARAM param
 {
     DialogRun* saved = gRun;
     gRun = &run;
-    // A watchdog ends a dialog that a broken key path would leave open.
-    QTimer::singleShot(5000, [&run]() {
+    // A watchdog ends a dialog that a broken key path would leave open; it goes with
+    // this call.
+    QObject guard;
+    QTimer::singleShot(5000, &guard, [&run]() {
         if (IsWindow(run.dialog)) {
             EndDialog(run.dialog, -99);
         }

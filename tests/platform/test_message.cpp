@@ -76,7 +76,8 @@ HWND MakeWindow()
 // The program's message loop; a watchdog ends it if a test would hang.
 int RunLoop(HACCEL accel)
 {
-    QTimer::singleShot(5000, []() { PostQuitMessage(99); });
+    QObject guard;
+    QTimer::singleShot(5000, &guard, []() { PostQuitMessage(99); });
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
         if (accel != nullptr && TranslateAccelerator(gWindow, accel, &msg)) {
