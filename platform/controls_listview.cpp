@@ -44,7 +44,7 @@ void OnColumnClick(Window* w, int column)
 
 int ColumnCount(QTreeWidget* tree)
 {
-    return tree->property("tolvane.columns").toInt();
+    return tree->property("layer.columns").toInt();
 }
 
 int InsertColumn(QTreeWidget* tree, int index, const LVCOLUMN* column)
@@ -57,7 +57,7 @@ int InsertColumn(QTreeWidget* tree, int index, const LVCOLUMN* column)
         index = count;
     }
     tree->setColumnCount(count + 1);
-    tree->setProperty("tolvane.columns", count + 1);
+    tree->setProperty("layer.columns", count + 1);
     QTreeWidgetItem* header = tree->headerItem();
     // Columns after the new one move one place right, header and cells alike.
     for (int c = count; c > index; --c) {
@@ -140,7 +140,7 @@ QWidget* CreateListViewWidget(Window* w, QWidget* parent)
     tree->setSelectionMode((w->style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                                       : QAbstractItemView::ExtendedSelection);
     tree->setColumnCount(0);
-    tree->setProperty("tolvane.columns", 0);
+    tree->setProperty("layer.columns", 0);
     tree->setFrameShape((w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE)
                             ? QFrame::StyledPanel
                             : QFrame::NoFrame);

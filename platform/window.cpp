@@ -36,7 +36,7 @@ struct Icon {
 namespace
 {
 
-const char* const kWindowProperty = "tolvane.window";
+const char* const kWindowProperty = "layer.window";
 
 struct WindowState {
     std::vector<WindowClass*> classes;
