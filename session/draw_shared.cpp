@@ -1,0 +1,152 @@
+// The module's shared drawing routines.
+#include "session/draw_shared.h"
+
+#include <cstring>
+
+#include "platform/gdi.h"
+#include "platform/gdi_guard.h"
+#include "platform/resource.h"
+#include "session/module.h"
+
+static const char kTitle[] = "TOLVANE";
+static const char kArial[] = "Arial";
+constexpr int kTitleRight = 799;
+constexpr int kTitleBottom = 19;
+constexpr int kTitleFontHeight = 16;
+constexpr int kTitleTextX = 2;
+constexpr int kTitleTextY = 1;
+constexpr int kLineGap = 2;
+constexpr int kBandWhite = 5;
+constexpr int kBandBeige = 500;
+constexpr int kBandWidth = 800;
+// Room for the longest module string and its NUL.
+constexpr int kStringBytes = 4096;
+
+HFONT MakeArialFont(int height, int weight)
+{
+    return CreateFont(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, kArial);
+}
+
+void FillSolid(HDC dc, int left, int top, int right, int bottom, COLORREF colour)
+{
+    ScopedSelectObject brush(dc, CreateSolidBrush(colour), true);
+    ScopedSelectObject pen(dc, GetStockObject(NULL_PEN));
+    Rectangle(dc, left, top, right, bottom);
+}
+
+void DrawTitleStrip(HDC dc)
+{
+    {
+        ScopedSelectObject brush(dc, CreateSolidBrush(kColourTitle), true);
+        Rectangle(dc, 0, 0, kTitleRight, kTitleBottom);
+    }
+    ScopedSelectObject pen(dc, CreatePen(PS_SOLID, 1, kColourBlack), true);
+    ScopedSelectObject font(dc, MakeArialFont(kTitleFontHeight, FW_BOLD), true);
+    COLORREF oldColour = SetTextColor(dc, kColourBlack);
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, kTitleTextX, kTitleTextY, kTitle, (int)std::strlen(kTitle));
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldColour);
+}
+
+// Byte length of the UTF-8 character that ends at `end` (exclusive) in `text`.
+static int LastCharBytes(const char* text, int start, int end)
+{
+    int i = end - 1;
+    while (i > start && ((unsigned char)text[i] & 0xC0) == 0x80) {
+        i--;
+    }
+    return end - i;
+}
+
+static int MeasureBytes(HDC dc, const char* text, int count)
+{
+    SIZE size = {0, 0};
+    SetTextJustification(dc, 0, 0);
+    GetTextExtentPoint32(dc, text, count, &size);
+    return size.cx;
+}
+
+int LayoutParagraph(HDC dc, int y, const char* text, int left, int right, int draw, int nextLeft)
+{
+    TEXTMETRIC tm = {};
+    GetTextMetrics(dc, &tm);
+    const int lineHeight = tm.tmHeight + tm.tmExternalLeading;
+    const int length = text != nullptr ? (int)std::strlen(text) : 0;
+    int pos = 0;
+    do {
+        while (pos < length && text[pos] == ' ') {
+            pos++;
+        }
+        const int lineStart = pos;
+        int end = pos;
+        int lastWordStart = pos;
+        int words = 0;
+        int width = 0;
+        bool ended = end >= length;
+        while (!ended) {
+            lastWordStart = end;
+            while (end < length && text[end] != ' ') {
+                end++;
+            }
+            if (end < length) {
+                end++; // the blank belongs to the word
+            }
+            words++;
+            ended = end >= length;
+            int measured = end - lineStart - LastCharBytes(text, lineStart, end);
+            width = MeasureBytes(dc, text + lineStart, measured);
+            if (width >= right - left) {
+                break;
+            }
+        }
+        int lineEnd = end;
+        if (!(ended && width < right - left) && words > 1) {
+            lineEnd = lastWordStart;
+        }
+        if (draw) {
+            int shown = lineEnd;
+            while (shown > lineStart && text[shown - 1] == ' ') {
+                shown--;
+            }
+            TextOut(dc, left, y, text + lineStart, shown - lineStart);
+        }
+        if (nextLeft != 0) {
+            left = nextLeft;
+        }
+        y += lineHeight + kLineGap;
+        pos = lineEnd;
+    } while (pos < length);
+    return y;
+}
+
+int LayoutString(HDC dc, int y, int id, int left, int right, int draw)
+{
+    char text[kStringBytes];
+    LoadString(gModule.instance, (UINT)id, text, (int)sizeof text);
+    return LayoutParagraph(dc, y, text, left, right, draw, 0);
+}
+
+int DrawBitmapAt(HDC dc, int id, int x, int y)
+{
+    ScopedGdiObject bitmap(LoadBitmap(gModule.instance, (UINT)id));
+    if (bitmap.object == nullptr) {
+        return 0;
+    }
+    BITMAP info = {};
+    GetObject(bitmap.object, (int)sizeof info, &info);
+    ScopedMemoryDC memory(dc);
+    if (memory.dc == nullptr) {
+        return 0;
+    }
+    ScopedSelectObject selected(memory.dc, bitmap.object);
+    return BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory.dc, 0, 0, SRCCOPY) ? 1 : 0;
+}
+
+void DrawResultBands(HDC dc, int split)
+{
+    FillSolid(dc, 0, 0, kBandWidth, split, kColourLightBlue);
+    FillSolid(dc, 0, split, kBandWidth, split + kBandWhite, kColourWhite);
+    FillSolid(dc, 0, split + kBandWhite, kBandWidth, split + kBandBeige, kColourBeige);
+}

@@ -1,0 +1,359 @@
+// The session dialog's driver and the database fixture.
+#include "test_session_driver.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "database/connection.h"
+#include "database/odbc.h"
+#include "database/statement.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/gdi.h"
+#include "platform/message.h"
+#include "platform/paint.h"
+#include "platform/seam_script.h"
+#include "platform/window.h"
+#include "platform/window_internal.h"
+#include "session/context.h"
+#include "session/zorb.h"
+
+namespace
+{
+
+constexpr UINT kRunStep = WM_APP + 7;
+// How often a step message goes to the back of the queue before its step runs: enough
+// for a key, the command the filter posts for it, and the paint that follows.
+constexpr LPARAM kSettleHops = 4;
+
+struct Driver {
+    HWND window;
+    WPARAM run;
+    std::vector<SessionStep> steps;
+    size_t next;
+};
+Driver gDriver;
+
+// The login dialog while it is open, else the session dialog.
+HWND InnermostDialog()
+{
+    HWND active = GetActiveWindow();
+    if (active == nullptr && GetFocus() != nullptr) {
+        active = GetParent(GetFocus());
+    }
+    if (active != nullptr && IsLoginDialog(active)) {
+        return active;
+    }
+    return gSession.dialogWindow != nullptr ? gSession.dialogWindow : active;
+}
+
+void RunNextStep(LPARAM hops)
+{
+    if (hops < kSettleHops) {
+        PostMessage(gDriver.window, kRunStep, gDriver.run, hops + 1);
+        return;
+    }
+    HWND top = InnermostDialog();
+    if (top != nullptr) {
+        UpdateWindow(top);
+    }
+    if (gDriver.next >= gDriver.steps.size()) {
+        ADD_FAILURE() << "the dialog was still open after the last step";
+        EndDialog(top, kSessionStuck);
+        return;
+    }
+    SessionStep step = gDriver.steps[gDriver.next++];
+    step(top);
+    PostMessage(gDriver.window, kRunStep, gDriver.run, 0);
+}
+
+LRESULT DriverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kRunStep) {
+        if (wParam == gDriver.run) {
+            RunNextStep(lParam);
+        }
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+QWidget* WidgetOf(HWND window)
+{
+    return window != nullptr ? window->widget : nullptr;
+}
+
+} // namespace
+
+int RunSteps(const std::function<int()>& open, const std::vector<SessionStep>& steps)
+{
+    static ATOM registered = 0;
+    if (registered == 0) {
+        WNDCLASS wc = {};
+        wc.lpfnWndProc = DriverProc;
+        wc.lpszClassName = "SessionTestDriver";
+        registered = RegisterClass(&wc);
+    }
+    static WPARAM runs = 0;
+    gDriver = Driver{};
+    gDriver.run = ++runs;
+    gDriver.window = CreateWindowEx(0, "SessionTestDriver", "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                    nullptr, nullptr, nullptr);
+    gDriver.steps = steps;
+    PostMessage(gDriver.window, kRunStep, gDriver.run, 0);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the dialog did not end";
+        EndDialog(InnermostDialog(), kSessionStuck);
+    });
+    guard.start(120000);
+    int result = open();
+    guard.stop();
+    EXPECT_EQ(gDriver.next, steps.size()) << "steps left unplayed";
+    gDriver.run = 0;
+    DestroyWindow(gDriver.window);
+    return result;
+}
+
+void ClickAt(HWND window, int x, int y)
+{
+    QTest::mouseClick(WidgetOf(window), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+}
+
+void TypeKey(HWND window, int qtKey, bool keypad)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr) {
+        target = WidgetOf(window);
+    }
+    QTest::keyClick(target, (Qt::Key)qtKey, keypad ? Qt::KeypadModifier : Qt::NoModifier);
+}
+
+COLORREF PixelAt(HWND window, int x, int y)
+{
+    HDC dc = GetDC(window);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return c;
+}
+
+int BoxTopAt(HWND window, int left, int from, int to)
+{
+    HDC dc = GetDC(window);
+    int run = 0;
+    int found = -1;
+    for (int y = from; y <= to && found < 0; y++) {
+        run = GetPixel(dc, left, y) == RGB(0, 0, 0) ? run + 1 : 0;
+        if (run == 24) {
+            found = y - 23;
+        }
+    }
+    ReleaseDC(window, dc);
+    return found;
+}
+
+bool IsLoginDialog(HWND window)
+{
+    char caption[64] = "";
+    GetWindowText(window, caption, sizeof caption);
+    return std::string(caption) == "TOLVANE Passordkontroll";
+}
+
+static void TypeInto(HWND dialog, int id, const char* text)
+{
+    SetDlgItemText(dialog, id, "");
+    SetFocus(GetDlgItem(dialog, id));
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(text));
+}
+
+void LogIn(HWND login, const char* user, const char* password)
+{
+    ASSERT_TRUE(IsLoginDialog(login)) << "no login dialog";
+    TypeInto(login, 1043, user);
+    TypeInto(login, 1045, password);
+    SendMessage(GetDlgItem(login, 1), BM_CLICK, 0, 0);
+}
+
+void CancelLogin(HWND login)
+{
+    ASSERT_TRUE(IsLoginDialog(login)) << "no login dialog";
+    SendMessage(GetDlgItem(login, 2), BM_CLICK, 0, 0);
+}
+
+int RunAdminTool(const std::vector<std::string>& args, const std::string& input, std::string* out)
+{
+    int toChild[2];
+    int fromChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) {
+        return -1;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(toChild[0], 0);
+        dup2(fromChild[1], 1);
+        close(toChild[1]);
+        close(fromChild[0]);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(TOLVANE_ADMIN_FILE));
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(TOLVANE_ADMIN_FILE, argv.data());
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    if (!input.empty()) {
+        ssize_t sent = write(toChild[1], input.data(), input.size());
+        (void)sent;
+    }
+    close(toChild[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fromChild[0], buffer, sizeof buffer)) > 0) {
+        text.append(buffer, (size_t)n);
+    }
+    close(fromChild[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (out != nullptr) {
+        *out = text;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void SessionTest::SetUp()
+{
+    char pattern[] = "/tmp/tolvane-session.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    // Recovery files of the tests go into the test's own directory.
+    setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+    ASSERT_EQ(RunAdminTool({"create-db", "--user", kLeader, "--stdin", dir_},
+                           std::string(kLeaderPassword) + "\n", nullptr),
+              0);
+    std::string file = dir_ + "/TOLVANE.mdb";
+    char connect[1024];
+    ASSERT_TRUE(DoSQLiteConnectString(file.c_str(), 0, connect, sizeof connect));
+    ASSERT_TRUE(DoConnectDB(connect));
+    SeamScriptBegin();
+    boxesSeen_ = 0;
+
+    static ATOM registered = 0;
+    if (registered == 0) {
+        WNDCLASS wc = {};
+        wc.lpfnWndProc = OwnerProc;
+        wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+        wc.lpszClassName = "SessionTestOwner";
+        registered = RegisterClass(&wc);
+    }
+    owner_ = CreateWindowEx(0, "SessionTestOwner", "TOLVANE", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
+                            nullptr, nullptr, nullptr, nullptr);
+    person_ = PersonRecord{};
+    std::strcpy(person_.NAME, "Åse Ærø Bjørnstad");
+    std::strcpy(person_.SZID, "010190-12345");
+    person_.SEX = 2;
+    person_.AGE = 36;
+    std::strcpy(person_.TESTLEADER, "Leder Lund");
+    std::strcpy(person_.OTHER, "henvist");
+    person_.PDDATE = DayDate{2, 3, 2001};
+}
+
+void SessionTest::TearDown()
+{
+    DestroyWindow(owner_);
+    DoDisconnectDB();
+    EXPECT_EQ(UnscriptedCalls(), std::vector<std::string>{});
+    SeamScriptEnd();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+int SessionTest::RunZorb(int mode, int personId, const std::vector<SessionStep>& steps)
+{
+    return RunSteps(
+        [&] {
+            return DoZorb_q(owner_, nullptr, mode, personId, &person_, DoGetDBEnv(),
+                            DoGetDBConnection());
+        },
+        steps);
+}
+
+int SessionTest::StoreResult(const char* answers, int mode)
+{
+    PersonRecord person = person_;
+    std::strcpy(person.NAME, "Lagret Person");
+    ResultRecord result = {};
+    std::memcpy(result.answers, answers, 92);
+    result.answers[91] = '\0';
+    result.questionNumber = 90;
+    result.resultMode = 9;
+    EXPECT_TRUE(DoStoreNewResult(&person, &result));
+    if (mode != 9) {
+        char sql[128];
+        std::snprintf(sql, sizeof sql, "UPDATE PASECDATA SET MODE = %d WHERE PERSONALDATA_ID = %d",
+                      mode, (int)person.ID);
+        EXPECT_TRUE(DoRunChange(sql, nullptr, 0));
+    }
+    return person.ID;
+}
+
+int SessionTest::QueryInt(const char* sql)
+{
+    SQLINTEGER value = -999;
+    SQLLEN indicator = 0;
+    DbColumn column = {SQL_C_SLONG, &value, sizeof value, &indicator};
+    SQLHSTMT stmt = DoOpenQuery(sql, &column, 1);
+    if (stmt == SQL_NULL_HSTMT) {
+        return -999;
+    }
+    if (!SQL_SUCCEEDED(DoFetchRow(stmt))) {
+        value = -999;
+    }
+    DoFinishQuery(stmt);
+    return value;
+}
+
+std::string SessionTest::QueryText(const char* sql)
+{
+    char value[512] = "";
+    SQLLEN indicator = 0;
+    DbColumn column = {SQL_C_CHAR, value, sizeof value, &indicator};
+    SQLHSTMT stmt = DoOpenQuery(sql, &column, 1);
+    if (stmt == SQL_NULL_HSTMT) {
+        return "<error>";
+    }
+    if (!SQL_SUCCEEDED(DoFetchRow(stmt))) {
+        value[0] = '\0';
+    }
+    DoFinishQuery(stmt);
+    return value;
+}
+
+std::vector<std::string> SessionTest::TakeBoxes()
+{
+    std::vector<std::string> texts;
+    const std::vector<MessageBoxRecord>& boxes = ScriptedMessageBoxes();
+    for (; boxesSeen_ < boxes.size(); boxesSeen_++) {
+        texts.push_back(boxes[boxesSeen_].text);
+    }
+    return texts;
+}
