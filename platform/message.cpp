@@ -359,6 +359,11 @@ bool RouteWidgetEvent(Window* w, QWidget* widget, QEvent* e)
     if (!w->alive) {
         return false;
     }
+    // A disabled window (an owner while its modal dialog runs) gets no input: the
+    // toolkit's own handling drops it.
+    if (!widget->isEnabled() && (dynamic_cast<QInputEvent*>(e) != nullptr)) {
+        return false;
+    }
     switch (e->type()) {
         case QEvent::ShortcutOverride:
             // Our keys are never toolkit shortcuts: mnemonics and accelerators are ours.

@@ -201,9 +201,12 @@ Window* WindowOfWidget(QWidget* widget)
         QVariant v = p->property(kWindowProperty);
         if (v.isValid()) {
             Window* w = static_cast<Window*>(v.value<void*>());
-            if (w != nullptr && w->alive) {
-                return w;
-            }
+            return w != nullptr && w->alive ? w : nullptr;
+        }
+        // A toolkit window of its own (a message box) is none of ours; a control's popup
+        // list belongs to its control.
+        if (p->isWindow() && p->windowType() != Qt::Popup) {
+            return nullptr;
         }
     }
     return nullptr;

@@ -140,12 +140,29 @@ TEST(Dialog, ModalDialogDisablesItsOwnerAndReturnsTheEndValue)
 {
     DialogRun run;
     bool ownerEnabledInside = true;
-    run.steps = {[&](HWND dialog) {
-        ownerEnabledInside = IsWindowEnabled(Owner()) != FALSE;
-        EndDialog(dialog, 42);
-    }};
+    int ownerInput = 0;
+    run.steps = {[&](HWND) {
+                     ownerEnabledInside = IsWindowEnabled(Owner()) != FALSE;
+                     // Input on the disabled owner goes nowhere.
+                     WNDPROC counting = [](HWND hwnd, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                         if (m == WM_KEYDOWN || m == WM_LBUTTONDOWN) {
+                             ++*static_cast<int*>((void*)GetWindowLongPtr(hwnd, GWLP_USERDATA));
+                         }
+                         return DefWindowProc(hwnd, m, w, l);
+                     };
+                     SetWindowLongPtr(Owner(), GWLP_USERDATA, (LONG_PTR)&ownerInput);
+                     SetWindowLongPtr(Owner(), GWLP_WNDPROC, (LONG_PTR)counting);
+                     QTest::mouseClick(WidgetOf(Owner()), Qt::LeftButton, Qt::NoModifier,
+                                       QPoint(10, 10));
+                     QTest::keyClick(WidgetOf(Owner()), Qt::Key_A);
+                 },
+                 [&](HWND dialog) {
+                     SetWindowLongPtr(Owner(), GWLP_WNDPROC, (LONG_PTR)DefWindowProc);
+                     EndDialog(dialog, 42);
+                 }};
     EXPECT_EQ(RunDialog(run, &kDialog, Owner(), 1234), 42);
     EXPECT_FALSE(ownerEnabledInside);
+    EXPECT_EQ(ownerInput, 0);
     EXPECT_TRUE(IsWindowEnabled(Owner()));
     EXPECT_FALSE(IsWindow(run.dialog));
     EXPECT_EQ(run.initParam, 1234);
