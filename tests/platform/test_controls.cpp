@@ -11,6 +11,7 @@
 #include "platform/window_internal.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -299,6 +300,12 @@ TEST_F(Controls, ReportListKeepsRowsWithDataAndTellsColumnClicks)
     SetFocus(elsewhere);
     EXPECT_TRUE(tree->topLevelItem(1)->isSelected());
 
+    // Single selection: a click on another row moves the selection there.
+    QRect row0 = tree->visualItemRect(tree->topLevelItem(0));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, row0.center());
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 0);
+    EXPECT_EQ(ListView_GetNextItem(list, 0, LVNI_SELECTED), -1);
+
     QHeaderView* header = tree->header();
     for (int column : {2, 0}) {
         QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
@@ -430,6 +437,9 @@ TEST_F(Controls, StaticsShowTextWithoutTheMarkAndPictures)
     char text[16];
     GetWindowText(label, text, sizeof text);
     EXPECT_STREQ(text, "&Navn") << "the program reads back what it set";
+
+    HWND group = Make(WC_BUTTON, "Velg &rapporter", BS_GROUPBOX, 62);
+    EXPECT_EQ(static_cast<QGroupBox*>(group->widget)->title(), "Velg rapporter");
 
     QImage image(20, 20, QImage::Format_RGB32);
     image.fill(QColor(0, 0, 255));
