@@ -502,6 +502,13 @@ BOOL ShowWindow(HWND hwnd, int command)
     if (command == SW_HIDE) {
         if (w->shown) {
             w->shown = false;
+            // The focus goes to the top-level window, not to the toolkit's next widget.
+            QWidget* focus = QApplication::focusWidget();
+            Window* top = TopLevelOf(w);
+            if (focus != nullptr && w->parent != nullptr && top->widget != nullptr &&
+                (focus == w->widget || w->widget->isAncestorOf(focus))) {
+                top->widget->setFocus(Qt::OtherFocusReason);
+            }
             w->widget->hide();
             SendMessage(w, WM_SHOWWINDOW, FALSE, 0);
         }

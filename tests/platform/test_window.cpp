@@ -1,5 +1,6 @@
 // Windows: creation and destruction order, geometry, text, focus, invalidation with
 // coalesced WM_PAINT, erasing with the class brush, and window device contexts.
+#include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/message.h"
 #include "platform/paint.h"
@@ -234,6 +235,16 @@ TEST(Window, FocusMovesWithSetFocusAndIsToldToBothWindows)
     std::vector<UINT> toB = MessagesOf(b);
     EXPECT_NE(std::find(toA.begin(), toA.end(), WM_KILLFOCUS), toA.end());
     EXPECT_NE(std::find(toB.begin(), toB.end(), WM_SETFOCUS), toB.end());
+    // Hiding the focus window hands the focus to its top-level window, not to a sibling
+    // that could take it.
+    HWND one = CreateWindowEx(0, WC_BUTTON, "1", WS_CHILD | WS_VISIBLE, 0, 60, 50, 20, top,
+                              (HMENU)3, nullptr, nullptr);
+    HWND two = CreateWindowEx(0, WC_BUTTON, "2", WS_CHILD | WS_VISIBLE, 60, 60, 50, 20, top,
+                              (HMENU)4, nullptr, nullptr);
+    SetFocus(one);
+    ShowWindow(one, SW_HIDE);
+    EXPECT_EQ(GetFocus(), top);
+    EXPECT_NE(GetFocus(), two);
     // A disabled window keeps its own flag; enabling reports that it was disabled.
     EXPECT_FALSE(EnableWindow(a, FALSE));
     EXPECT_FALSE(IsWindowEnabled(a));
