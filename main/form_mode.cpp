@@ -1,0 +1,135 @@
+// Continue on the background form: the checks, the mode-choice dialog and the hand-off
+// of the current person to the module.
+#include "main/form.h"
+#include "main/program.h"
+
+#include <cstdio>
+
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/message.h"
+#include "platform/paint.h"
+#include "platform/seam.h"
+#include "platform/window.h"
+#include "resources/dialogs_main.h"
+
+constexpr int kStringDialogTitle = 62;
+constexpr int kStringChooseFirst = 63;
+constexpr int kDialogWidth = 400;
+constexpr int kDialogHeight = 200;
+
+struct ControlPlace {
+    int id;
+    int x, y, cx, cy;
+};
+
+static const ControlPlace kModePlaces[] = {
+    {kModeGroup, 20, 10, 360, 90},    {kModeTesting, 40, 40, 300, 20},
+    {kModeScoring, 40, 65, 300, 20},  {kModeOk, 20, 120, 100, 40},
+    {kModeCancel, 140, 120, 100, 40},
+};
+
+// The choice of the open dialog: 0 none yet, 1 testing, 2 scoring.
+static int gModeChoice = 0;
+
+static void OnModeInit(HWND dialog)
+{
+    SendMessage(dialog, WM_SETFONT, (WPARAM)gProgram.uiFont, FALSE);
+    for (const ControlPlace& p : kModePlaces) {
+        SendDlgItemMessage(dialog, p.id, WM_SETFONT, (WPARAM)gProgram.uiFont, FALSE);
+    }
+    char format[256];
+    char title[300];
+    DoLoadString(kStringDialogTitle, format, (int)sizeof format);
+    snprintf(title, sizeof title, format, "TOLVANE");
+    SetWindowText(dialog, title);
+    RECT desktop = {0, 0, 0, 0};
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    const int width = desktop.right - desktop.left;
+    const int height = desktop.bottom - desktop.top;
+    SetWindowPos(dialog, HWND_TOPMOST, (width - kDialogWidth) / 2, (height - 300) / 2, kDialogWidth,
+                 kDialogHeight, 0);
+    for (const ControlPlace& p : kModePlaces) {
+        MoveWindow(GetDlgItem(dialog, p.id), p.x, p.y, p.cx, p.cy, TRUE);
+    }
+    gModeChoice = 0;
+}
+
+static void OnModeCommand(HWND dialog, int id)
+{
+    switch (id) {
+        case kModeTesting:
+            CheckRadioButton(dialog, kModeTesting, kModeScoring, kModeTesting);
+            gModeChoice = 1;
+            break;
+        case kModeScoring:
+            CheckRadioButton(dialog, kModeTesting, kModeScoring, kModeScoring);
+            gModeChoice = 2;
+            break;
+        case kModeOk:
+            if (gModeChoice == 0) {
+                DoShowString(dialog, kStringChooseFirst, MB_OK);
+                break;
+            }
+            EndDialog(dialog, 1);
+            break;
+        case kModeCancel: EndDialog(dialog, 0); break;
+    }
+}
+
+static INT_PTR ModeChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+        case WM_INITDIALOG: OnModeInit(dialog); return TRUE;
+        case WM_COMMAND: OnModeCommand(dialog, LOWORD(wParam)); return TRUE;
+    }
+    return FALSE;
+}
+
+int DoChooseMode()
+{
+    INT_PTR result =
+        DialogBox(gProgram.instance, kDialogModeChoice, gProgram.mainWindow, ModeChoiceDialogProc);
+    return result == 1 ? gModeChoice : 0;
+}
+
+static void ShowFormControls(int show)
+{
+    for (HWND field : gForm.fields) {
+        ShowWindow(field, show);
+    }
+    ShowWindow(DoButton(kButtonQuit), show);
+    ShowWindow(DoButton(kButtonMain), show);
+}
+
+void DoContinueForm()
+{
+    if (!ValidateBackgroundForm()) {
+        return;
+    }
+    const int mode = DoChooseMode();
+    if (mode == 0) {
+        return;
+    }
+    HWND main = gProgram.mainWindow;
+    if (mode == 1) {
+        // The test person sees nothing of the form while answering.
+        ShowFormControls(SW_HIDE);
+        gForm.painting = 0;
+        InvalidateRect(main, nullptr, TRUE);
+        MoveWindow(main, 0, 0, gProgram.screenWidth, gProgram.screenHeight, TRUE);
+    }
+    const int finished = DoCallModule(mode, 0);
+    if (finished != 0) {
+        gForm.painting = 1;
+        CloseBackgroundForm();
+        OpenPreviousTests(main);
+        return;
+    }
+    if (mode == 1) {
+        gForm.painting = 1;
+        InvalidateRect(main, nullptr, TRUE);
+        DoCenterMainWindow();
+        ShowFormControls(SW_SHOW);
+    }
+}

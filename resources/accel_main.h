@@ -1,0 +1,13 @@
+// The program's accelerator table: keyboard shortcuts that the main loop turns into
+// commands before any window sees the key.
+#pragma once
+
+#include "platform/types.h"
+
+struct ACCEL;
+
+constexpr UINT kAccelMain = 113;
+
+// The entries of the program's accelerator table `id` and their count; null when the
+// program has no such table.
+const ACCEL* FindMainAccelerators(UINT id, int* count);

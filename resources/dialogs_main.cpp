@@ -1,0 +1,52 @@
+// Dialog templates of the program as constant tables.
+#include "resources/dialogs_main.h"
+
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/window.h"
+
+// The mode-choice dialog. The radio buttons are not automatic: the procedure keeps the
+// choice and checks the buttons itself, and neither is checked at first.
+static const DLGITEMTEMPLATE kModeChoiceItems[] = {
+    {WC_BUTTON, "Velge: Testing eller skåring", kModeGroup, WS_VISIBLE | BS_GROUPBOX, 0, 13, 8, 240,
+     72},
+    {WC_BUTTON, "Testing", kModeTesting, WS_VISIBLE | WS_TABSTOP | BS_RADIOBUTTON, 0, 27, 32, 200,
+     16},
+    {WC_BUTTON, "Skåring", kModeScoring, WS_VISIBLE | WS_TABSTOP | BS_RADIOBUTTON, 0, 27, 52, 200,
+     16},
+    {WC_BUTTON, "&OK", kModeOk, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 13, 97, 67, 32},
+    {WC_BUTTON, "&Avbryt", kModeCancel, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 93, 97, 67, 32},
+};
+
+static const DLGTEMPLATE kModeChoiceTemplate = {
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    0,
+    0,
+    0,
+    267,
+    162,
+    "",
+    "MS Sans Serif",
+    8,
+    kModeChoiceItems,
+    (int)(sizeof kModeChoiceItems / sizeof kModeChoiceItems[0]),
+};
+
+struct MainDialog {
+    UINT id;
+    const DLGTEMPLATE* dialog;
+};
+
+static const MainDialog kMainDialogs[] = {
+    {kDialogModeChoice, &kModeChoiceTemplate},
+};
+
+const DLGTEMPLATE* FindMainDialog(UINT id)
+{
+    for (const MainDialog& d : kMainDialogs) {
+        if (d.id == id) {
+            return d.dialog;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,237 @@
+// Start-up: the screen check, a missing database, the login, a second copy, and the real
+// program started, logged into and ended from the start screen.
+#include "main_fixture.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "main/program.h"
+#include "platform/seam_script.h"
+#include "platform/window.h"
+
+// The screen check in a process whose offscreen screen has the given size.
+static std::string ProbeScreen(const std::string& dir, int width, int height)
+{
+    const std::string config = dir + "/screen.json";
+    std::ofstream(config) << "{\"screens\":[{\"name\":\"s\",\"x\":0,\"y\":0,\"width\":" << width
+                          << ",\"height\":" << height
+                          << ",\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}";
+    std::string out;
+    RunCommand(std::string("QT_QPA_PLATFORM='offscreen:configfile=") + config + "' '" +
+                   TOLVANE_SCREEN_PROBE + "'",
+               "", &out);
+    return out;
+}
+
+TEST(ScreenCheck, NeedsAtLeast800By600)
+{
+    const std::string dir = std::filesystem::temp_directory_path();
+    const std::string refusal =
+        "box owner=none caption=TOLVANE buttons=0 text=" + ProgramString(90) + "\npassed=0\n";
+    struct Case {
+        int width, height;
+        bool passes;
+    };
+    const Case cases[] = {
+        {800, 600, true}, {1280, 1024, true}, {799, 600, false}, {800, 599, false}};
+    for (const Case& c : cases) {
+        const std::string out = ProbeScreen(dir, c.width, c.height);
+        if (c.passes) {
+            EXPECT_NE(out.find("passed=1\n"), std::string::npos) << out;
+            EXPECT_EQ(out.find("box "), std::string::npos) << out;
+        } else {
+            // The box comes before the result line is printed.
+            EXPECT_NE(out.find("passed=0"), std::string::npos) << out;
+            EXPECT_NE(
+                out.find("box owner=none caption=TOLVANE buttons=0 text=" + ProgramString(90)),
+                std::string::npos)
+                << c.width << "x" << c.height << ": " << out;
+        }
+    }
+}
+
+using StartupTest = ProgramTest;
+
+TEST_F(StartupTest, MissingDatabaseShowsDriverMessageThenString89AndNoWindowStays)
+{
+    std::filesystem::remove(dir_ + "/TOLVANE.mdb");
+    ScriptMessageBox(IDOK);
+    ScriptMessageBox(IDOK);
+    EXPECT_FALSE(Start());
+    const std::vector<MessageBoxRecord>& shown = ScriptedMessageBoxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(shown[0].text.empty()); // the driver's own words
+    EXPECT_EQ(shown[1].text, ProgramString(89));
+    EXPECT_EQ(shown[1].text,
+              "Tilknytning til databasen var mislykket. Ta kontakt med programleverandøren.");
+    EXPECT_EQ(shown[1].owner, nullptr);
+    EXPECT_EQ(shown[1].caption, "TOLVANE");
+    EXPECT_EQ(MessageBoxButtons(shown[1].type), MB_OK);
+    EXPECT_EQ(gProgram.mainWindow, nullptr);
+    EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(StartupTest, CancelledLoginEndsTheProgramWithoutMessage)
+{
+    EXPECT_FALSE(Start(false));
+    EXPECT_TRUE(ScriptedMessageBoxes().empty());
+    EXPECT_EQ(gProgram.mainWindow, nullptr);
+    EXPECT_EQ(MainWidget(), nullptr);
+}
+
+TEST_F(StartupTest, VerifiedUserReachesTheStartScreen)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(gProgram.screenState, kScreenStart);
+    EXPECT_EQ(WindowText(gProgram.mainWindow), "TOLVANE");
+    EXPECT_EQ(gProgram.listSortColumn, kSortById);
+    EXPECT_EQ(gProgram.listDescending, 1);
+    EXPECT_TRUE(ScriptedMessageBoxes().empty());
+}
+
+// ---- The real binary -------------------------------------------------------------------
+
+struct Child {
+    pid_t pid = -1;
+};
+
+// Starts the program in `dir` with `env` added; its output goes to `log`.
+static Child StartBinary(const std::string& dir, const std::vector<std::string>& env,
+                         const std::string& log)
+{
+    Child child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        if (chdir(dir.c_str()) != 0) {
+            _exit(127);
+        }
+        for (const std::string& e : env) {
+            putenv(strdup(e.c_str()));
+        }
+        FILE* out = freopen(log.c_str(), "w", stdout);
+        FILE* err = freopen(log.c_str(), "a", stderr);
+        (void)out;
+        (void)err;
+        execl(TOLVANE_BINARY, TOLVANE_BINARY, (char*)nullptr);
+        _exit(127);
+    }
+    return child;
+}
+
+// Waits up to `seconds` for the child; its exit status, or -1 when it still runs.
+static int WaitFor(Child& child, double seconds)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        int status = 0;
+        if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
+            child.pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+static void EndChild(Child& child)
+{
+    if (child.pid > 0) {
+        kill(child.pid, SIGKILL);
+        waitpid(child.pid, nullptr, 0);
+        child.pid = -1;
+    }
+}
+
+static std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(StartupTest, SecondCopyEndsAtOnceAndSilently)
+{
+    const std::string runtime = dir_ + "/run";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime,
+                                          "QT_QPA_PLATFORM=offscreen"};
+    // The first copy waits in its login dialog.
+    Child first = StartBinary(dir_, env, dir_ + "/first.log");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(WaitFor(first, 0), -1) << ReadFile(dir_ + "/first.log");
+    Child second = StartBinary(dir_, env, dir_ + "/second.log");
+    EXPECT_EQ(WaitFor(second, 10), 0);
+    EXPECT_EQ(ReadFile(dir_ + "/second.log"), "");
+    EXPECT_EQ(WaitFor(first, 0), -1); // untouched
+    EndChild(first);
+    EndChild(second);
+}
+
+// Under a virtual X display: the login typed with xdotool, then Esc on the start screen.
+TEST_F(StartupTest, RealProgramLogsInAndQuitsFromTheStartScreen)
+{
+    if (system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) {
+        GTEST_SKIP() << "Xvfb and xdotool are needed";
+    }
+    const int display = 90 + (int)(getpid() % 400);
+    const std::string name = ":" + std::to_string(display);
+    Child xvfb;
+    xvfb.pid = fork();
+    if (xvfb.pid == 0) {
+        FILE* out = freopen("/dev/null", "w", stdout);
+        FILE* err = freopen("/dev/null", "w", stderr);
+        (void)out;
+        (void)err;
+        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", (char*)nullptr);
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const std::string runtime = dir_ + "/run";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    Child program = StartBinary(dir_,
+                                {"XDG_RUNTIME_DIR=" + runtime, "DISPLAY=" + name,
+                                 "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + dir_ + "/config"},
+                                dir_ + "/program.log");
+    const std::string xdo = "DISPLAY=" + name + " xdotool ";
+    auto xdotool = [&](const std::string& args) {
+        std::string out;
+        RunCommand(xdo + args, "", &out);
+        return out;
+    };
+    std::string login;
+    for (int i = 0; i < 100 && login.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        login = xdotool("search --name 'TOLVANE Passordkontroll'");
+    }
+    ASSERT_FALSE(login.empty()) << ReadFile(dir_ + "/program.log");
+    login = login.substr(0, login.find('\n'));
+    xdotool("windowfocus --sync " + login);
+    xdotool("type --delay 20 " + user_);
+    xdotool("key Tab");
+    xdotool("type --delay 20 " + password_);
+    xdotool("key Return");
+    std::string main;
+    for (int i = 0; i < 100 && main.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        main = xdotool("search --name '^TOLVANE$'");
+    }
+    ASSERT_FALSE(main.empty());
+    EXPECT_EQ(WaitFor(program, 0.5), -1); // the start screen waits
+    main = main.substr(main.rfind('\n', main.size() - 2) == std::string::npos
+                           ? 0
+                           : main.rfind('\n', main.size() - 2) + 1);
+    main = main.substr(0, main.find('\n'));
+    xdotool("windowfocus --sync " + main);
+    xdotool("key Escape");
+    EXPECT_EQ(WaitFor(program, 10), 0) << ReadFile(dir_ + "/program.log");
+    EndChild(program);
+    kill(xvfb.pid, SIGTERM);
+    waitpid(xvfb.pid, nullptr, 0);
+}
