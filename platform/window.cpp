@@ -136,6 +136,18 @@ void SetGeometry(Window* w, int x, int y, int cx, int cy, bool notify = true)
     RelayoutClient(w, notify);
 }
 
+// Before a child window is hidden or destroyed: the focus inside it goes to its
+// top-level window, not to whichever widget the toolkit would pick next.
+void MoveFocusOutOf(Window* w)
+{
+    QWidget* focus = QApplication::focusWidget();
+    Window* top = TopLevelOf(w);
+    if (focus != nullptr && w->parent != nullptr && top->widget != nullptr &&
+        (focus == w->widget || w->widget->isAncestorOf(focus))) {
+        top->widget->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 // Sends WM_DESTROY to a window and then to its children (they still exist meanwhile).
 void SendDestroyTree(Window* w)
 {
@@ -471,6 +483,7 @@ BOOL DestroyWindow(HWND hwnd)
         DestroyWindow(o);
     }
     if (w->widget != nullptr) {
+        MoveFocusOutOf(w);
         w->widget->hide();
     }
     SendDestroyTree(w);
@@ -502,13 +515,7 @@ BOOL ShowWindow(HWND hwnd, int command)
     if (command == SW_HIDE) {
         if (w->shown) {
             w->shown = false;
-            // The focus goes to the top-level window, not to the toolkit's next widget.
-            QWidget* focus = QApplication::focusWidget();
-            Window* top = TopLevelOf(w);
-            if (focus != nullptr && w->parent != nullptr && top->widget != nullptr &&
-                (focus == w->widget || w->widget->isAncestorOf(focus))) {
-                top->widget->setFocus(Qt::OtherFocusReason);
-            }
+            MoveFocusOutOf(w);
             w->widget->hide();
             SendMessage(w, WM_SHOWWINDOW, FALSE, 0);
         }
