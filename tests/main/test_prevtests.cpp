@@ -1,0 +1,248 @@
+// The previous-tests list: its rows and order, column clicks, the remembered row, show
+// result through the module, and delete with its question, messages and transaction.
+#include "main_fixture.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "database/fault.h"
+#include "main/program.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/seam_script.h"
+#include "platform/window.h"
+
+class ListTest : public ProgramTest
+{
+  protected:
+    HWND List()
+    {
+        return GetDlgItem(gProgram.mainWindow, 1000);
+    }
+    QTreeWidget* Tree()
+    {
+        return qobject_cast<QTreeWidget*>(QApplication::focusWidget());
+    }
+    std::string Cell(int row, int column)
+    {
+        char text[512] = "";
+        LVITEM item = {LVIF_TEXT, row, column, 0, 0, text, (int)sizeof text, 0};
+        SendMessage(List(), LVM_GETITEMTEXT, (WPARAM)row, (LPARAM)&item);
+        return text;
+    }
+    std::vector<std::string> Column(int column)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < ListView_GetItemCount(List()); ++i) {
+            out.push_back(Cell(i, column));
+        }
+        return out;
+    }
+    int SelectedRow()
+    {
+        return ListView_GetNextItem(List(), -1, LVNI_SELECTED);
+    }
+    // Clicks row `row` as a person would.
+    void Select(int row)
+    {
+        QTreeWidget* tree = Tree();
+        ASSERT_NE(tree, nullptr);
+        QTreeWidgetItem* item = tree->topLevelItem(row);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(),
+                          tree->visualItemRect(item).center());
+        Pump();
+        ASSERT_EQ(SelectedRow(), row);
+    }
+    // Clicks the header of `column` as a person would.
+    void ClickHeader(int column)
+    {
+        QTreeWidget* tree = Tree();
+        ASSERT_NE(tree, nullptr);
+        QHeaderView* header = tree->header();
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(),
+            QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+        Pump();
+    }
+    void Open()
+    {
+        Command(kCmdPreviousTests);
+        ASSERT_EQ(gProgram.screenState, kScreenList);
+    }
+    void Reopen()
+    {
+        Command(kButtonQuit);
+        Open();
+    }
+};
+
+TEST_F(ListTest, EmptyTableGivesAnEmptyListAndString14OnShowAndDelete)
+{
+    ASSERT_TRUE(Start());
+    Open();
+    EXPECT_EQ(ListView_GetItemCount(List()), 0);
+    RECT r;
+    GetWindowRect(List(), &r);
+    EXPECT_EQ(r.right - r.left, 780);
+    EXPECT_EQ(r.bottom - r.top, 370);
+    for (int id : {kButtonMain, kCmdShowResult, kButton93, kCmdDelete}) {
+        ScriptMessageBox(IDOK);
+        Command(id);
+        const std::vector<MessageBoxRecord>& shown = ScriptedMessageBoxes();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().text, ProgramString(14)) << id;
+        EXPECT_EQ(shown.back().owner, gProgram.mainWindow);
+    }
+    EXPECT_TRUE(calls_.empty());
+    // Export and backup do nothing yet.
+    Command(kButton92);
+    Command(kButton94);
+    EXPECT_EQ(ScriptedMessageBoxes().size(), 4u);
+}
+
+TEST_F(ListTest, RowsInTheListOrderAndColumnClicksResort)
+{
+    ASSERT_TRUE(Start());
+    AddPerson(1, "Berit", 2, 7, true, "2024-03-05");
+    AddPerson(2, "Anne", 1, 55, true, "2023-11-20");
+    AddPerson(3, "Carl", 1, 30, true, "2024-01-02");
+    Exec("INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE, TESTLEADER, PDDATE, OTHER, "
+         "PASECDATA_COUNT, EXTRA2) VALUES (4, 'Dora', NULL, 0, 61, NULL, '2022-06-30', NULL, 0, "
+         "1)");
+    Open();
+    // Start-up order: ID, descending; the first row is selected.
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"Dora", "Carl", "Anne", "Berit"}));
+    EXPECT_EQ(SelectedRow(), 0);
+    const std::vector<std::string> berit = {"Berit", "S1",    "2024-03-05", "Kvinne",
+                                            "7",     "Leder", "x"};
+    const std::vector<std::string> dora = {"Dora", "", "2022-06-30", "", "61", "", ""};
+    for (int c = 0; c < 7; ++c) {
+        EXPECT_EQ(Cell(3, c), berit[c]) << c;
+        EXPECT_EQ(Cell(0, c), dora[c]) << c;
+    }
+    EXPECT_EQ(Cell(1, 3), "Mann");
+    struct Click {
+        int column;
+        std::vector<std::string> names;
+    };
+    const Click clicks[] = {
+        {0, {"Anne", "Berit", "Carl", "Dora"}}, // the first click sorts ascending
+        {0, {"Dora", "Carl", "Berit", "Anne"}}, // the same column again: descending
+        {4, {"Berit", "Carl", "Anne", "Dora"}}, // another column: the flag flips again
+        {2, {"Berit", "Carl", "Anne", "Dora"}},
+    };
+    for (const Click& c : clicks) {
+        ClickHeader(c.column);
+        EXPECT_EQ(Column(0), c.names) << c.column;
+    }
+    // The order lasts while the program runs.
+    Reopen();
+    EXPECT_EQ(Column(0), clicks[3].names);
+}
+
+TEST_F(ListTest, ShowResultCallsTheModuleForStoredPersonsAndRemembersTheRow)
+{
+    ASSERT_TRUE(Start());
+    AddPerson(1, "Berit");
+    AddPerson(2, "Anne");
+    AddPerson(3, "Ola");
+    Exec("UPDATE PERSONALDATA SET EXTRA2 = 0 WHERE ID = 3");
+    Open();
+    Select(1);
+    Command(kButtonMain);
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].mode, 5);
+    EXPECT_EQ(calls_[0].personId, 2);
+    EXPECT_EQ(calls_[0].owner, gProgram.mainWindow);
+    EXPECT_EQ(std::string(calls_[0].person.NAME), "Anne");
+    EXPECT_EQ(calls_[0].person.ID, 2);
+    EXPECT_EQ(GetFocus(), List());
+    // A person not stored by this system is read but not shown.
+    Select(0);
+    Command(kCmdShowResult);
+    EXPECT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(std::string(gProgram.currentPerson.NAME), "Ola");
+    // The row last worked on is selected when the list opens again.
+    Select(1);
+    Command(kCmdShowResult);
+    Reopen();
+    EXPECT_EQ(SelectedRow(), 1);
+    EXPECT_TRUE(ScriptedMessageBoxes().empty());
+}
+
+TEST_F(ListTest, DeleteAsksAndRemovesThePersonWithItsResults)
+{
+    ASSERT_TRUE(Start());
+    const std::string name49 = std::string(44, 'a') + "ÆØÅæø"; // 49 characters
+    AddPerson(1, "Berit");
+    AddPerson(2, name49);
+    Open();
+    Select(0);
+    ScriptMessageBox(IDNO);
+    Command(kButton93);
+    ASSERT_EQ(ScriptedMessageBoxes().size(), 1u);
+    const MessageBoxRecord question = ScriptedMessageBoxes()[0];
+    EXPECT_EQ(question.text, "Vil du virkelig slette " + name49 +
+                                 "s testresultat fra databasen? Endringen er permanent.");
+    EXPECT_EQ(MessageBoxButtons(question.type), MB_YESNO);
+    EXPECT_EQ(MessageBoxIcon(question.type), MB_ICONERROR);
+    EXPECT_EQ(MessageBoxDefaultButton(question.type), 2);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 2);
+    EXPECT_EQ(ListView_GetItemCount(List()), 2);
+
+    ScriptMessageBox(IDYES);
+    ScriptMessageBox(IDOK);
+    Command(kCmdDelete);
+    EXPECT_EQ(TakeShown().back(), "Data fra testpersonen " + name49 + " er slettet.");
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA WHERE ID = 2"), 0);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA WHERE PERSONALDATA_ID = 2"), 0);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 1);
+    EXPECT_EQ(Column(0), std::vector<std::string>{"Berit"});
+    EXPECT_EQ(gProgram.currentPerson.ID, 0); // reset
+    EXPECT_EQ(GetFocus(), List());
+}
+
+TEST_F(ListTest, AFailedDeleteRemovesNothing)
+{
+    struct Case {
+        const char* failing; // the statement made to fail
+    };
+    const Case cases[] = {{"DELETE FROM PERSONALDATA"}, {"DELETE FROM PASECDATA"}};
+    ASSERT_TRUE(Start());
+    AddPerson(1, "Berit");
+    Open();
+    for (const Case& c : cases) {
+        Select(0);
+        DoSetDBFault(0, c.failing);
+        ScriptMessageBox(IDYES);
+        ScriptMessageBox(IDOK); // the driver's message
+        ScriptMessageBox(IDOK);
+        Command(kButton93);
+        DoClearDBFault();
+        std::vector<std::string> shown = TakeShown();
+        ASSERT_EQ(shown.size(), 3u) << c.failing;
+        EXPECT_EQ(shown[2], ProgramString(64));
+        // Either both rows stay or neither goes: the person's answers are never orphaned.
+        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 1) << c.failing;
+        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 1) << c.failing;
+        EXPECT_EQ(ListView_GetItemCount(List()), 1);
+    }
+}
+
+TEST_F(ListTest, ADeletedLastRowLeavesNothingSelectedNextTime)
+{
+    ASSERT_TRUE(Start());
+    AddPerson(1, "Berit");
+    AddPerson(2, "Anne");
+    Open();
+    Select(1);
+    ScriptMessageBox(IDYES);
+    ScriptMessageBox(IDOK);
+    Command(kButton93);
+    Reopen();
+    EXPECT_EQ(ListView_GetItemCount(List()), 1);
+    EXPECT_EQ(SelectedRow(), -1);
+}
