@@ -217,6 +217,9 @@ class Hosted : public T
   protected:
     bool event(QEvent* e) override
     {
+        if (e->type() == QEvent::DeferredDelete) {
+            return T::event(e); // deletes this widget: nothing may follow
+        }
         Window* w = win;
         if (w != nullptr && RouteWidgetEvent(w, this, e)) {
             return true;
