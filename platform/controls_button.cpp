@@ -142,7 +142,8 @@ QWidget* CreateButtonWidget(Window* w, QWidget* parent)
             Hosted<QPushButton>* p = new Hosted<QPushButton>(parent);
             p->win = w;
             p->setAutoDefault(false);
-            p->setDefault(false);
+            // Shown as the default; Enter never reaches the widget, the dialog manager acts.
+            p->setDefault(TypeOf(w) == BS_DEFPUSHBUTTON);
             w->deliver = &Hosted<QPushButton>::Deliver;
             button = p;
             break;
@@ -190,6 +191,9 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case BM_SETSTYLE:
             w->style = (w->style & ~BS_TYPEMASK) | ((DWORD)wParam & BS_TYPEMASK);
+            if (QPushButton* push = qobject_cast<QPushButton*>(w->widget)) {
+                push->setDefault(TypeOf(w) == BS_DEFPUSHBUTTON);
+            }
             return 0;
         default: return DefWindowProc(hwnd, message, wParam, lParam);
     }

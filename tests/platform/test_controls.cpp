@@ -143,6 +143,12 @@ TEST_F(Controls, ButtonsTellClicksAndAutomaticBoxesKeepTheirOwnState)
     EXPECT_EQ(SendMessage(first, BM_GETCHECK, 0, 0), (LRESULT)BST_UNCHECKED);
     EXPECT_EQ(SendMessage(other, BM_GETCHECK, 0, 0), (LRESULT)BST_CHECKED);
     EXPECT_EQ(CodesFrom(2), (std::vector<WORD>{BN_CLICKED}));
+
+    // Outside a dialog Enter presses no button, not even the default one.
+    HWND ok = Make(WC_BUTTON, "OK", BS_DEFPUSHBUTTON, 91);
+    SetFocus(ok);
+    QTest::keyClick(ok->widget, Qt::Key_Return);
+    EXPECT_TRUE(CodesFrom(91).empty());
 }
 
 TEST_F(Controls, EditLimitsInCharactersMasksAndUppercases)
