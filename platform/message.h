@@ -8,11 +8,11 @@
 
 // Window messages. Parameters follow the usual layout: WM_COMMAND has the control or
 // command id in the low word of wParam, the notification code in the high word and the
-// sending control in lParam; mouse messages have the client x, y in lParam.
+// sending control in lParam; mouse messages have the client x, y in lParam. There is no
+// background-erase message: BeginPaint lays the class brush itself.
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;    // lParam: CREATESTRUCT*; return -1 to fail creation
 constexpr UINT WM_DESTROY = 0x0002;   // the window still exists, its children too
-constexpr UINT WM_MOVE = 0x0003;      // lParam: x, y of the client area
 constexpr UINT WM_SIZE = 0x0004;      // wParam SIZE_*; lParam: client width, height
 constexpr UINT WM_SETFOCUS = 0x0005;  // wParam: the window that lost the focus
 constexpr UINT WM_KILLFOCUS = 0x0006; // wParam: the window that gets the focus
@@ -23,7 +23,6 @@ constexpr UINT WM_GETTEXTLENGTH = 0x000A;
 constexpr UINT WM_PAINT = 0x000B;
 constexpr UINT WM_CLOSE = 0x000C;      // default: DestroyWindow (dialogs: command 2)
 constexpr UINT WM_QUIT = 0x000D;       // wParam: exit code
-constexpr UINT WM_ERASEBKGND = 0x000E; // wParam: HDC
 constexpr UINT WM_SHOWWINDOW = 0x000F; // wParam: TRUE when shown
 constexpr UINT WM_SETFONT = 0x0010;    // wParam: HFONT; lParam: redraw
 constexpr UINT WM_GETFONT = 0x0011;
@@ -36,10 +35,8 @@ constexpr UINT WM_SYSKEYUP = 0x0024;
 constexpr UINT WM_SYSCHAR = 0x0025;
 constexpr UINT WM_INITDIALOG = 0x0030; // wParam: control to get the focus; lParam: init param
 constexpr UINT WM_COMMAND = 0x0031;
-constexpr UINT WM_SYSCOMMAND = 0x0032;
-constexpr UINT WM_VSCROLL = 0x0033; // low word SB_* (controls.h), high word thumb position
-constexpr UINT WM_HSCROLL = 0x0034;
-constexpr UINT WM_MOUSEMOVE = 0x0040;
+constexpr UINT WM_VSCROLL = 0x0033;     // low word SB_* (controls.h), high word thumb position
+constexpr UINT WM_MOUSEMOVE = 0x0040;   // while a button is held
 constexpr UINT WM_LBUTTONDOWN = 0x0041; // wParam MK_*; lParam client x, y
 constexpr UINT WM_LBUTTONUP = 0x0042;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0043;
