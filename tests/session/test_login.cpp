@@ -335,14 +335,23 @@ TEST(ModuleLibrary, ShowsOnlyItsExports)
     while (fgets(line, sizeof line, pipe) != nullptr) {
         char kind = 0;
         char name[400] = "";
-        if (sscanf(line, "%*s %c %399s", &kind, name) == 2 && (kind == 'T' || kind == 'W')) {
-            code.insert(name);
+        if (sscanf(line, "%*s %c %399s", &kind, name) != 2 || (kind != 'T' && kind != 'W')) {
+            continue;
         }
+        // Weak instantiations of the standard library's templates keep the library's
+        // default visibility in unoptimised builds; they are not ours to hide.
+        std::string symbol = name;
+        bool standard = symbol.rfind("_ZNSt", 0) == 0 || symbol.rfind("_ZNKSt", 0) == 0 ||
+                        symbol.rfind("_ZSt", 0) == 0;
+        if (kind == 'W' && standard) {
+            continue;
+        }
+        code.insert(symbol);
     }
     ASSERT_EQ(pclose(pipe), 0);
     code.erase("_init");
     code.erase("_fini");
-    EXPECT_EQ(code, (std::set<std::string>{"DoPwd_Zorb"}));
+    EXPECT_EQ(code, (std::set<std::string>{"DoPwd_Zorb", "DoZorb_q"}));
 }
 
 } // namespace
