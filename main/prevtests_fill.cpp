@@ -43,8 +43,14 @@ static void FixText(char* text, SQLLEN indicator)
     text[DoUtf8Prefix(text, kListChars)] = '\0';
 }
 
+// The texts of the sex column, loaded once per filling.
+struct SexTexts {
+    char man[64];
+    char woman[64];
+};
+
 // The six cells after the name. A NULL column shows an empty cell.
-static void SetCells(HWND list, int index, const ListRow& r)
+static void SetCells(HWND list, int index, const ListRow& r, const SexTexts& sexes)
 {
     char text[32];
     ListView_SetItemText(list, index, 1, r.szid);
@@ -54,11 +60,11 @@ static void SetCells(HWND list, int index, const ListRow& r)
                  (int)r.date.day);
     }
     ListView_SetItemText(list, index, 2, text);
-    char sex[64] = "";
-    if (r.indicators[4] != SQL_NULL_DATA && (r.sex == 1 || r.sex == 2)) {
-        DoLoadString(r.sex == 1 ? kStringMan : kStringWoman, sex, (int)sizeof sex);
-    }
-    ListView_SetItemText(list, index, 3, sex);
+    const bool known = r.indicators[4] != SQL_NULL_DATA;
+    ListView_SetItemText(list, index, 3,
+                         known && r.sex == 1   ? sexes.man
+                         : known && r.sex == 2 ? sexes.woman
+                                               : "");
     text[0] = '\0';
     if (r.indicators[5] != SQL_NULL_DATA) {
         snprintf(text, sizeof text, "%d", (int)r.age);
@@ -91,7 +97,11 @@ int FillPreviousTestsList(HWND list)
     if (stmt == SQL_NULL_HSTMT) {
         return 0;
     }
+    SexTexts sexes;
+    DoLoadString(kStringMan, sexes.man, (int)sizeof sexes.man);
+    DoLoadString(kStringWoman, sexes.woman, (int)sizeof sexes.woman);
     int result = 1;
+    int rows = ListView_GetItemCount(list);
     for (;;) {
         const SQLRETURN rc = DoFetchRow(stmt);
         if (rc == SQL_NO_DATA) {
@@ -113,7 +123,8 @@ int FillPreviousTestsList(HWND list)
             result = 0;
             break;
         }
-        SetCells(list, index, r);
+        SetCells(list, index, r, sexes);
+        ++rows;
     }
     DoFinishQuery(stmt);
     return result;

@@ -1,0 +1,140 @@
+// Filling the previous-tests list with 10,000 persons, next to fetching the same rows
+// through the same driver and statement path alone. The ratio of the two is the cost of
+// the list itself.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "database/connection.h"
+#include "database/statement.h"
+#include "main/program.h"
+#include "platform/app.h"
+#include "platform/controls.h"
+#include "platform/message.h"
+#include "platform/seam_script.h"
+#include "platform/window.h"
+
+constexpr int kPersons = 10000;
+static const char kQuery[] = "SELECT ID, NAME, SZID, PDDATE, SEX, AGE, TESTLEADER, OTHER FROM "
+                             "PERSONALDATA ORDER BY ID DESC";
+
+// A database made by tolvane-admin, with kPersons persons, connected.
+static std::string MakeDatabase()
+{
+    char pattern[] = "/tmp/tolvane-bench-list.XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        exit(1);
+    }
+    const std::string dir = pattern;
+    const std::string command =
+        std::string("'") + TOLVANE_ADMIN + "' create-db '" + dir + "' >/dev/null";
+    if (system(command.c_str()) != 0 || !DoOpenDatabase(dir.c_str()) || !DoBeginTransaction()) {
+        fprintf(stderr, "cannot make the benchmark database\n");
+        exit(1);
+    }
+    char sql[512];
+    for (int id = 1; id <= kPersons; ++id) {
+        snprintf(sql, sizeof sql,
+                 "INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE, TESTLEADER, PDDATE, "
+                 "OTHER, PASECDATA_COUNT, EXTRA2) VALUES (%d, 'Testperson nummer %d', "
+                 "'%08d', %d, %d, 'Testleder %d', '2024-%02d-%02d', 'Merknad %d', 0, 1)",
+                 id, id, id, 1 + id % 2, 18 + id % 70, id % 17, 1 + id % 12, 1 + id % 28, id);
+        if (!DoRunChange(sql, nullptr, 0)) {
+            exit(1);
+        }
+    }
+    if (!DoEndTransaction(1)) {
+        exit(1);
+    }
+    return dir;
+}
+
+// The same columns into the same kind of buffers, fetched to the end.
+static void BM_FetchRowsAlone(benchmark::State& state)
+{
+    for (auto _ : state) {
+        SQLINTEGER id = 0, sex = 0, age = 0;
+        char name[201], szid[201], leader[201], other[201];
+        SQL_DATE_STRUCT date;
+        SQLLEN ind[8];
+        const DbColumn columns[8] = {
+            {SQL_C_SLONG, &id, sizeof id, &ind[0]},
+            {SQL_C_CHAR, name, sizeof name, &ind[1]},
+            {SQL_C_CHAR, szid, sizeof szid, &ind[2]},
+            {SQL_C_TYPE_DATE, &date, sizeof date, &ind[3]},
+            {SQL_C_SLONG, &sex, sizeof sex, &ind[4]},
+            {SQL_C_SLONG, &age, sizeof age, &ind[5]},
+            {SQL_C_CHAR, leader, sizeof leader, &ind[6]},
+            {SQL_C_CHAR, other, sizeof other, &ind[7]},
+        };
+        SQLHSTMT stmt = DoOpenQuery(kQuery, columns, 8);
+        int rows = 0;
+        while (DoFetchRow(stmt) == SQL_SUCCESS) {
+            benchmark::DoNotOptimize(name[0]);
+            ++rows;
+        }
+        DoFinishQuery(stmt);
+        if (rows != kPersons) {
+            state.SkipWithError("wrong row count");
+        }
+    }
+}
+
+static HWND gParent = nullptr;
+
+static void BM_FillPreviousTestsList(benchmark::State& state)
+{
+
+    HWND list = CreateWindowEx(0, WC_LISTVIEW, "",
+                               WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL |
+                                   LVS_SHOWSELALWAYS,
+                               5, 70, 780, 370, gParent, (HMENU)(intptr_t)1000, nullptr, nullptr);
+    for (int i = 0; i < 7; ++i) {
+        LVCOLUMN column = {
+            LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM, LVCFMT_LEFT, 100, "Kolonne", 0, i};
+        ListView_InsertColumn(list, i, &column);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        ListView_DeleteAllItems(list);
+        state.ResumeTiming();
+        if (!FillPreviousTestsList(list) || ListView_GetItemCount(list) != kPersons) {
+            state.SkipWithError("the list was not filled");
+        }
+    }
+    DestroyWindow(list);
+}
+
+BENCHMARK(BM_FetchRowsAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FillPreviousTestsList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv)
+{
+    if (!PlatformInit(&argc, argv)) {
+        fprintf(stderr, "no display (set QT_QPA_PLATFORM=offscreen)\n");
+        return 1;
+    }
+    DoRegisterProgramResources();
+    gProgram.instance = DoRegisterProgramResources();
+    gProgram.listSortColumn = kSortById;
+    gProgram.listDescending = 1;
+    // Database messages would wait for a person; here they only end up on stderr.
+    SeamScriptBegin();
+    const std::string dir = MakeDatabase();
+    gParent = CreateWindowEx(0, "Static", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr,
+                             nullptr);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DestroyWindow(gParent);
+    DoDisconnectDB();
+    SeamScriptEnd();
+    std::string rm = "rm -rf '" + dir + "'";
+    if (system(rm.c_str()) != 0) {
+        return 1;
+    }
+    PlatformExit();
+    return 0;
+}
