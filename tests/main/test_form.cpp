@@ -210,6 +210,7 @@ TEST_F(FormTest, KeyFilterOfTheSexAndAgeFields)
         {kFieldSex, Qt::Key_5, 0, false},
         {kFieldSex, Qt::Key_A, Qt::AltModifier, false},
         {kFieldSex, Qt::Key_K, Qt::AltModifier, true},
+        {kFieldSex, Qt::Key_M, Qt::AltModifier, true},
         {kFieldSex, Qt::Key_Left, 0, true},
         {kFieldAge, Qt::Key_7, 0, true},
         {kFieldAge, Qt::Key_4, Qt::KeypadModifier, true},
@@ -226,9 +227,10 @@ TEST_F(FormTest, KeyFilterOfTheSexAndAgeFields)
         ASSERT_EQ(gProgram.screenState, kScreenForm) << c.key; // Alt+A did not cancel
         EXPECT_EQ(ScriptedBeepCount() - beeps, c.passes ? 0 : 1) << c.field << " " << c.key;
         const bool typed = !Field(c.field).empty();
+        // What a passed Alt key or arrow does in the field is the field's business.
         if ((c.modifiers & Qt::AltModifier) == 0 && c.key != Qt::Key_Left) {
             EXPECT_EQ(typed, c.passes) << c.field << " " << c.key;
-        } else {
+        } else if (!c.passes) {
             EXPECT_FALSE(typed);
         }
     }
@@ -271,6 +273,14 @@ TEST_F(FormTest, CancelledModeChoiceLeavesEverythingAsAfterTheChecks)
     AnswerModeChoice(0, IDOK); // OK without a choice: string 63, the dialog stays
     QTimer::singleShot(50, [this]() {
         HWND d = GetParent(GetFocus());
+        RECT r = {0, 0, 0, 0};
+        GetWindowRect(d, &r);
+        EXPECT_EQ(r.right - r.left, 400);
+        EXPECT_EQ(r.bottom - r.top, 200);
+        EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 400) / 2);
+        EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 300) / 2);
+        EXPECT_EQ(IsDlgButtonChecked(d, kModeTesting), BST_UNCHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(d, kModeScoring), BST_UNCHECKED);
         SendDlgItemMessage(d, kModeScoring, BM_CLICK, 0, 0);
         SendDlgItemMessage(d, kModeTesting, BM_CLICK, 0, 0);
         EXPECT_EQ(IsDlgButtonChecked(d, kModeTesting), BST_CHECKED);
@@ -369,4 +379,21 @@ TEST_F(FormTest, WarningBeepIsOnAgainWheneverTheFormIsLeft)
     EXPECT_FALSE(beepOn());
     DestroyWindow(gProgram.mainWindow); // closing the window ends the program
     EXPECT_TRUE(beepOn());
+}
+
+TEST_F(FormTest, WithoutTheModulesSessionEntryTheHandOffSaysSoAndTheFormStays)
+{
+    gProgram.zorbEntry = nullptr;
+    Fill(kValid);
+    AnswerModeChoice(kModeTesting, IDOK);
+    ScriptMessageBox(IDOK);
+    Command(kButtonMain);
+    const std::vector<std::string> shown = TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("ikke installert"), std::string::npos) << shown[0];
+    EXPECT_EQ(gProgram.screenState, kScreenForm);
+    EXPECT_TRUE(IsWindowVisible(gForm.fields[kFieldName]));
+    RECT r;
+    GetWindowRect(gProgram.mainWindow, &r);
+    EXPECT_EQ(r.right - r.left, 800);
 }

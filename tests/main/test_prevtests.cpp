@@ -209,8 +209,9 @@ TEST_F(ListTest, AFailedDeleteRemovesNothing)
 {
     struct Case {
         const char* failing; // the statement made to fail
+        long statements;     // statements run: the read, then the person, then the results
     };
-    const Case cases[] = {{"DELETE FROM PERSONALDATA"}, {"DELETE FROM PASECDATA"}};
+    const Case cases[] = {{"DELETE FROM PERSONALDATA", 2}, {"DELETE FROM PASECDATA", 3}};
     ASSERT_TRUE(Start());
     AddPerson(1, "Berit");
     Open();
@@ -220,7 +221,9 @@ TEST_F(ListTest, AFailedDeleteRemovesNothing)
         ScriptMessageBox(IDYES);
         ScriptMessageBox(IDOK); // the driver's message
         ScriptMessageBox(IDOK);
+        DoResetDBCallCounts();
         Command(kButton93);
+        EXPECT_EQ(DoGetDBCallCounts().executes, c.statements) << c.failing;
         DoClearDBFault();
         std::vector<std::string> shown = TakeShown();
         ASSERT_EQ(shown.size(), 3u) << c.failing;
