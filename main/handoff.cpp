@@ -9,7 +9,7 @@
 // The module's session entry, referenced weakly: the program links and starts against
 // a module without it.
 extern "C" int DoZorb_q(HWND owner, HINSTANCE caller, int mode, int32_t personId,
-                        PersonRecord* person, SQLHENV env, SQLHDBC dbc) __attribute__((weak));
+                        const PersonRecord* person, SQLHENV env, SQLHDBC dbc) __attribute__((weak));
 
 static const char kNoSessionModule[] =
     "Testmodulen er ikke installert. Testing, skåring og visning av resultater er ikke "

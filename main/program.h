@@ -47,7 +47,7 @@ constexpr int kStartDirBytes = 4 * 1024 + 1; // 1024 characters of UTF-8 and the
 // The module's entry: owner, caller instance, mode, person id, the current person,
 // environment, connection. Non-zero when the module finished the run.
 typedef int (*ZorbEntry)(HWND owner, HINSTANCE caller, int mode, int32_t personId,
-                         PersonRecord* person, SQLHENV env, SQLHDBC dbc);
+                         const PersonRecord* person, SQLHENV env, SQLHDBC dbc);
 
 struct ProgramState {
     HINSTANCE instance;

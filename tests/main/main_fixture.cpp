@@ -96,7 +96,7 @@ std::string ProgramString(int id)
 }
 
 int ProgramTest::Entry(HWND owner, HINSTANCE caller, int mode, int32_t personId,
-                       PersonRecord* person, SQLHENV, SQLHDBC)
+                       const PersonRecord* person, SQLHENV, SQLHDBC)
 {
     SessionCall call;
     call.owner = owner;

@@ -79,8 +79,8 @@ class ProgramTest : public testing::Test
     static std::vector<SessionCall> calls_;
     static int sessionResult_;
     static std::function<void()> duringSession_;
-    static int Entry(HWND owner, HINSTANCE caller, int mode, int32_t personId, PersonRecord* person,
-                     SQLHENV env, SQLHDBC dbc);
+    static int Entry(HWND owner, HINSTANCE caller, int mode, int32_t personId,
+                     const PersonRecord* person, SQLHENV env, SQLHDBC dbc);
 };
 
 // Text of a window (a control or the main window).

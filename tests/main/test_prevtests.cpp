@@ -3,6 +3,8 @@
 #include "main_fixture.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
@@ -248,4 +250,27 @@ TEST_F(ListTest, ADeletedLastRowLeavesNothingSelectedNextTime)
     Reopen();
     EXPECT_EQ(ListView_GetItemCount(List()), 1);
     EXPECT_EQ(SelectedRow(), -1);
+}
+
+// With the module's own session entry: a person without a stored result is refused by
+// the module, and the list stays as it was.
+TEST_F(ListTest, ShowResultThroughTheModulesOwnEntry)
+{
+    if (DoModuleSessionEntry() == nullptr) {
+        GTEST_SKIP() << "the module carries no session entry";
+    }
+    ASSERT_TRUE(Start());
+    AddPerson(1, "Berit", 2, 40, false);
+    gProgram.zorbEntry = DoModuleSessionEntry();
+    Open();
+    Select(0);
+    for (int i = 0; i < 4; ++i) {
+        ScriptMessageBox(IDOK);
+    }
+    Command(kCmdShowResult);
+    const std::vector<std::string> shown = TakeShown();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Felaktig testperson, testresultat finns ej !"),
+              shown.end());
+    EXPECT_EQ(gProgram.screenState, kScreenList);
+    EXPECT_EQ(ListView_GetItemCount(List()), 1);
 }
