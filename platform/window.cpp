@@ -266,15 +266,17 @@ void RelayoutClient(Window* w, bool notify)
     }
     if (w->kind == KIND_HOST && w->surface.size() != size) {
         QImage old = w->surface;
-        w->surface = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        QImage resized(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         // White where neither the old image nor a class brush says otherwise.
-        w->surface.fill(Qt::white);
+        resized.fill(Qt::white);
         QRegion grown = QRegion(0, 0, size.width(), size.height());
         if (!old.isNull()) {
-            QPainter p(&w->surface);
+            QPainter p(&resized);
             p.drawImage(0, 0, old);
             grown -= QRegion(0, 0, old.width(), old.height());
         }
+        // A device context may be open on the old pixels.
+        PlatformReplaceSurface(&w->surface, resized);
         EraseSurface(w, grown);
         w->invalid &= QRegion(0, 0, size.width(), size.height());
         InvalidateRegion(w, grown, true);

@@ -320,6 +320,29 @@ TEST(Window, DrawingOnAWindowDcShowsInTheWidgetAtOnce)
     DestroyWindow(w);
 }
 
+// A window resized while a device context is open on it: the context goes on drawing
+// into the new client image, never into the freed one.
+TEST(Window, ADeviceContextOpenAcrossAResizeDrawsIntoTheNewImage)
+{
+    static HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    Register("PaintClass2", DefWindowProc, white);
+    HWND w = CreateWindowEx(0, "PaintClass2", "", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr,
+                            nullptr, nullptr, nullptr);
+    Pump();
+    HDC dc = GetDC(w);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT before = {5, 5, 10, 10};
+    FillRect(dc, &before, red);
+    MoveWindow(w, 0, 0, 120, 80, TRUE);
+    RECT after = {90, 60, 100, 70};
+    FillRect(dc, &after, red);
+    ReleaseDC(w, dc);
+    DeleteObject(red);
+    EXPECT_EQ(PixelOf(w, 7, 7), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(w, 95, 65), RGB(255, 0, 0));
+    DestroyWindow(w);
+}
+
 TEST(Window, MakingAWindowTopmostKeepsItShownWithItsFocus)
 {
     Register("RecordClass", RecordProc, nullptr);
