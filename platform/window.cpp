@@ -453,6 +453,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     }
     if (style & WS_VISIBLE) {
         ShowWindow(w, SW_SHOW);
+    } else if (w->widget != nullptr && w->parent != nullptr) {
+        // Hidden on purpose: otherwise the toolkit shows the child with its parent.
+        w->widget->hide();
     }
     return w;
 }

@@ -343,6 +343,25 @@ TEST(Window, ADeviceContextOpenAcrossAResizeDrawsIntoTheNewImage)
     DestroyWindow(w);
 }
 
+// A child made without WS_VISIBLE stays hidden when its parent is shown later, and
+// shows with ShowWindow.
+TEST(Window, AChildMadeHiddenStaysHiddenWhenItsParentShows)
+{
+    Register("PaintClass2", DefWindowProc, nullptr);
+    HWND parent = CreateWindowEx(0, "PaintClass2", "", WS_POPUP, 0, 0, 60, 40, nullptr, nullptr,
+                                 nullptr, nullptr);
+    HWND child = CreateWindowEx(0, "PaintClass2", "", WS_CHILD, 0, 0, 10, 10, parent,
+                                (HMENU)(intptr_t)7, nullptr, nullptr);
+    ShowWindow(parent, SW_SHOW);
+    Pump();
+    EXPECT_FALSE(child->widget->isVisible());
+    EXPECT_FALSE(IsWindowVisible(child));
+    ShowWindow(child, SW_SHOW);
+    Pump();
+    EXPECT_TRUE(child->widget->isVisible());
+    DestroyWindow(parent);
+}
+
 TEST(Window, MakingAWindowTopmostKeepsItShownWithItsFocus)
 {
     Register("RecordClass", RecordProc, nullptr);
