@@ -2,11 +2,14 @@
 // program's own entry.
 #include "main/program.h"
 
+#include <cstdio>
+
 #include "platform/app.h"
 
 int main(int argc, char** argv)
 {
     if (!PlatformInit(&argc, argv)) {
+        fputs("TOLVANE: no display to show its windows on\n", stderr);
         return 0;
     }
     HINSTANCE instance = DoRegisterProgramResources();

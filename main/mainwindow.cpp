@@ -138,7 +138,7 @@ static int OnCreate(HWND hwnd)
 
 // The shutdown, in its order. A form still open is closed first, so that the warning
 // beep is on again when the program ends.
-static void OnDestroy()
+static void OnDestroy(HWND hwnd)
 {
     if (BackgroundFormExists()) {
         CloseBackgroundForm();
@@ -148,6 +148,8 @@ static void OnDestroy()
         DestroyWindow(button);
         button = nullptr;
     }
+    // The class outlives the window: it must not keep the brush that goes here.
+    SetClassLongPtr(hwnd, GCLP_HBRBACKGROUND, 0);
     DeleteObject(gProgram.uiFont);
     DeleteObject(gProgram.listFont);
     DeleteObject(gProgram.backgroundBrush);
@@ -187,7 +189,7 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
         case WM_CREATE: return OnCreate(hwnd) ? 0 : -1;
-        case WM_DESTROY: OnDestroy(); return 0;
+        case WM_DESTROY: OnDestroy(hwnd); return 0;
         case WM_PAINT: OnPaint(hwnd); return 0;
         case WM_COMMAND: OnCommand(LOWORD(wParam)); return 0;
         case WM_NOTIFY:
