@@ -25,7 +25,10 @@ trap cleanup EXIT
 export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$admin" create-db "$work" >/dev/null
-sleep 1
+for _ in $(seq 200); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.05
+done
 
 # One start: prints "<microseconds to the window> <resident kB then>".
 measure() {
@@ -33,11 +36,12 @@ measure() {
     shift
     local start now pid rss
     start=$(date +%s%N)
-    (cd "$work" && exec "$@") >/dev/null 2>&1 &
+    (cd "$work" && exec "$@") >>"$work/log" 2>&1 &
     pid=$!
     until xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; do
         if ! kill -0 "$pid" 2>/dev/null; then
-            echo "the program ended before its window appeared" >&2
+            echo "the program ended before its window appeared:" >&2
+            cat "$work/log" >&2
             exit 1
         fi
         sleep 0.002
