@@ -22,6 +22,7 @@ const AdminCommand kCommands[] = {
     {"encipher", DoEncipherCommand, "encipher a value for the database settings file"},
     {"add-user", DoAddUserCommand, "add a user who can log in"},
     {"set-password", DoSetPasswordCommand, "set the password of a user"},
+    {"recover", DoRecoverCommand, "store a result kept in a recovery file by a session"},
 };
 
 void PrintCommands(FILE* out)

@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "database/connection.h"
+#include "database/norms.h"
 #include "database/odbc.h"
 #include "database/statement.h"
 #include "platform/controls.h"
@@ -73,8 +74,9 @@ void RunNextStep(LPARAM hops)
         return;
     }
     SessionStep step = gDriver.steps[gDriver.next++];
-    step(top);
+    // Queued first, so that the next step also runs inside a dialog this step opens.
     PostMessage(gDriver.window, kRunStep, gDriver.run, 0);
+    step(top);
 }
 
 LRESULT DriverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -175,11 +177,13 @@ bool IsLoginDialog(HWND window)
     return std::string(caption) == "TOLVANE Passordkontroll";
 }
 
+// Types into the edit field itself: the login dialog may open before the toolkit has
+// moved the keyboard focus to it.
 static void TypeInto(HWND dialog, int id, const char* text)
 {
     SetDlgItemText(dialog, id, "");
     SetFocus(GetDlgItem(dialog, id));
-    QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(text));
+    QTest::keyClicks(WidgetOf(GetDlgItem(dialog, id)), QString::fromUtf8(text));
 }
 
 void LogIn(HWND login, const char* user, const char* password)
@@ -187,7 +191,8 @@ void LogIn(HWND login, const char* user, const char* password)
     ASSERT_TRUE(IsLoginDialog(login)) << "no login dialog";
     TypeInto(login, 1043, user);
     TypeInto(login, 1045, password);
-    SendMessage(GetDlgItem(login, 1), BM_CLICK, 0, 0);
+    // Posted behind the typed keys, which are queued too.
+    PostMessage(GetDlgItem(login, 1), BM_CLICK, 0, 0);
 }
 
 void CancelLogin(HWND login)
@@ -255,6 +260,8 @@ void SessionTest::SetUp()
     ASSERT_TRUE(DoSQLiteConnectString(file.c_str(), 0, connect, sizeof connect));
     ASSERT_TRUE(DoConnectDB(connect));
     SeamScriptBegin();
+    // As the program does at start-up, before it hands the connection over.
+    ASSERT_TRUE(DoFixNorms());
     boxesSeen_ = 0;
 
     static ATOM registered = 0;

@@ -1,0 +1,267 @@
+// Completion and storing: a whole on-screen test from the instructions to the result
+// view, the finished page behind the login, re-opened results that store nothing, and a
+// store that fails, whose answers go to a recovery file that tolvane-admin stores later.
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "database/fault.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/message.h"
+#include "platform/paint.h"
+#include "platform/seam_script.h"
+#include "platform/services.h"
+#include "platform/window.h"
+#include "session/context.h"
+#include "test_session_driver.h"
+
+namespace
+{
+
+const char kAllAnswered[] =
+    "Du har nå besvart alle spørsmål. Hvis du vil gå tilbake og endre noen svar klikker du på "
+    "\"Avbryt\". Hvis du vil avslutte så klikker du \"OK\".";
+
+void Press(HWND top, int id)
+{
+    SendMessage(GetDlgItem(top, id), BM_CLICK, 0, 0);
+}
+
+std::string Today()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+const int kDigitKeys[] = {Qt::Key_0, Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4};
+
+// From the start of a new test to item 90 without answering: the example tried, both
+// instruction pages, then "continue" until item 90.
+void AddToItemNinety(std::vector<SessionStep>* steps)
+{
+    steps->push_back([](HWND top) { TypeKey(top, Qt::Key_1); });
+    steps->push_back([](HWND top) { Press(top, kIdContinue); });
+    steps->push_back([](HWND top) { Press(top, kIdContinue); });
+    steps->push_back([](HWND top) {
+        for (int i = 1; i < 90; i++) {
+            SendMessage(top, WM_COMMAND, kIdContinue, 0);
+            UpdateWindow(top);
+        }
+    });
+}
+
+class Completion : public SessionTest
+{
+};
+
+// The road of one on-screen test: instructions and example, 90 answers typed, the
+// prompt, the finished page, the login, the result view, back; then the stored rows.
+TEST_F(Completion, WholeOnScreenTest)
+{
+    std::string typed(91, '9');
+    for (int i = 1; i <= 90; i++) {
+        typed[i] = (char)('0' + (i * 7) % 5);
+    }
+    ScriptMessageBox(IDOK); // the completion prompt
+    std::vector<SessionStep> steps;
+    std::vector<int> states;
+    auto record = [&states](HWND) { states.push_back(gSession.state); };
+    steps.push_back(record);
+    steps.push_back([](HWND top) { TypeKey(top, Qt::Key_3, true); }); // the example
+    steps.push_back([](HWND top) { Press(top, kIdContinue); });
+    steps.push_back([](HWND top) { Press(top, kIdContinue); });
+    steps.push_back(record);
+    for (int i = 1; i <= 90; i++) {
+        // Every third answer on the keypad.
+        int key = kDigitKeys[typed[i] - '0'];
+        steps.push_back([key, i](HWND top) { TypeKey(top, key, i % 3 == 0); });
+    }
+    std::vector<int> finishedButton;
+    COLORREF panel = 0;
+    steps.push_back([&](HWND top) {
+        states.push_back(gSession.state);
+        RECT r = {};
+        GetWindowRect(GetDlgItem(top, kIdContinue), &r);
+        POINT p = {r.left, r.top};
+        ScreenToClient(top, &p);
+        finishedButton = {p.x, p.y, r.right - r.left, r.bottom - r.top};
+        panel = PixelAt(top, 700, 500);
+        Press(top, kIdContinue);
+    });
+    steps.push_back([&](HWND top) {
+        states.push_back(IsLoginDialog(top) ? -1 : gSession.state);
+        LogIn(top, kLeader, kLeaderPassword);
+    });
+    RECT ownerPlace = {};
+    steps.push_back([&](HWND top) {
+        states.push_back(gSession.state);
+        GetWindowRect(owner_, &ownerPlace);
+        TypeKey(top, Qt::Key_Escape);
+    });
+    int result = RunZorb(1, 0, steps);
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(states, (std::vector<int>{Instructions, ItemPages, Finished, -1, ResultView}));
+    EXPECT_EQ(finishedButton, (std::vector<int>{350, 537, 100, 40}));
+    EXPECT_EQ(panel, RGB(207, 224, 243));
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{kAllAnswered});
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_EQ(ownerPlace.left, w / 2 - 400);
+    EXPECT_EQ(ownerPlace.top, h / 2 - 300);
+    EXPECT_EQ(ownerPlace.right - ownerPlace.left, 800);
+    EXPECT_EQ(ownerPlace.bottom - ownerPlace.top, 600);
+
+    const int id = QueryInt("SELECT ID FROM PERSONALDATA");
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(gSession.personId, id) << "the session goes on with the stored person";
+    EXPECT_EQ(QueryText("SELECT NAME FROM PERSONALDATA WHERE ID = 1"), "Åse Ærø Bjørnstad");
+    EXPECT_EQ(QueryText("SELECT SZID FROM PERSONALDATA WHERE ID = 1"), "010190-12345");
+    EXPECT_EQ(QueryText("SELECT TESTLEADER FROM PERSONALDATA WHERE ID = 1"), "Leder Lund");
+    EXPECT_EQ(QueryText("SELECT OTHER FROM PERSONALDATA WHERE ID = 1"), "henvist");
+    EXPECT_EQ(QueryInt("SELECT SEX FROM PERSONALDATA WHERE ID = 1"), 2);
+    EXPECT_EQ(QueryInt("SELECT AGE FROM PERSONALDATA WHERE ID = 1"), 36);
+    EXPECT_EQ(QueryInt("SELECT EXTRA2 FROM PERSONALDATA WHERE ID = 1"), 1);
+    EXPECT_EQ(QueryInt("SELECT PASECDATA_COUNT FROM PERSONALDATA WHERE ID = 1"), 0);
+    // The date of storing, not the date in the person record.
+    EXPECT_EQ(QueryText("SELECT PDDATE FROM PERSONALDATA WHERE ID = 1"), Today());
+    EXPECT_EQ(QueryText("SELECT ANSWERS FROM PASECDATA WHERE PERSONALDATA_ID = 1"), typed);
+    EXPECT_EQ(QueryText("SELECT TESTDATE FROM PASECDATA WHERE PERSONALDATA_ID = 1"), Today());
+    EXPECT_EQ(QueryInt("SELECT QUESTIONNUMBER FROM PASECDATA WHERE PERSONALDATA_ID = 1"), 90);
+    EXPECT_EQ(QueryInt("SELECT MODE FROM PASECDATA WHERE PERSONALDATA_ID = 1"), 9);
+}
+
+// Neither command of the finished page goes anywhere without the login; Escape with
+// the login ends the session with 1.
+TEST_F(Completion, FinishedPageNeedsTheLogin)
+{
+    ScriptMessageBox(IDCANCEL); // the first prompt: back to item 90
+    ScriptMessageBox(IDOK);
+    std::vector<SessionStep> steps;
+    AddToItemNinety(&steps);
+    steps.push_back([](HWND top) { TypeKey(top, Qt::Key_4); });
+    char kept = 0;
+    steps.push_back([&](HWND top) {
+        kept = gSession.result.answers[90];
+        ClickAt(top, 650, 350); // Neste at item 90 asks again
+    });
+    std::vector<int> states;
+    for (int key : {Qt::Key_Enter, Qt::Key_Escape}) {
+        steps.push_back([key](HWND top) {
+            if (key == Qt::Key_Enter) {
+                Press(top, kIdContinue);
+            } else {
+                TypeKey(top, Qt::Key_Escape);
+            }
+        });
+        steps.push_back([&](HWND top) {
+            states.push_back(IsLoginDialog(top) ? -1 : gSession.state);
+            CancelLogin(top);
+        });
+        steps.push_back([&](HWND) { states.push_back(gSession.state); });
+    }
+    steps.push_back([](HWND top) { TypeKey(top, Qt::Key_Escape); });
+    steps.push_back([](HWND top) { LogIn(top, kLeader, kLeaderPassword); });
+    int result = RunZorb(1, 0, steps);
+    EXPECT_EQ(kept, '4') << "cancelling the prompt lost item 90's answer";
+    EXPECT_EQ(states, (std::vector<int>{-1, Finished, -1, Finished}));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{kAllAnswered, kAllAnswered}));
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 1);
+}
+
+// Mode 3 on an interrupted result: the prompt, the result mode 9 in memory, nothing
+// stored, the finished page.
+TEST_F(Completion, ReopenedResultStoresNothing)
+{
+    std::string stored(91, '1');
+    stored[0] = '9';
+    const int id = StoreResult(stored.c_str(), 0);
+    ScriptMessageBox(IDOK); // message 880
+    ScriptMessageBox(IDOK); // the completion prompt
+    int state = 0, mode = 0;
+    int result = RunZorb(3, id,
+                         {[](HWND top) {
+                              for (int i = 1; i < 90; i++) {
+                                  SendMessage(top, WM_COMMAND, kIdContinue, 0);
+                                  UpdateWindow(top);
+                              }
+                          },
+                          [](HWND top) { SendMessage(top, WM_COMMAND, kIdContinue, 0); },
+                          [&](HWND top) {
+                              state = gSession.state;
+                              mode = gSession.result.resultMode;
+                              EndDialog(top, 0);
+                          }});
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(state, Finished);
+    EXPECT_EQ(mode, 9);
+    std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], kAllAnswered);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 1);
+    EXPECT_EQ(QueryInt("SELECT MODE FROM PASECDATA"), 0);
+    EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), id);
+}
+
+// A store that fails leaves neither row and no counter step, says so on the finished
+// page, and keeps the answers in a recovery file readable by the user only, which
+// tolvane-admin recover stores.
+TEST_F(Completion, FailedStoreGoesToARecoveryFile)
+{
+    ScriptMessageBox(IDOK); // the prompt
+    ScriptMessageBox(IDOK); // the driver's message
+    std::vector<SessionStep> steps;
+    AddToItemNinety(&steps);
+    steps.push_back([](HWND) { DoSetDBFault(0, "INSERT INTO PASECDATA"); });
+    steps.push_back([](HWND top) { TypeKey(top, Qt::Key_2); });
+    int state = 0, failed = 0;
+    std::string file;
+    steps.push_back([&](HWND top) {
+        DoClearDBFault();
+        state = gSession.state;
+        failed = gSession.storeFailed;
+        file = gSession.recoveryPath;
+        EndDialog(top, 0);
+    });
+    RunZorb(1, 0, steps);
+    EXPECT_EQ(state, Finished);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(TakeBoxes().size(), 2u);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 0);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 0);
+    EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), 0);
+
+    ASSERT_EQ(file.rfind(dir_ + "/TOLVANE/recovery/", 0), 0u) << file;
+    struct stat st = {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    std::string expected(91, '9');
+    expected[90] = '2';
+    std::string out;
+    EXPECT_EQ(RunAdminTool({"recover", "--db", dir_, file}, "", &out), 0);
+    EXPECT_EQ(out, "1\n");
+    EXPECT_EQ(QueryText("SELECT NAME FROM PERSONALDATA WHERE ID = 1"), "Åse Ærø Bjørnstad");
+    EXPECT_EQ(QueryText("SELECT PDDATE FROM PERSONALDATA WHERE ID = 1"), Today());
+    EXPECT_EQ(QueryText("SELECT ANSWERS FROM PASECDATA WHERE PERSONALDATA_ID = 1"), expected);
+    EXPECT_EQ(QueryInt("SELECT MODE FROM PASECDATA WHERE PERSONALDATA_ID = 1"), 9);
+    // Stored once: the file is out of the way afterwards.
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_NE(RunAdminTool({"recover", "--db", dir_, file}, "", nullptr), 0);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 1);
+}
+
+} // namespace
