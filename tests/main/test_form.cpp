@@ -377,7 +377,10 @@ TEST_F(FormTest, WarningBeepIsOnAgainWheneverTheFormIsLeft)
     Command(kButtonQuit);
     Command(kCmdNewTest);
     EXPECT_FALSE(beepOn());
-    DestroyWindow(gProgram.mainWindow); // closing the window ends the program
+    // Closing the window (as the system menu does) ends the program without a question.
+    SendMessage(gProgram.mainWindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(gProgram.mainWindow, nullptr);
+    EXPECT_TRUE(ScriptedMessageBoxes().empty());
     EXPECT_TRUE(beepOn());
 }
 
