@@ -1,15 +1,10 @@
-// The hand-off to the module's session entry. The entry comes with the module; a module
-// that does not carry it yet leaves the reference empty, and the program says so
-// instead of starting a session.
+// The hand-off to the module's session entry. The program links against the module's
+// entry; the state record holds it so that every call goes through one place.
 #include "main/program.h"
 
 #include "database/connection.h"
 #include "platform/seam.h"
-
-// The module's session entry, referenced weakly: the program links and starts against
-// a module without it.
-extern "C" int DoZorb_q(HWND owner, HINSTANCE caller, int mode, int32_t personId,
-                        const PersonRecord* person, SQLHENV env, SQLHDBC dbc) __attribute__((weak));
+#include "session/zorb.h"
 
 static const char kNoSessionModule[] =
     "Testmodulen er ikke installert. Testing, skåring og visning av resultater er ikke "

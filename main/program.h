@@ -63,7 +63,7 @@ struct ProgramState {
     int listSortColumn; // kSortById or a column index
     int listDescending;
     int rememberedRow;   // the row show-result or delete last worked on
-    ZorbEntry zorbEntry; // the module's session entry; null when the module lacks it
+    ZorbEntry zorbEntry; // the module's session entry (the tests install their own)
 };
 
 extern ProgramState gProgram;
@@ -144,8 +144,8 @@ int FillPreviousTestsList(HWND list);
 
 // ---- handoff.cpp ----------------------------------------------------------------------
 
-// The module's own session entry, or null when the module does not carry one.
+// The module's own session entry.
 ZorbEntry DoModuleSessionEntry();
-// Calls the module's session entry with the program's handles. When the module has no
-// session entry, says so and returns 0.
+// Calls the session entry of the state record with the program's handles. Without an
+// entry, says that the test module is missing and returns 0.
 int DoCallModule(int mode, int32_t personId);

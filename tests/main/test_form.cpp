@@ -384,7 +384,7 @@ TEST_F(FormTest, WarningBeepIsOnAgainWheneverTheFormIsLeft)
     EXPECT_TRUE(beepOn());
 }
 
-TEST_F(FormTest, WithoutTheModulesSessionEntryTheHandOffSaysSoAndTheFormStays)
+TEST_F(FormTest, WithoutASessionEntryTheHandOffSaysSoAndTheFormStays)
 {
     gProgram.zorbEntry = nullptr;
     Fill(kValid);

@@ -256,9 +256,6 @@ TEST_F(ListTest, ADeletedLastRowLeavesNothingSelectedNextTime)
 // the module, and the list stays as it was.
 TEST_F(ListTest, ShowResultThroughTheModulesOwnEntry)
 {
-    if (DoModuleSessionEntry() == nullptr) {
-        GTEST_SKIP() << "the module carries no session entry";
-    }
     ASSERT_TRUE(Start());
     AddPerson(1, "Berit", 2, 40, false);
     gProgram.zorbEntry = DoModuleSessionEntry();
