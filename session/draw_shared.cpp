@@ -128,20 +128,53 @@ int LayoutString(HDC dc, int y, int id, int left, int right, int draw)
     return LayoutParagraph(dc, y, text, left, right, draw, 0);
 }
 
+// The module's bitmaps, decoded on first use and kept for the process: decoding the
+// pictures on every repaint cost more than the rest of an item page.
+struct KeptBitmap {
+    int id;
+    HBITMAP bitmap;
+    BITMAP info;
+};
+constexpr int kKeptBitmaps = 32;
+static KeptBitmap gKept[kKeptBitmaps];
+static int gKeptCount = 0;
+
+// The kept bitmap `id`, loaded when first asked for; null when there is none.
+static const KeptBitmap* KeptBitmapOf(int id)
+{
+    for (int i = 0; i < gKeptCount; i++) {
+        if (gKept[i].id == id) {
+            return &gKept[i];
+        }
+    }
+    if (gKeptCount == kKeptBitmaps) {
+        return nullptr;
+    }
+    HBITMAP bitmap = LoadBitmap(gModule.instance, (UINT)id);
+    if (bitmap == nullptr) {
+        return nullptr;
+    }
+    KeptBitmap& kept = gKept[gKeptCount++];
+    kept.id = id;
+    kept.bitmap = bitmap;
+    kept.info = BITMAP{};
+    GetObject(bitmap, (int)sizeof kept.info, &kept.info);
+    return &kept;
+}
+
 int DrawBitmapAt(HDC dc, int id, int x, int y)
 {
-    ScopedGdiObject bitmap(LoadBitmap(gModule.instance, (UINT)id));
-    if (bitmap.object == nullptr) {
+    const KeptBitmap* kept = KeptBitmapOf(id);
+    if (kept == nullptr) {
         return 0;
     }
-    BITMAP info = {};
-    GetObject(bitmap.object, (int)sizeof info, &info);
     ScopedMemoryDC memory(dc);
     if (memory.dc == nullptr) {
         return 0;
     }
-    ScopedSelectObject selected(memory.dc, bitmap.object);
-    return BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory.dc, 0, 0, SRCCOPY) ? 1 : 0;
+    ScopedSelectObject selected(memory.dc, kept->bitmap);
+    return BitBlt(dc, x, y, kept->info.bmWidth, kept->info.bmHeight, memory.dc, 0, 0, SRCCOPY) ? 1
+                                                                                               : 0;
 }
 
 void DrawResultBands(HDC dc, int split)

@@ -199,6 +199,73 @@ TEST_F(Zorb, KeysThroughTheFilter)
     EXPECT_EQ(seen.back(), '1') << "keys typed into the login dialog marked the example";
 }
 
+// Each state paints its own page, and a click goes through the three checks in turn:
+// the Tilbake image at item 1 returns to the instructions, where the same click is
+// offered to the example and ignored.
+TEST_F(Zorb, MessagesReachTheHandlerOfTheState)
+{
+    struct Seen {
+        int state;
+        COLORREF panel, panelFoot, margin;
+    };
+    std::vector<Seen> seen;
+    auto look = [&seen](HWND top) {
+        seen.push_back(
+            {gSession.state, PixelAt(top, 25, 45), PixelAt(top, 400, 520), PixelAt(top, 5, 300)});
+    };
+    auto press = [](int id) {
+        return [id](HWND top) { SendMessage(GetDlgItem(top, id), BM_CLICK, 0, 0); };
+    };
+    int pageAfterBack = 0;
+    char exampleAfterBack = 0;
+    int stateAfterClick = 0;
+    ScriptMessageBox(IDOK); // the completion prompt
+    std::vector<SessionStep> steps = {
+        look,
+        [](HWND top) { TypeKey(top, Qt::Key_2); },
+        press(kIdContinue),
+        press(kIdContinue),
+        look,
+        [](HWND top) { ClickAt(top, 650, 245); },
+        [&](HWND) {
+            pageAfterBack = gSession.state == Instructions ? gSession.instructionPage : 0;
+            exampleAfterBack = gSession.exampleAnswers[1];
+        },
+        press(kIdContinue),
+        [](HWND top) {
+            for (int i = 1; i < 90; i++) {
+                SendMessage(top, WM_COMMAND, kIdContinue, 0);
+                UpdateWindow(top);
+            }
+        },
+        [](HWND top) { TypeKey(top, Qt::Key_0); },
+        look,
+        [](HWND top) { ClickAt(top, 290, 400); },
+        [&](HWND) { stateAfterClick = gSession.state; },
+        press(kIdContinue),
+        [](HWND top) { LogIn(top, kLeader, kLeaderPassword); },
+        look,
+        [](HWND top) { TypeKey(top, Qt::Key_Escape); },
+    };
+    EXPECT_EQ(RunZorb(1, 0, steps), 1);
+    const COLORREF blue = RGB(207, 224, 243), white = RGB(255, 255, 255);
+    const COLORREF grey = RGB(230, 230, 230), beige = RGB(232, 217, 187);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].state, Instructions);
+    EXPECT_EQ(seen[0].panel, blue);
+    EXPECT_EQ(seen[0].panelFoot, white);
+    EXPECT_EQ(seen[1].state, ItemPages);
+    EXPECT_EQ(seen[1].panel, grey);
+    EXPECT_EQ(seen[1].margin, beige);
+    EXPECT_EQ(seen[2].state, Finished);
+    EXPECT_EQ(seen[2].panelFoot, blue);
+    EXPECT_EQ(seen[3].state, ResultView);
+    EXPECT_EQ(seen[3].margin, grey) << "the result view is the dialog's grey around the viewer";
+    EXPECT_EQ(pageAfterBack, 2);
+    EXPECT_EQ(exampleAfterBack, '2');
+    EXPECT_EQ(stateAfterClick, Finished);
+}
+
 // Mode 5: the frame of the result view on the work area, the combo box with its four
 // reports, the buttons, and the scores computed on entry.
 TEST_F(Zorb, ResultViewFrame)
