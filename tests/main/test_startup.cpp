@@ -97,8 +97,24 @@ TEST_F(StartupTest, VerifiedUserReachesTheStartScreen)
 
 // ---- The real binary -------------------------------------------------------------------
 
+// A started process; one still running when the test ends, a failed assertion
+// included, is killed.
 struct Child {
     pid_t pid = -1;
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    Child(Child&& other) noexcept : pid(other.pid)
+    {
+        other.pid = -1;
+    }
+    ~Child()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
 };
 
 // Starts the program in `dir` with `env` added; its output goes to `log`.
@@ -139,15 +155,6 @@ static int WaitFor(Child& child, double seconds)
     return -1;
 }
 
-static void EndChild(Child& child)
-{
-    if (child.pid > 0) {
-        kill(child.pid, SIGKILL);
-        waitpid(child.pid, nullptr, 0);
-        child.pid = -1;
-    }
-}
-
 static std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path);
@@ -169,8 +176,6 @@ TEST_F(StartupTest, SecondCopyEndsAtOnceAndSilently)
     EXPECT_EQ(WaitFor(second, 10), 0);
     EXPECT_EQ(ReadFile(dir_ + "/second.log"), "");
     EXPECT_EQ(WaitFor(first, 0), -1); // untouched
-    EndChild(first);
-    EndChild(second);
 }
 
 // Under a virtual X display: the login typed with xdotool, then Esc on the start screen.
@@ -231,7 +236,4 @@ TEST_F(StartupTest, RealProgramLogsInAndQuitsFromTheStartScreen)
     xdotool("windowfocus --sync " + main);
     xdotool("key Escape");
     EXPECT_EQ(WaitFor(program, 10), 0) << ReadFile(dir_ + "/program.log");
-    EndChild(program);
-    kill(xvfb.pid, SIGTERM);
-    waitpid(xvfb.pid, nullptr, 0);
 }
