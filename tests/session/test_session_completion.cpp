@@ -229,16 +229,33 @@ TEST_F(Completion, FailedStoreGoesToARecoveryFile)
     steps.push_back([](HWND top) { TypeKey(top, Qt::Key_2); });
     int state = 0, failed = 0;
     std::string file;
+    bool pageTellsIt = false;
     steps.push_back([&](HWND top) {
         DoClearDBFault();
         state = gSession.state;
         failed = gSession.storeFailed;
         file = gSession.recoveryPath;
+        // The text under the title is not the one that says the answers are registered.
+        auto text = [top] {
+            std::vector<COLORREF> rows;
+            for (int y = 75; y < 140; y++) {
+                for (int x = 50; x < 700; x += 2) {
+                    rows.push_back(PixelAt(top, x, y));
+                }
+            }
+            return rows;
+        };
+        std::vector<COLORREF> told = text();
+        gSession.storeFailed = 0;
+        InvalidateRect(top, nullptr, FALSE);
+        UpdateWindow(top);
+        pageTellsIt = text() != told;
         EndDialog(top, 0);
     });
     RunZorb(1, 0, steps);
     EXPECT_EQ(state, Finished);
     EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(pageTellsIt);
     EXPECT_EQ(TakeBoxes().size(), 2u);
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 0);
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 0);

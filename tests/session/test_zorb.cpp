@@ -121,14 +121,21 @@ TEST_F(Zorb, AdmissionOfEveryMode)
     }
 }
 
-TEST_F(Zorb, DialogIsPlacedCentredWithoutCaptionAndTheOwnerTurnsGrey)
+TEST_F(Zorb, DialogIsPlacedCentredTheOwnerTurnsGreyAndThePaletteIsBuilt)
 {
     RECT place = {};
     int focusId = -1;
     bool continueShown = false;
     bool backShown = false;
     COLORREF ownerBackground = 0;
+    std::vector<COLORREF> palette;
     RunZorb(1, 0, {[&](HWND top) {
+                // The session palette carries the colour table of bitmap 215.
+                for (UINT i : {0u, 210u, 215u, 216u}) {
+                    PALETTEENTRY e = {};
+                    GetPaletteEntries(gSession.palette, i, 1, &e);
+                    palette.push_back(RGB(e.peRed, e.peGreen, e.peBlue));
+                }
                 GetWindowRect(top, &place);
                 focusId = GetDlgCtrlID(GetFocus());
                 continueShown = IsWindowVisible(GetDlgItem(top, kIdContinue));
@@ -150,6 +157,8 @@ TEST_F(Zorb, DialogIsPlacedCentredWithoutCaptionAndTheOwnerTurnsGrey)
     EXPECT_TRUE(continueShown);
     EXPECT_TRUE(backShown);
     EXPECT_EQ(ownerBackground, RGB(230, 230, 230));
+    EXPECT_EQ(palette, (std::vector<COLORREF>{RGB(0, 0, 0), RGB(255, 255, 0), RGB(255, 255, 255),
+                                              RGB(232, 217, 187)}));
 }
 
 // Keys typed on instruction page 1 mark the example; keypad digits are digits, other
