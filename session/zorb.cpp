@@ -166,10 +166,11 @@ static int SetUpSession(HWND owner, int mode, int personId, const PersonRecord* 
 {
     QueryPerformanceFrequency(&gSession.counterFrequency);
     gSession.ownerWindow = owner;
-    if (gSession.greyBrush != nullptr) {
-        DeleteObject(gSession.greyBrush);
+    // One brush for the process: the window classes keep it after the call, so a brush
+    // of an earlier call must never be deleted under them.
+    if (gSession.greyBrush == nullptr) {
+        gSession.greyBrush = CreateSolidBrush(kColourGrey);
     }
-    gSession.greyBrush = CreateSolidBrush(kColourGrey);
     if (owner != nullptr) {
         SetClassLongPtr(owner, GCLP_HBRBACKGROUND, (LONG_PTR)gSession.greyBrush);
     }
