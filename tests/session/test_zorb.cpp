@@ -275,6 +275,40 @@ TEST_F(Zorb, MessagesReachTheHandlerOfTheState)
     EXPECT_EQ(stateAfterClick, Finished);
 }
 
+// Space and the arrows are the entry grid's keys; the test states swallow them, so
+// Space never presses the focused "&Fortsett" on the first instruction page (which
+// would ask for the example) and changes nothing on the item pages.
+TEST_F(Zorb, SpaceAndArrowsAreSwallowed)
+{
+    int focus = 0, page = 0, item = 0;
+    std::string answers;
+    std::vector<SessionStep> steps;
+    steps.push_back([&](HWND) { focus = GetDlgCtrlID(GetFocus()); });
+    for (int key : {Qt::Key_Space, Qt::Key_Up, Qt::Key_Down, Qt::Key_Space}) {
+        steps.push_back([key](HWND top) { TypeKey(top, key); });
+    }
+    steps.push_back([&](HWND top) {
+        page = gSession.state == Instructions ? gSession.instructionPage : 0;
+        TypeKey(top, Qt::Key_1);
+    });
+    steps.push_back([](HWND top) { SendMessage(GetDlgItem(top, kIdContinue), BM_CLICK, 0, 0); });
+    steps.push_back([](HWND top) { SendMessage(GetDlgItem(top, kIdContinue), BM_CLICK, 0, 0); });
+    for (int key : {Qt::Key_Space, Qt::Key_Down, Qt::Key_Up}) {
+        steps.push_back([key](HWND top) { TypeKey(top, key); });
+    }
+    steps.push_back([&](HWND top) {
+        item = gSession.currentItem;
+        answers = gSession.result.answers;
+        EndDialog(top, 0);
+    });
+    RunZorb(1, 0, steps);
+    EXPECT_EQ(focus, kIdContinue);
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(item, 1);
+    EXPECT_EQ(answers, Answers('9'));
+    EXPECT_TRUE(TakeBoxes().empty()) << "Space pressed the button";
+}
+
 // Mode 5: the frame of the result view on the work area, the combo box with its four
 // reports, the buttons, and the scores computed on entry.
 TEST_F(Zorb, ResultViewFrame)
