@@ -42,9 +42,10 @@ void OnColumnClick(Window* w, int column)
     SendMessage(w->parent, WM_NOTIFY, (WPARAM)w->id, (LPARAM)&nm);
 }
 
+// The header item holds one cell per column; a new list has none.
 int ColumnCount(QTreeWidget* tree)
 {
-    return tree->property("layer.columns").toInt();
+    return tree->headerItem()->columnCount();
 }
 
 int InsertColumn(QTreeWidget* tree, int index, const LVCOLUMN* column)
@@ -57,7 +58,6 @@ int InsertColumn(QTreeWidget* tree, int index, const LVCOLUMN* column)
         index = count;
     }
     tree->setColumnCount(count + 1);
-    tree->setProperty("layer.columns", count + 1);
     QTreeWidgetItem* header = tree->headerItem();
     // Columns after the new one move one place right, header and cells alike.
     for (int c = count; c > index; --c) {
@@ -105,8 +105,18 @@ void ApplyState(QTreeWidget* tree, QTreeWidgetItem* item, UINT state, UINT mask)
 void SetItem(QTreeWidget* tree, QTreeWidgetItem* item, const LVITEM* in)
 {
     if ((in->mask & LVIF_TEXT) && in->iSubItem >= 0) {
-        item->setText(in->iSubItem,
-                      in->pszText != nullptr ? QString::fromUtf8(in->pszText) : QString());
+        QString text = in->pszText != nullptr ? QString::fromUtf8(in->pszText) : QString();
+        if (item->treeWidget() == nullptr) {
+            item->setText(in->iSubItem, text);
+        } else {
+            // A change signal per cell costs more than the text itself when a list is
+            // filled cell by cell; the view repaints the row from the model instead.
+            QAbstractItemModel* model = tree->model();
+            bool blocked = model->blockSignals(true);
+            item->setText(in->iSubItem, text);
+            model->blockSignals(blocked);
+            tree->viewport()->update();
+        }
     }
     if (in->mask & LVIF_PARAM) {
         item->setData(0, kDataRole, QVariant::fromValue<qlonglong>(in->lParam));
@@ -140,7 +150,6 @@ QWidget* CreateListViewWidget(Window* w, QWidget* parent)
     tree->setSelectionMode((w->style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                                       : QAbstractItemView::ExtendedSelection);
     tree->setColumnCount(0);
-    tree->setProperty("layer.columns", 0);
     tree->setFrameShape((w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE)
                             ? QFrame::StyledPanel
                             : QFrame::NoFrame);
@@ -191,8 +200,13 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             for (int c = 0; c < ColumnCount(tree); ++c) {
                 item->setTextAlignment(c, Qt::Alignment(header->textAlignment(c)));
             }
+            LVITEM content = *in;
+            content.mask &= ~LVIF_STATE;
+            SetItem(tree, item, &content);
             tree->insertTopLevelItem(at, item);
-            SetItem(tree, item, in);
+            if (in->mask & LVIF_STATE) {
+                ApplyState(tree, item, in->state, in->stateMask);
+            }
             return at;
         }
         case LVM_SETITEM: {
