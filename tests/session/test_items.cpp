@@ -111,6 +111,22 @@ TEST_F(Items, NavigationBetweenItemsAndInstructions)
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
+// Leaving the first instruction page backwards abandons the test, but only after the
+// test leader's login; nothing is stored.
+TEST_F(Items, AbandoningFromTheFirstPageNeedsTheLogin)
+{
+    std::vector<int> states;
+    int result = RunZorb(1, 0,
+                         {[](HWND top) { Press(top, kIdBack); }, [](HWND top) { CancelLogin(top); },
+                          [&](HWND) { states.push_back(gSession.instructionPage); },
+                          [](HWND top) { TypeKey(top, Qt::Key_Escape); },
+                          [](HWND top) { LogIn(top, kLeader, kLeaderPassword); }});
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(states, std::vector<int>{1});
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 0);
+    EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), 0);
+}
+
 TEST_F(Items, QuestionNumberStaysTheHighestItemAnswered)
 {
     std::vector<SessionStep> steps = ToItemPages();
