@@ -2,6 +2,7 @@
 #include "test_session_driver.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -287,6 +288,10 @@ void SessionTest::SetUp()
 void SessionTest::TearDown()
 {
     DestroyWindow(owner_);
+    // Windows destroyed during the test go now, not at exit: the layer's exit walks the
+    // top-level widgets of that moment, and a combo box's list, deleted with its dialog
+    // there, would be visited after it is gone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     DoDisconnectDB();
     EXPECT_EQ(UnscriptedCalls(), std::vector<std::string>{});
     SeamScriptEnd();
