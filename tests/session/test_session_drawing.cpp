@@ -59,7 +59,7 @@ struct Surface {
     }
 };
 
-class Drawing : public testing::Test
+class SessionDrawing : public testing::Test
 {
   protected:
     void SetUp() override
@@ -68,7 +68,7 @@ class Drawing : public testing::Test
     }
 };
 
-TEST_F(Drawing, ParagraphLines)
+TEST_F(SessionDrawing, ParagraphLines)
 {
     struct Case {
         const char* name;
@@ -95,7 +95,7 @@ TEST_F(Drawing, ParagraphLines)
     }
 }
 
-TEST_F(Drawing, LongWordOverrunsAndLaterLinesTakeTheNextLeft)
+TEST_F(SessionDrawing, LongWordOverrunsAndLaterLinesTakeTheNextLeft)
 {
     Surface s;
     const char* word = "Sammensatteordsomikkefårplassnoensteder";
@@ -113,7 +113,7 @@ TEST_F(Drawing, LongWordOverrunsAndLaterLinesTakeTheNextLeft)
     EXPECT_TRUE(s.Ink(50, 200 + step, 150, 200 + 2 * step));
 }
 
-TEST_F(Drawing, TitleStripBitmapAndBands)
+TEST_F(SessionDrawing, TitleStripBitmapAndBands)
 {
     struct Pixel {
         int x, y;
