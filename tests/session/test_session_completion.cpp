@@ -182,38 +182,56 @@ TEST_F(Completion, FinishedPageNeedsTheLogin)
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 1);
 }
 
-// Mode 3 on an interrupted result: the prompt, the result mode 9 in memory, nothing
-// stored, the finished page.
+// Mode 3 at item 90: an interrupted result asks, turns completed in memory only and
+// shows the finished page; a completed one goes straight to the result view. Neither
+// stores anything.
 TEST_F(Completion, ReopenedResultStoresNothing)
 {
+    struct Case {
+        int storedMode;
+        std::vector<std::string> boxes; // after message 880
+        int state;
+    };
+    const Case cases[] = {
+        {0, {kAllAnswered}, Finished},
+        {9, {}, ResultView},
+    };
     std::string stored(91, '1');
     stored[0] = '9';
-    const int id = StoreResult(stored.c_str(), 0);
-    ScriptMessageBox(IDOK); // message 880
-    ScriptMessageBox(IDOK); // the completion prompt
-    int state = 0, mode = 0;
-    int result = RunZorb(3, id,
-                         {[](HWND top) {
-                              for (int i = 1; i < 90; i++) {
-                                  SendMessage(top, WM_COMMAND, kIdContinue, 0);
-                                  UpdateWindow(top);
-                              }
-                          },
-                          [](HWND top) { SendMessage(top, WM_COMMAND, kIdContinue, 0); },
-                          [&](HWND top) {
-                              state = gSession.state;
-                              mode = gSession.result.resultMode;
-                              EndDialog(top, 0);
-                          }});
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(state, Finished);
-    EXPECT_EQ(mode, 9);
-    std::vector<std::string> boxes = TakeBoxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1], kAllAnswered);
-    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 1);
-    EXPECT_EQ(QueryInt("SELECT MODE FROM PASECDATA"), 0);
-    EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), id);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored mode " + std::to_string(c.storedMode));
+        const int id = StoreResult(stored.c_str(), c.storedMode);
+        ScriptMessageBox(IDOK); // message 880
+        for (size_t i = 0; i < c.boxes.size(); i++) {
+            ScriptMessageBox(IDOK);
+        }
+        int state = 0, mode = 0;
+        int result = RunZorb(3, id,
+                             {[](HWND top) {
+                                  for (int i = 1; i < 90; i++) {
+                                      SendMessage(top, WM_COMMAND, kIdContinue, 0);
+                                      UpdateWindow(top);
+                                  }
+                              },
+                              [](HWND top) { SendMessage(top, WM_COMMAND, kIdContinue, 0); },
+                              [&](HWND top) {
+                                  state = gSession.state;
+                                  mode = gSession.result.resultMode;
+                                  EndDialog(top, 0);
+                              }});
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(state, c.state);
+        EXPECT_EQ(mode, 9);
+        std::vector<std::string> boxes = TakeBoxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(std::vector<std::string>(boxes.begin() + 1, boxes.end()), c.boxes);
+        char sql[96];
+        std::snprintf(sql, sizeof sql, "SELECT MODE FROM PASECDATA WHERE PERSONALDATA_ID = %d", id);
+        EXPECT_EQ(QueryInt(sql), c.storedMode);
+        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"),
+                  QueryInt("SELECT IDNOW FROM IDCOUNTER"));
+        EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), id);
+    }
 }
 
 // A store that fails leaves neither row and no counter step, says so on the finished
