@@ -2,6 +2,7 @@
 #include "platform/app.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QWidget>
 
@@ -61,10 +62,15 @@ void PlatformExit()
     }
     // Top-level widgets still open are deleted here, while the application lives;
     // children go with their parents.
-    const QWidgetList tops = QApplication::topLevelWidgets();
-    for (QWidget* w : tops) {
-        if (w->parentWidget() == nullptr) {
-            delete w;
+    // Deleting one may delete others on the list (a combo box's popup goes with its
+    // dialog), so each is held by a guarded pointer and skipped once it is gone.
+    QList<QPointer<QWidget>> tops;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        tops.append(QPointer<QWidget>(w));
+    }
+    for (const QPointer<QWidget>& w : tops) {
+        if (!w.isNull() && w->parentWidget() == nullptr) {
+            delete w.data();
         }
     }
     delete gApp.app;
