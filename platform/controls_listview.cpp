@@ -1,24 +1,183 @@
 // The report-view list: columns with header texts and widths, rows with cell texts and
 // item data, selection (shown also without the focus when asked), and a column click
 // told to the parent as WM_NOTIFY LVN_COLUMNCLICK with the column index.
+//
+// The rows live in a table model of the list's own as plain UTF-8 texts and item data.
+// Every message reads and writes that model, so a row is there as soon as it is
+// inserted. The view learns of rows added at the end only at the next event-loop turn,
+// at the next event of the widget, or at the first message that needs the view's state
+// (selection, focus, scrolling), and then of all of them at once: filling a long list
+// row by row costs the view nothing per row.
 #include "platform/controls.h"
 #include "platform/controls_internal.h"
 #include "platform/window.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPalette>
-#include <QTreeWidget>
+#include <QTreeView>
 
-#include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
 
-const int kDataRole = Qt::UserRole;
+struct ListRow {
+    std::vector<std::string> cells; // UTF-8; a cell past the end is empty
+    LPARAM data;
+};
 
-QTreeWidget* TreeOf(Window* w)
+struct ListColumn {
+    QString header;
+    Qt::Alignment alignment;
+};
+
+// The rows and columns of one list. The view sees the first `shown` rows; the rows after
+// them were appended since the view was last told.
+class ListModel : public QAbstractTableModel
 {
-    return static_cast<QTreeWidget*>(w->widget);
+  public:
+    std::vector<ListRow> rows;
+    std::vector<ListColumn> columns;
+    int shown = 0;
+    bool flushQueued = false;
+
+    explicit ListModel(QObject* parent) : QAbstractTableModel(parent) {}
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : shown;
+    }
+    int columnCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : (int)columns.size();
+    }
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Tells the view of the appended rows, all in one insertion.
+    void Flush()
+    {
+        flushQueued = false;
+        int count = (int)rows.size();
+        if (count > shown) {
+            beginInsertRows(QModelIndex(), shown, count - 1);
+            shown = count;
+            endInsertRows();
+        }
+    }
+    // Appends a row; the view hears of it with the others at the next flush.
+    void Append(ListRow&& row)
+    {
+        rows.push_back(std::move(row));
+        if (!flushQueued) {
+            flushQueued = true;
+            QMetaObject::invokeMethod(
+                this, [this]() { Flush(); }, Qt::QueuedConnection);
+        }
+    }
+    void InsertRowAt(int at, ListRow&& row)
+    {
+        Flush();
+        beginInsertRows(QModelIndex(), at, at);
+        rows.insert(rows.begin() + at, std::move(row));
+        shown = (int)rows.size();
+        endInsertRows();
+    }
+    void RemoveRowAt(int at)
+    {
+        Flush();
+        beginRemoveRows(QModelIndex(), at, at);
+        rows.erase(rows.begin() + at);
+        shown = (int)rows.size();
+        endRemoveRows();
+    }
+    void Clear()
+    {
+        beginResetModel();
+        rows.clear();
+        shown = 0;
+        endResetModel();
+    }
+    void InsertColumnAt(int at, ListColumn&& column)
+    {
+        Flush();
+        beginInsertColumns(QModelIndex(), at, at);
+        columns.insert(columns.begin() + at, std::move(column));
+        for (ListRow& row : rows) {
+            if ((int)row.cells.size() > at) {
+                row.cells.insert(row.cells.begin() + at, std::string());
+            }
+        }
+        endInsertColumns();
+    }
+};
+
+QVariant ListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= shown) {
+        return QVariant();
+    }
+    if (role == Qt::DisplayRole) {
+        const std::vector<std::string>& cells = rows[(size_t)index.row()].cells;
+        size_t c = (size_t)index.column();
+        return c < cells.size() ? QString::fromUtf8(cells[c].data(), (qsizetype)cells[c].size())
+                                : QString();
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return (int)columns[(size_t)index.column()].alignment;
+    }
+    return QVariant();
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= (int)columns.size()) {
+        return QVariant();
+    }
+    if (role == Qt::DisplayRole) {
+        return columns[(size_t)section].header;
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return (int)columns[(size_t)section].alignment;
+    }
+    return QVariant();
+}
+
+// The list's widget: any event of its own or of its viewport first brings the view up to
+// date with the model, so that what a person clicks or sees is every row.
+class ListView : public QTreeView
+{
+  public:
+    ListModel* table = nullptr; // null only while the widget is being made
+
+    explicit ListView(QWidget* parent) : QTreeView(parent)
+    {
+        table = new ListModel(this);
+        setModel(table);
+    }
+
+  protected:
+    bool event(QEvent* e) override
+    {
+        if (table != nullptr) {
+            table->Flush();
+        }
+        return QTreeView::event(e);
+    }
+    bool viewportEvent(QEvent* e) override
+    {
+        if (table != nullptr) {
+            table->Flush();
+        }
+        return QTreeView::viewportEvent(e);
+    }
+};
+
+ListView* ViewOf(Window* w)
+{
+    return static_cast<ListView*>(w->widget);
 }
 
 Qt::Alignment ColumnAlignment(int fmt)
@@ -42,133 +201,227 @@ void OnColumnClick(Window* w, int column)
     SendMessage(w->parent, WM_NOTIFY, (WPARAM)w->id, (LPARAM)&nm);
 }
 
-// The header item holds one cell per column; a new list has none.
-int ColumnCount(QTreeWidget* tree)
-{
-    return tree->headerItem()->columnCount();
-}
-
-int InsertColumn(QTreeWidget* tree, int index, const LVCOLUMN* column)
+int InsertColumn(ListView* view, int index, const LVCOLUMN* column)
 {
     if (column == nullptr || index < 0) {
         return -1;
     }
-    int count = ColumnCount(tree);
+    int count = (int)view->table->columns.size();
     if (index > count) {
         index = count;
     }
-    tree->setColumnCount(count + 1);
-    QTreeWidgetItem* header = tree->headerItem();
-    // Columns after the new one move one place right, header and cells alike.
-    for (int c = count; c > index; --c) {
-        header->setText(c, header->text(c - 1));
-        header->setTextAlignment(c, Qt::Alignment(header->textAlignment(c - 1)));
-        tree->header()->resizeSection(c, tree->header()->sectionSize(c - 1));
-        for (int r = 0; r < tree->topLevelItemCount(); ++r) {
-            QTreeWidgetItem* item = tree->topLevelItem(r);
-            item->setText(c, item->text(c - 1));
-            item->setTextAlignment(c, Qt::Alignment(item->textAlignment(c - 1)));
-        }
+    ListColumn added;
+    if ((column->mask & LVCF_TEXT) && column->pszText != nullptr) {
+        added.header = QString::fromUtf8(column->pszText);
     }
-    header->setText(index, (column->mask & LVCF_TEXT) && column->pszText != nullptr
-                               ? QString::fromUtf8(column->pszText)
-                               : QString());
-    int fmt = (column->mask & LVCF_FMT) ? column->fmt : LVCFMT_LEFT;
-    header->setTextAlignment(index, ColumnAlignment(fmt));
-    for (int r = 0; r < tree->topLevelItemCount(); ++r) {
-        tree->topLevelItem(r)->setText(index, QString());
-        tree->topLevelItem(r)->setTextAlignment(index, ColumnAlignment(fmt));
-    }
-    tree->header()->resizeSection(index, (column->mask & LVCF_WIDTH) ? column->cx : 100);
+    added.alignment = ColumnAlignment((column->mask & LVCF_FMT) ? column->fmt : LVCFMT_LEFT);
+    // The header moves the sizes of the later columns one place right by itself.
+    view->table->InsertColumnAt(index, std::move(added));
+    view->header()->resizeSection(index, (column->mask & LVCF_WIDTH) ? column->cx : 100);
     return index;
 }
 
-QTreeWidgetItem* ItemAt(QTreeWidget* tree, int index)
+ListRow* RowAt(ListModel* model, int index)
 {
-    if (index < 0 || index >= tree->topLevelItemCount()) {
+    if (index < 0 || index >= (int)model->rows.size()) {
         return nullptr;
     }
-    return tree->topLevelItem(index);
+    return &model->rows[(size_t)index];
 }
 
-void ApplyState(QTreeWidget* tree, QTreeWidgetItem* item, UINT state, UINT mask)
+void SetCell(ListView* view, int index, int column, const char* text)
 {
+    if (column < 0) {
+        return;
+    }
+    std::vector<std::string>& cells = view->table->rows[(size_t)index].cells;
+    if ((int)cells.size() <= column) {
+        cells.resize((size_t)column + 1);
+    }
+    cells[(size_t)column] = text != nullptr ? text : "";
+    // No change signal per cell: the view reads the model when it paints. A row the view
+    // does not know yet needs no repaint at all.
+    if (index < view->table->shown) {
+        view->viewport()->update();
+    }
+}
+
+// Selection and focus as the view holds them. A single-selection list keeps at most one
+// selected row: selecting a row clears the one selected before.
+void ApplyState(ListView* view, int index, UINT state, UINT mask)
+{
+    ListModel* model = view->table;
+    model->Flush();
+    QModelIndex at = model->index(index, 0);
+    if (!at.isValid()) {
+        return;
+    }
     if (mask & LVIS_SELECTED) {
-        item->setSelected((state & LVIS_SELECTED) != 0);
+        QItemSelectionModel::SelectionFlags how = QItemSelectionModel::Rows;
+        if (!(state & LVIS_SELECTED)) {
+            how |= QItemSelectionModel::Deselect;
+        } else if (view->selectionMode() == QAbstractItemView::SingleSelection) {
+            how |= QItemSelectionModel::ClearAndSelect;
+        } else {
+            how |= QItemSelectionModel::Select;
+        }
+        view->selectionModel()->select(at, how);
     }
     if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) {
-        QModelIndex at = tree->indexFromItem(item);
-        tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+        view->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
     }
 }
 
-void SetItem(QTreeWidget* tree, QTreeWidgetItem* item, const LVITEM* in)
+// LVM_SETITEMSTATE for one row or, with -1, all rows. Selecting all rows of a
+// single-selection list leaves its selection as it is: it never holds more than one row.
+BOOL SetItemState(ListView* view, int index, const LVITEM* in)
 {
-    if ((in->mask & LVIF_TEXT) && in->iSubItem >= 0) {
-        QString text = in->pszText != nullptr ? QString::fromUtf8(in->pszText) : QString();
-        if (item->treeWidget() == nullptr) {
-            item->setText(in->iSubItem, text);
-        } else {
-            // A change signal per cell costs more than the text itself when a list is
-            // filled cell by cell; the view repaints the row from the model instead.
-            QAbstractItemModel* model = tree->model();
-            bool blocked = model->blockSignals(true);
-            item->setText(in->iSubItem, text);
-            model->blockSignals(blocked);
-            tree->viewport()->update();
+    ListModel* model = view->table;
+    int count = (int)model->rows.size();
+    if (in == nullptr || index < -1 || index >= count) {
+        return FALSE;
+    }
+    if (index >= 0) {
+        ApplyState(view, index, in->state, in->stateMask);
+        return TRUE;
+    }
+    model->Flush();
+    if ((in->stateMask & LVIS_SELECTED) && count > 0 && model->columnCount(QModelIndex()) > 0) {
+        bool select = (in->state & LVIS_SELECTED) != 0;
+        if (!select) {
+            view->selectionModel()->clearSelection();
+        } else if (view->selectionMode() != QAbstractItemView::SingleSelection) {
+            QItemSelection all(model->index(0, 0), model->index(count - 1, 0));
+            view->selectionModel()->select(all,
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
+    return TRUE;
+}
+
+bool IsSelected(ListView* view, int index)
+{
+    view->table->Flush();
+    return view->selectionModel()->isRowSelected(index, QModelIndex());
+}
+
+// The first row after `from` (-1: from the first row), a selected one with LVNI_SELECTED;
+// -1 if none.
+int NextItem(ListView* view, int from, UINT flags)
+{
+    int count = (int)view->table->rows.size();
+    int first = from < -1 ? 0 : from + 1;
+    if (!(flags & LVNI_SELECTED)) {
+        return first < count ? first : -1;
+    }
+    view->table->Flush();
+    int next = -1;
+    for (const QModelIndex& selected : view->selectionModel()->selectedRows()) {
+        if (selected.row() >= first && (next == -1 || selected.row() < next)) {
+            next = selected.row();
+        }
+    }
+    return next;
+}
+
+void SetItem(ListView* view, int index, const LVITEM* in)
+{
+    if (in->mask & LVIF_TEXT) {
+        SetCell(view, index, in->iSubItem, in->pszText);
+    }
     if (in->mask & LVIF_PARAM) {
-        item->setData(0, kDataRole, QVariant::fromValue<qlonglong>(in->lParam));
+        view->table->rows[(size_t)index].data = in->lParam;
     }
     if (in->mask & LVIF_STATE) {
-        ApplyState(tree, item, in->state, in->stateMask);
+        ApplyState(view, index, in->state, in->stateMask);
     }
 }
 
-int CopyCell(QTreeWidgetItem* item, LVITEM* out)
+int CopyCell(const ListRow& row, LVITEM* out)
 {
     if (out->pszText == nullptr || out->cchTextMax <= 0) {
         return 0;
     }
-    return CopyText(Utf8(item->text(out->iSubItem)), out->pszText, out->cchTextMax);
+    size_t c = (size_t)out->iSubItem;
+    return CopyText(out->iSubItem >= 0 && c < row.cells.size() ? row.cells[c] : std::string(),
+                    out->pszText, out->cchTextMax);
+}
+
+int InsertItem(ListView* view, const LVITEM* in)
+{
+    if (in == nullptr || in->iSubItem != 0) {
+        return -1;
+    }
+    ListModel* model = view->table;
+    int count = (int)model->rows.size();
+    ListRow row;
+    row.cells.resize(model->columns.empty() ? 1 : model->columns.size());
+    row.data = (in->mask & LVIF_PARAM) ? in->lParam : 0;
+    if ((in->mask & LVIF_TEXT) && in->pszText != nullptr) {
+        row.cells[0] = in->pszText;
+    }
+    int at = in->iItem < 0 || in->iItem >= count ? count : in->iItem;
+    if (at == count) {
+        model->Append(std::move(row));
+    } else {
+        model->InsertRowAt(at, std::move(row));
+    }
+    if (in->mask & LVIF_STATE) {
+        ApplyState(view, at, in->state, in->stateMask);
+    }
+    return at;
+}
+
+int FindItem(ListModel* model, int start, const LVFINDINFO* find)
+{
+    if (find == nullptr) {
+        return -1;
+    }
+    for (int i = start + 1; i < (int)model->rows.size(); ++i) {
+        const ListRow& row = model->rows[(size_t)i];
+        if ((find->flags & LVFI_PARAM)
+                ? row.data == find->lParam
+                : find->psz != nullptr && !row.cells.empty() && row.cells[0] == find->psz) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 } // namespace
 
 QWidget* CreateListViewWidget(Window* w, QWidget* parent)
 {
-    Hosted<QTreeWidget>* tree = new Hosted<QTreeWidget>(parent);
-    tree->win = w;
-    w->deliver = &Hosted<QTreeWidget>::Deliver;
-    tree->setRootIsDecorated(false);
-    tree->setItemsExpandable(false);
-    tree->setUniformRowHeights(true);
-    tree->setAllColumnsShowFocus(true);
-    tree->setSortingEnabled(false);
-    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tree->setSelectionMode((w->style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+    Hosted<ListView>* view = new Hosted<ListView>(parent);
+    view->win = w;
+    w->deliver = &Hosted<ListView>::Deliver;
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSortingEnabled(false);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode((w->style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                                       : QAbstractItemView::ExtendedSelection);
-    tree->setColumnCount(0);
-    tree->setFrameShape((w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE)
+    view->setFrameShape((w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE)
                             ? QFrame::StyledPanel
                             : QFrame::NoFrame);
-    tree->setFocusPolicy(Qt::StrongFocus);
-    tree->header()->setStretchLastSection(false);
-    tree->header()->setSectionsMovable(false);
-    tree->header()->setSectionsClickable(!(w->style & LVS_NOSORTHEADER));
-    tree->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionsMovable(false);
+    view->header()->setSectionsClickable(!(w->style & LVS_NOSORTHEADER));
+    view->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (w->style & LVS_SHOWSELALWAYS) {
-        QPalette p = tree->palette();
+        QPalette p = view->palette();
         p.setColor(QPalette::Inactive, QPalette::Highlight,
                    p.color(QPalette::Active, QPalette::Highlight));
         p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                    p.color(QPalette::Active, QPalette::HighlightedText));
-        tree->setPalette(p);
+        view->setPalette(p);
     }
-    QObject::connect(tree->header(), &QHeaderView::sectionClicked,
+    QObject::connect(view->header(), &QHeaderView::sectionClicked,
                      [w](int column) { OnColumnClick(w, column); });
-    return tree;
+    return view;
 }
 
 LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -177,72 +430,55 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (w == nullptr || w->widget == nullptr) {
         return 0;
     }
-    QTreeWidget* tree = TreeOf(w);
+    ListView* view = ViewOf(w);
+    ListModel* model = view->table;
     int index = (int)(intptr_t)wParam;
-    int count = tree->topLevelItemCount();
+    int count = (int)model->rows.size();
     switch (message) {
         case WM_KEYDOWN:
-        case WM_KEYUP: DeliverControlKey(w, message, wParam); return 0;
-        case LVM_INSERTCOLUMN: return InsertColumn(tree, index, (const LVCOLUMN*)lParam);
+        case WM_KEYUP:
+            model->Flush();
+            DeliverControlKey(w, message, wParam);
+            return 0;
+        case LVM_INSERTCOLUMN: return InsertColumn(view, index, (const LVCOLUMN*)lParam);
         case LVM_GETCOLUMNWIDTH:
-            return index >= 0 && index < ColumnCount(tree) ? tree->header()->sectionSize(index) : 0;
-        case LVM_GETCOLUMNCOUNT: return ColumnCount(tree);
+            return index >= 0 && index < (int)model->columns.size()
+                       ? view->header()->sectionSize(index)
+                       : 0;
+        case LVM_GETCOLUMNCOUNT: return (LRESULT)model->columns.size();
         case LVM_GETITEMCOUNT: return count;
-        case LVM_INSERTITEM: {
-            const LVITEM* in = (const LVITEM*)lParam;
-            if (in == nullptr || in->iSubItem != 0) {
-                return -1;
-            }
-            int at = in->iItem < 0 || in->iItem > count ? count : in->iItem;
-            QTreeWidgetItem* item = new QTreeWidgetItem();
-            item->setData(0, kDataRole, QVariant::fromValue<qlonglong>(0));
-            QTreeWidgetItem* header = tree->headerItem();
-            for (int c = 0; c < ColumnCount(tree); ++c) {
-                item->setTextAlignment(c, Qt::Alignment(header->textAlignment(c)));
-            }
-            LVITEM content = *in;
-            content.mask &= ~LVIF_STATE;
-            SetItem(tree, item, &content);
-            tree->insertTopLevelItem(at, item);
-            if (in->mask & LVIF_STATE) {
-                ApplyState(tree, item, in->state, in->stateMask);
-            }
-            return at;
-        }
+        case LVM_INSERTITEM: return InsertItem(view, (const LVITEM*)lParam);
         case LVM_SETITEM: {
             const LVITEM* in = (const LVITEM*)lParam;
-            QTreeWidgetItem* item = in != nullptr ? ItemAt(tree, in->iItem) : nullptr;
-            if (item == nullptr) {
+            if (in == nullptr || RowAt(model, in->iItem) == nullptr) {
                 return FALSE;
             }
-            SetItem(tree, item, in);
+            SetItem(view, in->iItem, in);
             return TRUE;
         }
         case LVM_SETITEMTEXT: {
-            LVITEM in = lParam != 0 ? *(const LVITEM*)lParam : LVITEM{};
-            QTreeWidgetItem* item = ItemAt(tree, index);
-            if (item == nullptr || lParam == 0) {
+            const LVITEM* in = (const LVITEM*)lParam;
+            if (in == nullptr || RowAt(model, index) == nullptr) {
                 return FALSE;
             }
-            in.mask = LVIF_TEXT;
-            SetItem(tree, item, &in);
+            SetCell(view, index, in->iSubItem, in->pszText);
             return TRUE;
         }
         case LVM_GETITEM: {
             LVITEM* out = (LVITEM*)lParam;
-            QTreeWidgetItem* item = out != nullptr ? ItemAt(tree, out->iItem) : nullptr;
-            if (item == nullptr) {
+            const ListRow* row = out != nullptr ? RowAt(model, out->iItem) : nullptr;
+            if (row == nullptr) {
                 return FALSE;
             }
             if (out->mask & LVIF_TEXT) {
-                CopyCell(item, out);
+                CopyCell(*row, out);
             }
             if (out->mask & LVIF_PARAM) {
-                out->lParam = (LPARAM)item->data(0, kDataRole).toLongLong();
+                out->lParam = row->data;
             }
             if (out->mask & LVIF_STATE) {
-                UINT state = item->isSelected() ? LVIS_SELECTED : 0;
-                if (tree->currentItem() == item) {
+                UINT state = IsSelected(view, out->iItem) ? LVIS_SELECTED : 0;
+                if (view->currentIndex().isValid() && view->currentIndex().row() == out->iItem) {
                     state |= LVIS_FOCUSED;
                 }
                 out->state = state & out->stateMask;
@@ -250,56 +486,26 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         case LVM_GETITEMTEXT: {
-            QTreeWidgetItem* item = ItemAt(tree, index);
-            return item != nullptr && lParam != 0 ? CopyCell(item, (LVITEM*)lParam) : 0;
+            const ListRow* row = RowAt(model, index);
+            return row != nullptr && lParam != 0 ? CopyCell(*row, (LVITEM*)lParam) : 0;
         }
-        case LVM_DELETEITEM: {
-            QTreeWidgetItem* item = ItemAt(tree, index);
-            delete item;
-            return item != nullptr ? TRUE : FALSE;
-        }
-        case LVM_DELETEALLITEMS: tree->clear(); return TRUE;
-        case LVM_GETNEXTITEM: {
-            for (int i = index + 1; i < count; ++i) {
-                if (!(lParam & LVNI_SELECTED) || tree->topLevelItem(i)->isSelected()) {
-                    return i;
-                }
-            }
-            return -1;
-        }
-        case LVM_SETITEMSTATE: {
-            const LVITEM* in = (const LVITEM*)lParam;
-            if (in == nullptr) {
+        case LVM_DELETEITEM:
+            if (RowAt(model, index) == nullptr) {
                 return FALSE;
             }
-            for (int i = 0; i < count; ++i) {
-                if (index == -1 || index == i) {
-                    ApplyState(tree, tree->topLevelItem(i), in->state, in->stateMask);
-                }
-            }
-            return index == -1 || (index >= 0 && index < count) ? TRUE : FALSE;
-        }
-        case LVM_FINDITEM: {
-            const LVFINDINFO* find = (const LVFINDINFO*)lParam;
-            if (find == nullptr) {
-                return -1;
-            }
-            for (int i = index + 1; i < count; ++i) {
-                QTreeWidgetItem* item = tree->topLevelItem(i);
-                if ((find->flags & LVFI_PARAM)
-                        ? item->data(0, kDataRole).toLongLong() == (qlonglong)find->lParam
-                        : find->psz != nullptr && item->text(0) == QString::fromUtf8(find->psz)) {
-                    return i;
-                }
-            }
-            return -1;
-        }
+            model->RemoveRowAt(index);
+            return TRUE;
+        case LVM_DELETEALLITEMS: model->Clear(); return TRUE;
+        case LVM_GETNEXTITEM: return NextItem(view, index, (UINT)lParam);
+        case LVM_SETITEMSTATE: return SetItemState(view, index, (const LVITEM*)lParam);
+        case LVM_FINDITEM: return FindItem(model, index, (const LVFINDINFO*)lParam);
         case LVM_ENSUREVISIBLE:
-            if (QTreeWidgetItem* item = ItemAt(tree, index)) {
-                tree->scrollToItem(item);
-                return TRUE;
+            if (RowAt(model, index) == nullptr) {
+                return FALSE;
             }
-            return FALSE;
+            model->Flush();
+            view->scrollTo(model->index(index, 0));
+            return TRUE;
         default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <QHeaderView>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "database/fault.h"
 #include "main/program.h"
@@ -23,9 +23,9 @@ class ListTest : public ProgramTest
     {
         return GetDlgItem(gProgram.mainWindow, 1000);
     }
-    QTreeWidget* Tree()
+    QTreeView* Tree()
     {
-        return qobject_cast<QTreeWidget*>(QApplication::focusWidget());
+        return qobject_cast<QTreeView*>(QApplication::focusWidget());
     }
     std::string Cell(int row, int column)
     {
@@ -49,19 +49,19 @@ class ListTest : public ProgramTest
     // Clicks row `row` as a person would.
     void Select(int row)
     {
-        QTreeWidget* tree = Tree();
+        QTreeView* tree = Tree();
         ASSERT_NE(tree, nullptr);
-        QTreeWidgetItem* item = tree->topLevelItem(row);
-        ASSERT_NE(item, nullptr);
+        QModelIndex item = tree->model()->index(row, 0);
+        ASSERT_TRUE(item.isValid());
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(),
-                          tree->visualItemRect(item).center());
+                          tree->visualRect(item).center());
         Pump();
         ASSERT_EQ(SelectedRow(), row);
     }
     // Clicks the header of `column` as a person would.
     void ClickHeader(int column)
     {
-        QTreeWidget* tree = Tree();
+        QTreeView* tree = Tree();
         ASSERT_NE(tree, nullptr);
         QHeaderView* header = tree->header();
         QTest::mouseClick(

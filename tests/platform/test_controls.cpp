@@ -19,10 +19,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -299,15 +300,15 @@ TEST_F(Controls, ReportListKeepsRowsWithDataAndTellsColumnClicks)
     EXPECT_EQ(SendMessage(list, LVM_FINDITEM, (WPARAM)-1, (LPARAM)&find), 2);
 
     // The selection stays marked when the focus is elsewhere.
-    QTreeWidget* tree = static_cast<QTreeWidget*>(list->widget);
+    QTreeView* tree = static_cast<QTreeView*>(list->widget);
     EXPECT_EQ(tree->palette().color(QPalette::Inactive, QPalette::Highlight),
               tree->palette().color(QPalette::Active, QPalette::Highlight));
     HWND elsewhere = Make(WC_EDIT, "", 0, 3);
     SetFocus(elsewhere);
-    EXPECT_TRUE(tree->topLevelItem(1)->isSelected());
+    EXPECT_TRUE(tree->selectionModel()->isRowSelected(1, QModelIndex()));
 
     // Single selection: a click on another row moves the selection there.
-    QRect row0 = tree->visualItemRect(tree->topLevelItem(0));
+    QRect row0 = tree->visualRect(tree->model()->index(0, 0));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, row0.center());
     EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 0);
     EXPECT_EQ(ListView_GetNextItem(list, 0, LVNI_SELECTED), -1);
@@ -322,6 +323,121 @@ TEST_F(Controls, ReportListKeepsRowsWithDataAndTellsColumnClicks)
     EXPECT_EQ(gNotes.back().from, list);
     EXPECT_TRUE(ListView_DeleteAllItems(list));
     EXPECT_EQ(ListView_GetItemCount(list), 0);
+}
+
+namespace
+{
+
+// A list of `rows` rows with two columns, "r<i>" and "c<i>", item data 100 + i.
+HWND MakeFilledList(HWND list, int rows)
+{
+    for (int c = 0; c < 2; ++c) {
+        LVCOLUMN col = {LVCF_TEXT | LVCF_WIDTH, 0, 80, "K", 0, c};
+        ListView_InsertColumn(list, c, &col);
+    }
+    for (int r = 0; r < rows; ++r) {
+        std::string text = "r" + std::to_string(r);
+        LVITEM item = {LVIF_TEXT | LVIF_PARAM, r, 0, 0, 0, text.data(), 0, (LPARAM)(100 + r)};
+        ListView_InsertItem(list, &item);
+        ListView_SetItemText(list, r, 1, ("c" + std::to_string(r)).c_str());
+    }
+    return list;
+}
+
+std::vector<int> SelectedRows(HWND list)
+{
+    std::vector<int> out;
+    for (int i = ListView_GetNextItem(list, -1, LVNI_SELECTED); i != -1;
+         i = ListView_GetNextItem(list, i, LVNI_SELECTED)) {
+        out.push_back(i);
+    }
+    return out;
+}
+
+std::string CellText(HWND list, int row, int column)
+{
+    char text[32] = "?";
+    LVITEM item = {LVIF_TEXT, row, column, 0, 0, text, (int)sizeof text, 0};
+    SendMessage(list, LVM_GETITEMTEXT, (WPARAM)row, (LPARAM)&item);
+    return text;
+}
+
+} // namespace
+
+TEST_F(Controls, ReportListSelectsOneRowOrManyAsItsStyleSays)
+{
+    struct Case {
+        DWORD style;
+        std::vector<int> afterSecond; // selected after rows 1 and then 3 were selected
+        std::vector<int> afterAll;    // then after selecting every row
+    };
+    const Case cases[] = {
+        {LVS_SINGLESEL, {3}, {3}},
+        {0, {1, 3}, {0, 1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        HWND list = MakeFilledList(Make(WC_LISTVIEW, "", LVS_REPORT | c.style, 1000), 5);
+        UINT both = LVIS_SELECTED | LVIS_FOCUSED;
+        ListView_SetItemState(list, 1, both, both);
+        ListView_SetItemState(list, 3, both, both);
+        EXPECT_EQ(SelectedRows(list), c.afterSecond) << c.style;
+        LVITEM state = {LVIF_STATE, 3, 0, 0, both, nullptr, 0, 0};
+        ASSERT_TRUE(ListView_GetItem(list, &state));
+        EXPECT_EQ(state.state, both) << c.style;
+        state.iItem = 1;
+        ASSERT_TRUE(ListView_GetItem(list, &state));
+        EXPECT_EQ(state.state, c.style & LVS_SINGLESEL ? 0u : (UINT)LVIS_SELECTED) << c.style;
+        ListView_SetItemState(list, -1, LVIS_SELECTED, LVIS_SELECTED);
+        EXPECT_EQ(SelectedRows(list), c.afterAll) << c.style;
+        ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
+        EXPECT_TRUE(SelectedRows(list).empty()) << c.style;
+        DestroyWindow(list);
+    }
+}
+
+TEST_F(Controls, ReportListRowsAreThereAtOnceAndReachTheViewAllTogether)
+{
+    HWND list = MakeFilledList(Make(WC_LISTVIEW, "", LVS_REPORT | LVS_SINGLESEL, 1000), 300);
+    QTreeView* view = static_cast<QTreeView*>(list->widget);
+    // Every message sees the rows before the view has heard of them.
+    EXPECT_EQ(ListView_GetItemCount(list), 300);
+    EXPECT_EQ(CellText(list, 299, 1), "c299");
+    LVFINDINFO byText = {0, "r250", 0};
+    EXPECT_EQ(SendMessage(list, LVM_FINDITEM, (WPARAM)-1, (LPARAM)&byText), 250);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->model()->rowCount(), 300);
+    EXPECT_EQ(view->model()->index(299, 1).data().toString(), "c299");
+
+    // Inserting and deleting in the middle, and a column put in front, shift the rest.
+    LVITEM item = {LVIF_TEXT | LVIF_PARAM, 1, 0, 0, 0, const_cast<char*>("ny"), 0, 7};
+    EXPECT_EQ(ListView_InsertItem(list, &item), 1);
+    EXPECT_EQ(CellText(list, 2, 0), "r1");
+    EXPECT_TRUE(ListView_DeleteItem(list, 0));
+    EXPECT_FALSE(ListView_DeleteItem(list, 300));
+    LVCOLUMN front = {LVCF_TEXT | LVCF_WIDTH, 0, 40, "Nr", 0, 0};
+    EXPECT_EQ(ListView_InsertColumn(list, 0, &front), 0);
+    EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 1, 0), 80);
+    const std::vector<std::string> row0 = {CellText(list, 0, 0), CellText(list, 0, 1),
+                                           CellText(list, 0, 2)};
+    EXPECT_EQ(row0, (std::vector<std::string>{"", "ny", ""}));
+    EXPECT_EQ(CellText(list, 1, 1), "r1");
+    EXPECT_EQ(CellText(list, 1, 2), "c1");
+    EXPECT_EQ(view->model()->index(1, 2).data().toString(), "c1");
+    LVFINDINFO byData = {LVFI_PARAM, nullptr, 7};
+    EXPECT_EQ(SendMessage(list, LVM_FINDITEM, (WPARAM)-1, (LPARAM)&byData), 0);
+
+    // A row appended last and scrolled to at once is selected and in sight.
+    LVITEM last = {LVIF_TEXT, 300, 0, 0, 0, const_cast<char*>("sist"), 0, 0};
+    EXPECT_EQ(ListView_InsertItem(list, &last), 300);
+    ListView_SetItemState(list, 300, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_TRUE(ListView_EnsureVisible(list, 300, FALSE));
+    EXPECT_FALSE(ListView_EnsureVisible(list, 301, FALSE));
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(300, QModelIndex()));
+    QRect shown = view->visualRect(view->model()->index(300, 0));
+    EXPECT_TRUE(view->viewport()->rect().contains(shown)) << "row at y " << shown.y();
+    EXPECT_TRUE(ListView_DeleteAllItems(list));
+    EXPECT_EQ(view->model()->rowCount(), 0);
 }
 
 TEST_F(Controls, OwnScrollBarKeepsTheProgramsValuesAndTellsEveryRequest)
