@@ -1,0 +1,242 @@
+// The state in which the test leader types a filled-in paper form into the grid: the
+// page, marks by click or key, the cursor keys, and leaving with or without storing.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dialog.h"
+#include "platform/gdi.h"
+#include "platform/gdi_guard.h"
+#include "platform/message.h"
+#include "platform/paint.h"
+#include "platform/seam.h"
+#include "platform/window.h"
+#include "session/draw_shared.h"
+#include "session/manual_entry.h"
+#include "session/session.h"
+
+constexpr int kPageWidth = 800;
+constexpr int kPageHeight = 600;
+constexpr int kGridWidth = 777;
+constexpr int kGridHeight = 550;
+constexpr int kLastItem = 90;
+constexpr int kItemsPerColumn = 18;
+constexpr int kFontHeight = 15;
+constexpr int kRulesId = 704;
+constexpr int kTrailerId = 705;
+constexpr UINT kMsgAllMarked = 877;
+constexpr int kTextLeft = 150;
+constexpr int kRulesY = 10, kRulesRight = 770;
+constexpr int kTrailerY = 525, kTrailerRight = 700;
+constexpr int kFirstColumnX = 150, kColumnStep = 123;
+constexpr int kFirstRowY = 70;
+constexpr int kNumberDown = 15;
+constexpr int kRowLeft = 2, kRowDown = 5;
+constexpr int kBoxSize = 20, kBoxStep = 19;
+constexpr int kContinueY = 482, kBackY = 532, kButtonX = 17;
+constexpr int kButtonWidth = 100, kButtonHeight = 40;
+// Click zones, in window coordinates relative to box 0 of an item in grid coordinates.
+constexpr int kNumberZoneLeft = -20, kNumberZoneRight = 10;
+constexpr int kBoxZoneShift = 10;
+constexpr int kZoneDown = 30;
+// Where a key "clicks": inside box k, or on the number for Space.
+constexpr int kKeyClickX = 11, kKeyClickStep = 20, kKeyClickDown = 31;
+constexpr int kSpaceClickX = -11;
+
+static const int kPlainBoxes[kAnswerCount] = {217, 221, 222, 108, 110};
+static const int kCrossedBoxes[kAnswerCount] = {223, 225, 224, 109, 111};
+
+int DrawEntryRow(HDC dc, const char* answers, int y, int x, int item, int record)
+{
+    const char answer = item >= 1 && item <= kLastItem ? answers[item] : '9';
+    for (int k = 0; k < kAnswerCount; k++) {
+        const int left = x + kBoxStep * k;
+        DrawBitmapAt(dc, answer == (char)('0' + k) ? kCrossedBoxes[k] : kPlainBoxes[k], left, y);
+        if (record && item >= 1 && item < kHitSlots) {
+            gSession.hit[k][item] = RECT{left, y, left + kBoxSize, y + kBoxSize};
+        }
+    }
+    return y + kBoxSize;
+}
+
+void EnterManualEntry()
+{
+    CreateEntryBitmaps();
+    HideSessionButtons();
+    ShowSessionControl(kIdContinue, kButtonX, kContinueY, kButtonWidth, kButtonHeight);
+    ShowSessionControl(kIdBack, kButtonX, kBackY, kButtonWidth, kButtonHeight);
+    gSession.state = ManualEntry;
+    gSession.instructionPage = 1;
+    gSession.entryCursor = 1;
+    gSession.itemCount = kLastItem;
+    gSession.result.questionNumber = 0;
+    SetFocus(GetDlgItem(gSession.dialogWindow, kIdContinue));
+    InvalidateRect(gSession.dialogWindow, nullptr, TRUE);
+}
+
+// The numbers, the boxes (recorded in the hit rectangles), the cursor and the texts of
+// the grid, in grid coordinates.
+static void DrawGridContent(HDC dc)
+{
+    ScopedSelectObject font(dc, MakeArialFont(kFontHeight, FW_NORMAL), true);
+    SetTextColor(dc, kColourBlack);
+    LayoutString(dc, kRulesY, kRulesId, kTextLeft, kRulesRight, 1);
+    TEXTMETRIC tm = {};
+    GetTextMetrics(dc, &tm);
+    const int h = tm.tmHeight + tm.tmExternalLeading;
+    int columnX = kFirstColumnX;
+    int rowY = kFirstRowY;
+    const UINT previousAlign = SetTextAlign(dc, TA_RIGHT | TA_TOP);
+    for (int item = 1; item <= gSession.itemCount && item <= kLastItem; item++) {
+        char number[16];
+        const int length = std::snprintf(number, sizeof number, "%d", item);
+        TextOut(dc, columnX, rowY - h / 2 + kNumberDown, number, length);
+        rowY =
+            DrawEntryRow(dc, gSession.result.answers, rowY + kRowDown, columnX + kRowLeft, item, 1);
+        if (item % kItemsPerColumn == 0) {
+            columnX += kColumnStep;
+            rowY = kFirstRowY;
+        }
+    }
+    SetTextAlign(dc, previousAlign);
+    const RECT& cursor = gSession.hit[0][gSession.entryCursor];
+    ShowEntryCursor(dc, cursor.left, cursor.top, 1);
+    LayoutString(dc, kTrailerY, kTrailerId, kTextLeft, kTrailerRight, 1);
+}
+
+void PaintManualEntry(HWND dialog)
+{
+    PAINTSTRUCT ps;
+    HDC window = BeginPaint(dialog, &ps);
+    {
+        ScopedMemoryDC page(window);
+        ScopedSelectObject pageBitmap(
+            page.dc, CreateCompatibleBitmap(window, kPageWidth, kPageHeight), true);
+        {
+            ScopedSelectObject brush(page.dc, CreateSolidBrush(kColourBeige), true);
+            Rectangle(page.dc, 0, 0, kPageWidth, kPageHeight);
+        }
+        {
+            ScopedSelectObject brush(page.dc, CreateSolidBrush(kColourWhite), true);
+            Rectangle(page.dc, 15, 35, 785, 526);
+        }
+        DrawTitleStrip(page.dc);
+        if (gSession.instructionPage == 1) {
+            ScopedMemoryDC grid(window);
+            ScopedSelectObject gridBitmap(
+                grid.dc, CreateCompatibleBitmap(window, kGridWidth, kGridHeight), true);
+            {
+                ScopedSelectObject brush(grid.dc, CreateSolidBrush(kColourLightBlue), true);
+                Rectangle(grid.dc, 0, 0, kGridWidth, kGridHeight);
+            }
+            SetBkMode(grid.dc, TRANSPARENT);
+            DrawGridContent(grid.dc);
+            BitBlt(page.dc, kEntryGridX, kEntryGridY, kGridWidth, kGridHeight, grid.dc, 0, 0,
+                   SRCCOPY);
+        }
+        CopyPageToWindow(window, page.dc);
+    }
+    EndPaint(dialog, &ps);
+}
+
+// The cursor on or off at `item`'s boxes on the window.
+static void ShowCursorAt(HDC window, int item, int on)
+{
+    const RECT& box = gSession.hit[0][item];
+    ShowEntryCursor(window, box.left + kEntryGridX, box.top + kEntryGridY, on);
+}
+
+// Marks `item` with `mark`, moves the cursor to the item after it and redraws only what
+// changed, straight onto the window.
+static void MarkItem(int item, char mark)
+{
+    const int oldCursor = gSession.entryCursor;
+    gSession.result.answers[item] = mark;
+    gSession.entryCursor = item == kLastItem ? 1 : item + 1;
+    SessionWindowDC window;
+    const RECT& box = gSession.hit[0][item];
+    DrawEntryRow(window.dc, gSession.result.answers, box.top + kEntryGridY, box.left + kEntryGridX,
+                 item, 0);
+    ShowCursorAt(window.dc, oldCursor, 0);
+    ShowCursorAt(window.dc, gSession.entryCursor, 1);
+}
+
+void ClickManualEntry(int x, int y)
+{
+    for (int item = 1; item <= kLastItem; item++) {
+        const RECT& first = gSession.hit[0][item];
+        if (y < first.top + kZoneDown || y > first.bottom + kZoneDown) {
+            continue;
+        }
+        if (x > first.left + kNumberZoneLeft && x < first.left + kNumberZoneRight) {
+            MarkItem(item, '9');
+        }
+        // Every box zone that holds the point takes effect, so where two zones overlap
+        // the right-hand box wins.
+        for (int k = 0; k < kAnswerCount; k++) {
+            const RECT& box = gSession.hit[k][item];
+            if (x >= box.left + kBoxZoneShift && x <= box.right + kBoxZoneShift) {
+                MarkItem(item, (char)('0' + k));
+            }
+        }
+    }
+}
+
+// Moves the cursor by `step` (1 or -1), round from 90 to 1 and back.
+static void MoveCursor(int step)
+{
+    SessionWindowDC window;
+    ShowCursorAt(window.dc, gSession.entryCursor, 0);
+    int next = gSession.entryCursor + step;
+    if (next > kLastItem) {
+        next = 1;
+    } else if (next < 1) {
+        next = kLastItem;
+    }
+    gSession.entryCursor = next;
+    ShowCursorAt(window.dc, next, 1);
+}
+
+// "&Fortsett": once confirmed, a new result is stored and shown; a stored result is
+// only marked completed in memory.
+static void FinishManualEntry()
+{
+    if (gSession.result.resultMode != 0 && gSession.result.resultMode != 1) {
+        return;
+    }
+    if (ShowSessionMessage(gSession.dialogWindow, kMsgAllMarked, MB_OKCANCEL | MB_ICONWARNING) !=
+        IDOK) {
+        return;
+    }
+    gSession.result.resultMode = kResultCompleted;
+    if (gSession.origin != kOriginNew && gSession.origin != 1) {
+        return;
+    }
+    StoreNewResult();
+    ReleaseEntryBitmaps();
+    EnterResultView();
+}
+
+void CommandManualEntry(WPARAM wParam)
+{
+    const int k = AnswerOfCommand(wParam);
+    const RECT& cursor = gSession.hit[0][gSession.entryCursor];
+    if (k >= 0) {
+        ClickManualEntry(cursor.left + kKeyClickX + kKeyClickStep * k, cursor.top + kKeyClickDown);
+        return;
+    }
+    switch (wParam) {
+        case kCmdUnanswered:
+            ClickManualEntry(cursor.left + kSpaceClickX, cursor.top + kKeyClickDown);
+            break;
+        case kCmdCursorDown: MoveCursor(1); break;
+        case kCmdCursorUp: MoveCursor(-1); break;
+        case kIdContinue: FinishManualEntry(); break;
+        case kCmdCancel:
+        case kIdBack:
+            // The grid is left without a question; the entered answers are dropped.
+            ReleaseEntryBitmaps();
+            EndDialog(gSession.dialogWindow, 0);
+            break;
+        default: break;
+    }
+}
