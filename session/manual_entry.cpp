@@ -45,6 +45,32 @@ constexpr int kSpaceClickX = -11;
 static const int kPlainBoxes[kAnswerCount] = {217, 221, 222, 108, 110};
 static const int kCrossedBoxes[kAnswerCount] = {223, 225, 224, 109, 111};
 
+// The page and the grid area that a repaint composes off screen, kept while the grid
+// is shown so that a repaint does not allocate and clear them each time.
+struct EntryPageState {
+    HBITMAP page;
+    HBITMAP grid;
+};
+static EntryPageState gEntryPage;
+
+static void ReleaseEntryPage()
+{
+    if (gEntryPage.page != nullptr) {
+        DeleteObject(gEntryPage.page);
+    }
+    if (gEntryPage.grid != nullptr) {
+        DeleteObject(gEntryPage.grid);
+    }
+    gEntryPage = EntryPageState{};
+}
+
+// Everything the grid holds while it is shown goes when it is left.
+static void LeaveManualEntry()
+{
+    ReleaseEntryBitmaps();
+    ReleaseEntryPage();
+}
+
 int DrawEntryRow(HDC dc, const char* answers, int y, int x, int item, int record)
 {
     const char answer = item >= 1 && item <= kLastItem ? answers[item] : '9';
@@ -60,6 +86,7 @@ int DrawEntryRow(HDC dc, const char* answers, int y, int x, int item, int record
 
 void EnterManualEntry()
 {
+    LeaveManualEntry();
     CreateEntryBitmaps();
     HideSessionButtons();
     ShowSessionControl(kIdContinue, kButtonX, kContinueY, kButtonWidth, kButtonHeight);
@@ -107,10 +134,15 @@ void PaintManualEntry(HWND dialog)
 {
     PAINTSTRUCT ps;
     HDC window = BeginPaint(dialog, &ps);
+    if (gEntryPage.page == nullptr) {
+        gEntryPage.page = CreateCompatibleBitmap(window, kPageWidth, kPageHeight);
+    }
+    if (gEntryPage.grid == nullptr) {
+        gEntryPage.grid = CreateCompatibleBitmap(window, kGridWidth, kGridHeight);
+    }
     {
         ScopedMemoryDC page(window);
-        ScopedSelectObject pageBitmap(
-            page.dc, CreateCompatibleBitmap(window, kPageWidth, kPageHeight), true);
+        ScopedSelectObject pageBitmap(page.dc, gEntryPage.page);
         {
             ScopedSelectObject brush(page.dc, CreateSolidBrush(kColourBeige), true);
             Rectangle(page.dc, 0, 0, kPageWidth, kPageHeight);
@@ -122,8 +154,7 @@ void PaintManualEntry(HWND dialog)
         DrawTitleStrip(page.dc);
         if (gSession.instructionPage == 1) {
             ScopedMemoryDC grid(window);
-            ScopedSelectObject gridBitmap(
-                grid.dc, CreateCompatibleBitmap(window, kGridWidth, kGridHeight), true);
+            ScopedSelectObject gridBitmap(grid.dc, gEntryPage.grid);
             {
                 ScopedSelectObject brush(grid.dc, CreateSolidBrush(kColourLightBlue), true);
                 Rectangle(grid.dc, 0, 0, kGridWidth, kGridHeight);
@@ -156,7 +187,10 @@ static void MarkItem(int item, char mark)
     const RECT& box = gSession.hit[0][item];
     DrawEntryRow(window.dc, gSession.result.answers, box.top + kEntryGridY, box.left + kEntryGridX,
                  item, 0);
-    ShowCursorAt(window.dc, oldCursor, 0);
+    // A cursor on the marked item itself went with the redraw of its boxes.
+    if (oldCursor != item) {
+        ShowCursorAt(window.dc, oldCursor, 0);
+    }
     ShowCursorAt(window.dc, gSession.entryCursor, 1);
 }
 
@@ -212,7 +246,7 @@ static void FinishManualEntry()
         return;
     }
     StoreNewResult();
-    ReleaseEntryBitmaps();
+    LeaveManualEntry();
     EnterResultView();
 }
 
@@ -234,7 +268,7 @@ void CommandManualEntry(WPARAM wParam)
         case kCmdCancel:
         case kIdBack:
             // The grid is left without a question; the entered answers are dropped.
-            ReleaseEntryBitmaps();
+            LeaveManualEntry();
             EndDialog(gSession.dialogWindow, 0);
             break;
         default: break;

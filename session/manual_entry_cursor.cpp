@@ -101,14 +101,18 @@ void ShowEntryCursor(HDC dc, int x, int y, int on)
     // Every pixel that is not background (frames, digits, crosses, and whatever lies
     // beside the boxes) is copied as it was, in runs along each row.
     for (int row = 0; row < kEntryRowHeight; row++) {
+        bool kept[kEntryRowWidth];
+        for (int column = 0; column < kEntryRowWidth; column++) {
+            kept[column] = GetPixel(capture, column, row) != reference;
+        }
         int column = 0;
         while (column < kEntryRowWidth) {
-            if (GetPixel(capture, column, row) == reference) {
+            if (!kept[column]) {
                 column++;
                 continue;
             }
             int end = column + 1;
-            while (end < kEntryRowWidth && GetPixel(capture, end, row) != reference) {
+            while (end < kEntryRowWidth && kept[end]) {
                 end++;
             }
             BitBlt(result, column, row, end - column, 1, capture, column, row, SRCCOPY);
