@@ -50,6 +50,7 @@ static const int kCrossedBoxes[kAnswerCount] = {223, 225, 224, 109, 111};
 struct EntryPageState {
     HBITMAP page;
     HBITMAP grid;
+    int drawn; // 1 once the grid was painted, so that the hit rectangles are its own
 };
 static EntryPageState gEntryPage;
 
@@ -161,6 +162,7 @@ void PaintManualEntry(HWND dialog)
             }
             SetBkMode(grid.dc, TRANSPARENT);
             DrawGridContent(grid.dc);
+            gEntryPage.drawn = 1;
             BitBlt(page.dc, kEntryGridX, kEntryGridY, kGridWidth, kGridHeight, grid.dc, 0, 0,
                    SRCCOPY);
         }
@@ -194,8 +196,18 @@ static void MarkItem(int item, char mark)
     ShowCursorAt(window.dc, gSession.entryCursor, 1);
 }
 
+// A click or key that comes before the first paint of the grid would find the hit
+// rectangles of the page shown before; the grid is painted first.
+static void EnsureGridDrawn()
+{
+    if (!gEntryPage.drawn) {
+        UpdateWindow(gSession.dialogWindow);
+    }
+}
+
 void ClickManualEntry(int x, int y)
 {
+    EnsureGridDrawn();
     for (int item = 1; item <= kLastItem; item++) {
         const RECT& first = gSession.hit[0][item];
         if (y < first.top + kZoneDown || y > first.bottom + kZoneDown) {
@@ -252,6 +264,7 @@ static void FinishManualEntry()
 
 void CommandManualEntry(WPARAM wParam)
 {
+    EnsureGridDrawn();
     const int k = AnswerOfCommand(wParam);
     const RECT& cursor = gSession.hit[0][gSession.entryCursor];
     if (k >= 0) {
