@@ -8,10 +8,12 @@
 #include "platform/gdi_guard.h"
 #include "platform/message.h"
 #include "platform/paint.h"
+#include "platform/resource.h"
 #include "platform/seam.h"
 #include "platform/window.h"
 #include "session/draw_shared.h"
 #include "session/manual_entry.h"
+#include "session/module.h"
 #include "session/session.h"
 
 constexpr int kPageWidth = 800;
@@ -47,12 +49,42 @@ static const int kCrossedBoxes[kAnswerCount] = {223, 225, 224, 109, 111};
 
 // The page and the grid area that a repaint composes off screen, kept while the grid
 // is shown so that a repaint does not allocate and clear them each time.
+// The digit boxes are kept selected into memory device contexts as well: a repaint
+// draws 450 of them.
+struct KeptBox {
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ previous;
+};
 struct EntryPageState {
     HBITMAP page;
     HBITMAP grid;
     int drawn; // 1 once the grid was painted, so that the hit rectangles are its own
+    KeptBox plain[kAnswerCount];
+    KeptBox crossed[kAnswerCount];
 };
 static EntryPageState gEntryPage;
+
+static void KeepBox(int id, KeptBox* box)
+{
+    box->bitmap = LoadBitmap(gModule.instance, (UINT)id);
+    box->dc = box->bitmap != nullptr ? CreateCompatibleDC(nullptr) : nullptr;
+    box->previous = box->dc != nullptr ? SelectObject(box->dc, box->bitmap) : nullptr;
+}
+
+static void ReleaseBox(KeptBox* box)
+{
+    if (box->dc != nullptr) {
+        if (box->previous != nullptr) {
+            SelectObject(box->dc, box->previous);
+        }
+        DeleteDC(box->dc);
+    }
+    if (box->bitmap != nullptr) {
+        DeleteObject(box->bitmap);
+    }
+    *box = KeptBox{};
+}
 
 static void ReleaseEntryPage()
 {
@@ -61,6 +93,10 @@ static void ReleaseEntryPage()
     }
     if (gEntryPage.grid != nullptr) {
         DeleteObject(gEntryPage.grid);
+    }
+    for (int k = 0; k < kAnswerCount; k++) {
+        ReleaseBox(&gEntryPage.plain[k]);
+        ReleaseBox(&gEntryPage.crossed[k]);
     }
     gEntryPage = EntryPageState{};
 }
@@ -77,7 +113,13 @@ int DrawEntryRow(HDC dc, const char* answers, int y, int x, int item, int record
     const char answer = item >= 1 && item <= kLastItem ? answers[item] : '9';
     for (int k = 0; k < kAnswerCount; k++) {
         const int left = x + kBoxStep * k;
-        DrawBitmapAt(dc, answer == (char)('0' + k) ? kCrossedBoxes[k] : kPlainBoxes[k], left, y);
+        const bool crossed = answer == (char)('0' + k);
+        const KeptBox& box = crossed ? gEntryPage.crossed[k] : gEntryPage.plain[k];
+        if (box.dc != nullptr) {
+            BitBlt(dc, left, y, kBoxSize, kBoxSize, box.dc, 0, 0, SRCCOPY);
+        } else {
+            DrawBitmapAt(dc, crossed ? kCrossedBoxes[k] : kPlainBoxes[k], left, y);
+        }
         if (record && item >= 1 && item < kHitSlots) {
             gSession.hit[k][item] = RECT{left, y, left + kBoxSize, y + kBoxSize};
         }
@@ -89,6 +131,10 @@ void EnterManualEntry()
 {
     LeaveManualEntry();
     CreateEntryBitmaps();
+    for (int k = 0; k < kAnswerCount; k++) {
+        KeepBox(kPlainBoxes[k], &gEntryPage.plain[k]);
+        KeepBox(kCrossedBoxes[k], &gEntryPage.crossed[k]);
+    }
     HideSessionButtons();
     ShowSessionControl(kIdContinue, kButtonX, kContinueY, kButtonWidth, kButtonHeight);
     ShowSessionControl(kIdBack, kButtonX, kBackY, kButtonWidth, kButtonHeight);

@@ -99,24 +99,43 @@ void ShowEntryCursor(HDC dc, int x, int y, int on)
     const COLORREF reference = GetPixel(capture, kReferenceX, kReferenceY);
     FillSolid(result, 0, 0, kEntryRowWidth, kEntryRowHeight, on ? kCursorYellow : kCursorWhite);
     // Every pixel that is not background (frames, digits, crosses, and whatever lies
-    // beside the boxes) is copied as it was, in runs along each row.
+    // beside the boxes) is copied as it was. They are copied in rectangles, each grown
+    // right and then down over kept pixels not yet copied, so that a frame's column
+    // or a digit's stroke goes in one copy.
+    bool kept[kEntryRowHeight][kEntryRowWidth];
     for (int row = 0; row < kEntryRowHeight; row++) {
-        bool kept[kEntryRowWidth];
         for (int column = 0; column < kEntryRowWidth; column++) {
-            kept[column] = GetPixel(capture, column, row) != reference;
+            kept[row][column] = GetPixel(capture, column, row) != reference;
         }
-        int column = 0;
-        while (column < kEntryRowWidth) {
-            if (!kept[column]) {
-                column++;
+    }
+    for (int row = 0; row < kEntryRowHeight; row++) {
+        for (int column = 0; column < kEntryRowWidth; column++) {
+            if (!kept[row][column]) {
                 continue;
             }
-            int end = column + 1;
-            while (end < kEntryRowWidth && kept[end]) {
-                end++;
+            int right = column + 1;
+            while (right < kEntryRowWidth && kept[row][right]) {
+                right++;
             }
-            BitBlt(result, column, row, end - column, 1, capture, column, row, SRCCOPY);
-            column = end;
+            int bottom = row + 1;
+            while (bottom < kEntryRowHeight) {
+                int c = column;
+                while (c < right && kept[bottom][c]) {
+                    c++;
+                }
+                if (c < right) {
+                    break;
+                }
+                bottom++;
+            }
+            for (int r = row; r < bottom; r++) {
+                for (int c = column; c < right; c++) {
+                    kept[r][c] = false; // copied now
+                }
+            }
+            BitBlt(result, column, row, right - column, bottom - row, capture, column, row,
+                   SRCCOPY);
+            column = right - 1;
         }
     }
     BitBlt(dc, x, y, kEntryRowWidth, kEntryRowHeight, result, 0, 0, SRCCOPY);
