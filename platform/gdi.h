@@ -220,6 +220,11 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage);
 // Both return the number of entries handled (0 for a bitmap without a table).
 UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* out);
 UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colours);
+// Copies the colours of the top-left `width` × `height` pixels of the bitmap selected
+// into a memory device context into `out`, row by row (what GetPixel would give for each,
+// at a fraction of the cost). Returns the number of pixels copied: 0 when the device
+// context holds no bitmap of its own or the area does not fit inside it.
+int GetBitmapPixels(HDC dc, int width, int height, COLORREF* out);
 
 struct BITMAP {
     LONG bmType;

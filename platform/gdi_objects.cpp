@@ -291,17 +291,45 @@ void SyncIndexedBitmap(GdiObject* bitmap)
     bitmap->stale = false;
     QHash<QRgb, QRgb> nearest;
     QImage& image = bitmap->image;
+    // Neighbouring pixels mostly share a colour: the last mapping is tried first.
+    QRgb lastColour = 0;
+    QRgb lastMapped = 0;
+    bool haveLast = false;
     for (int y = 0; y < image.height(); ++y) {
         QRgb* line = (QRgb*)image.scanLine(y);
         for (int x = 0; x < image.width(); ++x) {
             QRgb colour = line[x] | 0xFF000000u;
-            auto found = nearest.constFind(colour);
-            if (found == nearest.constEnd()) {
-                found = nearest.insert(colour, bitmap->table[NearestIndex(bitmap->table, colour)]);
+            if (!haveLast || colour != lastColour) {
+                auto found = nearest.constFind(colour);
+                if (found == nearest.constEnd()) {
+                    found =
+                        nearest.insert(colour, bitmap->table[NearestIndex(bitmap->table, colour)]);
+                }
+                lastColour = colour;
+                lastMapped = found.value();
+                haveLast = true;
             }
-            line[x] = found.value();
+            line[x] = lastMapped;
         }
     }
+}
+
+int GetBitmapPixels(HDC dc, int width, int height, COLORREF* out)
+{
+    GdiObject* bitmap = SelectedBitmapOf(dc);
+    if (bitmap == nullptr || out == nullptr || width <= 0 || height <= 0 ||
+        width > bitmap->image.width() || height > bitmap->image.height()) {
+        return 0;
+    }
+    SyncIndexedBitmap(bitmap);
+    const QImage& image = bitmap->image;
+    for (int y = 0; y < height; ++y) {
+        const QRgb* line = (const QRgb*)image.constScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            out[y * width + x] = RGB(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
+        }
+    }
+    return width * height;
 }
 
 UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* out)

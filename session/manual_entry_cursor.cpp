@@ -96,7 +96,11 @@ void ShowEntryCursor(HDC dc, int x, int y, int on)
         return;
     }
     BitBlt(capture, 0, 0, kEntryRowWidth, kEntryRowHeight, dc, x, y, SRCCOPY);
-    const COLORREF reference = GetPixel(capture, kReferenceX, kReferenceY);
+    static COLORREF pixels[kEntryRowHeight * kEntryRowWidth];
+    if (GetBitmapPixels(capture, kEntryRowWidth, kEntryRowHeight, pixels) == 0) {
+        return;
+    }
+    const COLORREF reference = pixels[kReferenceY * kEntryRowWidth + kReferenceX];
     FillSolid(result, 0, 0, kEntryRowWidth, kEntryRowHeight, on ? kCursorYellow : kCursorWhite);
     // Every pixel that is not background (frames, digits, crosses, and whatever lies
     // beside the boxes) is copied as it was. They are copied in rectangles, each grown
@@ -105,7 +109,7 @@ void ShowEntryCursor(HDC dc, int x, int y, int on)
     bool kept[kEntryRowHeight][kEntryRowWidth];
     for (int row = 0; row < kEntryRowHeight; row++) {
         for (int column = 0; column < kEntryRowWidth; column++) {
-            kept[row][column] = GetPixel(capture, column, row) != reference;
+            kept[row][column] = pixels[row * kEntryRowWidth + column] != reference;
         }
     }
     for (int row = 0; row < kEntryRowHeight; row++) {

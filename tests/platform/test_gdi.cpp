@@ -315,6 +315,21 @@ TEST(GdiBitmaps, EightBitColourTableReachesTheBitmapAndItsCopies)
     ASSERT_EQ(SetDIBColorTable(work.dc, 210, 1, &blue), 1u);
     EXPECT_EQ(GetPixel(work.dc, 0, 0), BLUE);
     EXPECT_EQ(GetPixel(work.dc, 3, 14), grey);
+
+    // The bulk read gives what GetPixel gives, also for pixels drawn since the last read,
+    // and refuses an area larger than the bitmap.
+    SetPixel(work.dc, 96, 19, RGB(250, 250, 10));
+    static COLORREF pixels[97 * 20];
+    ASSERT_EQ(GetBitmapPixels(work.dc, 97, 20, pixels), 97 * 20);
+    for (int y = 0; y < 20; y++) {
+        for (int x = 0; x < 97; x++) {
+            ASSERT_EQ(pixels[y * 97 + x], GetPixel(work.dc, x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(pixels[14 * 97 + 3], grey);
+    EXPECT_EQ(GetBitmapPixels(work.dc, 98, 20, pixels), 0);
+    ASSERT_EQ(GetBitmapPixels(screen.dc, 10, 10, pixels), 100);
+    EXPECT_EQ(pixels[2 * 10 + 1], RGB(255, 255, 0));
 }
 
 TEST(GdiBitmaps, LoadedIndexedImagesKeepTheirTable)
