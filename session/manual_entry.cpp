@@ -288,6 +288,22 @@ static void MoveCursor(int step)
     ShowCursorAt(window.dc, next, 1);
 }
 
+// Tells the test leader, after the database's own message, that the typed answers were
+// not stored and where they were kept instead, so that they can be stored later.
+static void TellStoreFailed()
+{
+    char text[sizeof gSession.recoveryPath + 160];
+    if (gSession.recoveryPath[0] != '\0') {
+        std::snprintf(text, sizeof text,
+                      "Svarene kunne ikke lagres i databasen. De er tatt vare på i filen %s "
+                      "og kan lagres senere med tolvane-admin recover.",
+                      gSession.recoveryPath);
+    } else {
+        std::snprintf(text, sizeof text, "Svarene kunne ikke lagres.");
+    }
+    MessageBox(gSession.dialogWindow, text, "TOLVANE", MB_OK | MB_ICONWARNING);
+}
+
 // "&Fortsett": once confirmed, a new result is stored and shown; a stored result is
 // only marked completed in memory.
 static void FinishManualEntry()
@@ -303,7 +319,9 @@ static void FinishManualEntry()
     if (gSession.origin != kOriginNew && gSession.origin != 1) {
         return;
     }
-    StoreNewResult();
+    if (!StoreNewResult()) {
+        TellStoreFailed();
+    }
     LeaveManualEntry();
     EnterResultView();
 }

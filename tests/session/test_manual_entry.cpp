@@ -4,11 +4,15 @@
 #include <QImage>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 
 #include <string>
 #include <vector>
 
+#include "database/fault.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/message.h"
@@ -314,6 +318,42 @@ TEST_F(ManualEntryGrid, PaperFormTypedInIsStored)
     EXPECT_EQ(QueryInt("SELECT MODE FROM PASECDATA"), 9);
     EXPECT_EQ(QueryInt("SELECT PERSONALDATA_ID FROM PASECDATA"),
               QueryInt("SELECT ID FROM PERSONALDATA"));
+}
+
+// A store that fails in the grid stores nothing, keeps the answers in a recovery file
+// readable by the user only, and tells the test leader so after the database's message.
+TEST_F(ManualEntryGrid, FailedStoreIsToldAndKeptInARecoveryFile)
+{
+    std::vector<SessionStep> steps;
+    steps.push_back([](HWND top) { TypeKey(top, Qt::Key_3); });
+    steps.push_back([](HWND top) {
+        DoSetDBFault(0, "INSERT INTO PASECDATA");
+        Press(top, kIdContinue);
+    });
+    std::string file;
+    int state = 0;
+    steps.push_back([&](HWND top) {
+        DoClearDBFault();
+        file = gSession.recoveryPath;
+        state = gSession.state;
+        Press(top, kIdBack);
+    });
+    ScriptMessageBox(IDOK); // the confirmation
+    ScriptMessageBox(IDOK); // the database's message
+    ScriptMessageBox(IDOK); // where the answers are kept
+    RunZorb(2, 0, steps);
+    EXPECT_EQ(state, ResultView);
+    std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0], kAllMarked);
+    ASSERT_FALSE(file.empty());
+    EXPECT_NE(boxes[2].find(file), std::string::npos) << boxes[2];
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 0);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 0);
+    unlink(file.c_str());
 }
 
 } // namespace
