@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -292,15 +293,29 @@ QImage DrawPersonPicture()
     return ToIndexed(image, table);
 }
 
-// Program icon, 64 × 64 with transparency: the emblem alone.
-QImage DrawIcon()
+// Program icon, `size` × `size` with transparency (64 in the program): the emblem alone.
+QImage DrawIcon(int size)
 {
-    QImage image(64, 64, QImage::Format_ARGB32);
+    QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    DrawEmblem(&p, 32, 32, 30);
+    DrawEmblem(&p, size / 2, size / 2, size * 15 / 32);
     return image;
+}
+
+// The icon in the sizes of the desktop's icon theme, as tolvane-<size>.png.
+int SaveThemeIcons(const char* folder)
+{
+    const int sizes[] = {16, 24, 32, 48, 64, 128, 256};
+    for (int size : sizes) {
+        QString path = QString("%1/tolvane-%2.png").arg(folder).arg(size);
+        if (!DrawIcon(size).save(path, "PNG")) {
+            fprintf(stderr, "tolvane_bitmapgen: cannot write %s\n", path.toLocal8Bit().constData());
+            return 1;
+        }
+    }
+    return 0;
 }
 
 bool Save(const QImage& image, const char* folder, const char* deliverable, int id)
@@ -317,11 +332,15 @@ bool Save(const QImage& image, const char* folder, const char* deliverable, int 
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: tolvane_bitmapgen <folder>\n");
+    int icons = argc == 3 && strcmp(argv[1], "--icons") == 0;
+    if (argc != 2 && !icons) {
+        fprintf(stderr, "usage: tolvane_bitmapgen [--icons] <folder>\n");
         return 2;
     }
     QGuiApplication app(argc, argv);
+    if (icons) {
+        return SaveThemeIcons(argv[2]);
+    }
     if (QFontInfo(SansFont(15, false)).family() != "Liberation Sans") {
         fprintf(stderr, "tolvane_bitmapgen: the font Liberation Sans is not installed\n");
         return 1;
@@ -331,7 +350,7 @@ int main(int argc, char** argv)
 
     // The program's own: start-screen picture and icon.
     ok = Save(DrawStartPicture(), folder, kMain, 221) && ok;
-    ok = Save(DrawIcon(), folder, kMain, 208) && ok;
+    ok = Save(DrawIcon(64), folder, kMain, 208) && ok;
 
     // The module's answer boxes and navigation images.
     ok = Save(DrawAnswerBox(false, false), folder, kModule, 214) && ok;
