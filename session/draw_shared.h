@@ -4,15 +4,7 @@
 #pragma once
 
 #include "platform/types.h"
-
-// Colours of the module's pages.
-constexpr COLORREF kColourBeige = RGB(232, 217, 187);
-constexpr COLORREF kColourGrey = RGB(230, 230, 230);
-constexpr COLORREF kColourLightBlue = RGB(207, 224, 243);
-constexpr COLORREF kColourTitle = RGB(216, 216, 232);
-constexpr COLORREF kColourGreyText = RGB(160, 160, 160);
-constexpr COLORREF kColourWhite = RGB(255, 255, 255);
-constexpr COLORREF kColourBlack = RGB(0, 0, 0);
+#include "resources/metrics.h"
 
 // Fills (0, 0)–(799, 19) blue-grey, outlined with the selected pen, and writes
 // "TOLVANE" at (2, 1) in Arial 16 bold.
