@@ -80,11 +80,7 @@ void PaintFinished(HWND dialog)
         ScopedMemoryDC memory(window);
         ScopedSelectObject bitmap(
             memory.dc, CreateCompatibleBitmap(window, kClientWidth, kClientHeight), true);
-        ScopedSelectObject pen(memory.dc, GetStockObject(NULL_PEN));
-        FillSolid(memory.dc, 0, 0, kClientWidth, kClientHeight, kColourBeige);
-        FillSolid(memory.dc, 15, 35, 785, 526, kColourWhite);
-        FillSolid(memory.dc, 20, 40, 780, 521, kColourLightBlue);
-        DrawTitleStrip(memory.dc);
+        DrawSessionPageFrame(memory.dc, kFrameFinished);
         CopyPageToWindow(window, memory.dc);
     }
     HPALETTE previousPalette = nullptr;

@@ -6,6 +6,18 @@
 #include "platform/types.h"
 #include "resources/metrics.h"
 
+// The full pages of the session, each with a frame of its own.
+enum SessionFrame {
+    kFrameInstructions = 0,
+    kFrameItemPages = 1,
+    kFrameManualEntry = 2,
+    kFrameFinished = 3,
+};
+
+// Draws the frame of page `frame` on the whole 800 × 600 page in `dc`: its filled
+// rectangles in order (outlined in black on the manual entry page, without outline on
+// the others), then the title strip with the same pen.
+void DrawSessionPageFrame(HDC dc, SessionFrame frame);
 // Fills (0, 0)–(799, 19) blue-grey, outlined with the selected pen, and writes
 // "TOLVANE" at (2, 1) in Arial 16 bold.
 void DrawTitleStrip(HDC dc);

@@ -51,11 +51,7 @@ void PaintInstructions(HWND dialog)
         ScopedMemoryDC memory(window);
         ScopedSelectObject bitmap(
             memory.dc, CreateCompatibleBitmap(window, kClientWidth, kClientHeight), true);
-        ScopedSelectObject pen(memory.dc, GetStockObject(NULL_PEN));
-        FillSolid(memory.dc, 0, 0, kClientWidth, kClientHeight, kColourBeige);
-        FillSolid(memory.dc, 15, 35, 785, 526, kColourWhite);
-        DrawTitleStrip(memory.dc);
-        FillSolid(memory.dc, 20, 40, 780, 520, kColourLightBlue);
+        DrawSessionPageFrame(memory.dc, kFrameInstructions);
         CopyPageToWindow(window, memory.dc);
     }
     HPALETTE previousPalette = nullptr;

@@ -51,20 +51,6 @@ static const NavImage kNavNext = {330, 373, kBitmapNext, kBitmapNextPressed};
 constexpr int kNavWait = 100;
 constexpr int kAnswerWait = 300;
 
-// One filled rectangle of the item page's background.
-struct PageFill {
-    int left, top, right, bottom;
-    COLORREF colour;
-};
-static const PageFill kItemPageFills[] = {
-    {0, 0, kClientWidth, kClientHeight, kColourBeige},
-    {7, 25, 792, 579, kColourWhite},
-    {11, 30, 788, 574, kColourGrey},
-    {11, 210, 788, 390, kColourLightBlue},
-    {11, 209, 788, 212, kColourBlack},
-    {11, 389, 788, 392, kColourBlack},
-};
-
 // Draws one item block; with drawRow the answer row (or the example's row) as well.
 static int DrawBlock(HDC dc, int y, int item, int drawTexts, int grey, int drawRow)
 {
@@ -169,13 +155,7 @@ void PaintItemPages(HWND dialog)
         ScopedMemoryDC memory(window);
         ScopedSelectObject bitmap(
             memory.dc, CreateCompatibleBitmap(window, kClientWidth, kClientHeight), true);
-        for (const PageFill& f : kItemPageFills) {
-            FillSolid(memory.dc, f.left, f.top, f.right, f.bottom, f.colour);
-        }
-        {
-            ScopedSelectObject pen(memory.dc, GetStockObject(NULL_PEN));
-            DrawTitleStrip(memory.dc);
-        }
+        DrawSessionPageFrame(memory.dc, kFrameItemPages);
         gSession.currentItem = gSession.requestedItem;
         const int current = gSession.currentItem;
         SetBkMode(memory.dc, TRANSPARENT);

@@ -188,15 +188,7 @@ void PaintManualEntry(HWND dialog)
     {
         ScopedMemoryDC page(window);
         ScopedSelectObject pageBitmap(page.dc, gEntryPage.page);
-        {
-            ScopedSelectObject brush(page.dc, CreateSolidBrush(kColourBeige), true);
-            Rectangle(page.dc, 0, 0, kClientWidth, kClientHeight);
-        }
-        {
-            ScopedSelectObject brush(page.dc, CreateSolidBrush(kColourWhite), true);
-            Rectangle(page.dc, 15, 35, 785, 526);
-        }
-        DrawTitleStrip(page.dc);
+        DrawSessionPageFrame(page.dc, kFrameManualEntry);
         if (gSession.instructionPage == 1) {
             ScopedMemoryDC grid(window);
             ScopedSelectObject gridBitmap(grid.dc, gEntryPage.grid);
