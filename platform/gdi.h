@@ -27,8 +27,9 @@ constexpr int DEFAULT_PALETTE = 15;
 constexpr int DEFAULT_GUI_FONT = 17;
 
 HGDIOBJ GetStockObject(int which);
-// Deletes a font, pen, brush, bitmap or palette. An object still selected into a device
-// context is deleted when it is deselected. Returns FALSE for a null handle.
+// Deletes a font, pen, brush, bitmap or palette. Unlike Win32, an object still selected into
+// a device context is deleted when it is deselected. Handles are never reused: FALSE for a
+// null, unknown or already deleted handle.
 BOOL DeleteObject(HGDIOBJ object);
 // Selects a font, pen, brush or bitmap and returns the previous object of that kind
 // (null on failure: a bitmap goes only into a memory device context, and into one at a time).
@@ -176,7 +177,7 @@ COLORREF GetPixel(HDC dc, int x, int y);
 HDC CreateCompatibleDC(HDC dc);
 // Frees a memory device context (the bitmap selected into it stays the caller's), a
 // screen device context, or a printer device context with its printer (a job still
-// running on it is cancelled).
+// running on it is cancelled). FALSE for a handle already freed, which stays refused.
 BOOL DeleteDC(HDC dc);
 // A true-colour bitmap of width × height pixels, all black.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);

@@ -160,6 +160,20 @@ void SendDestroyTree(Window* w)
     }
 }
 
+// What a dead window held goes at once: its client images, texts, regions and child list.
+// The record itself stays behind as a small tombstone, so that a stale handle is
+// recognised as dead and its address is never given to a new window.
+void ReleaseWindowContents(Window* w)
+{
+    // A device context still open on the image stops drawing into it first.
+    PlatformReplaceSurface(&w->surface, QImage());
+    w->paintBefore = QImage();
+    w->invalid = QRegion();
+    w->paintArea = QRegion();
+    std::string().swap(w->text);
+    std::vector<Window*>().swap(w->children);
+}
+
 // Frees the records of a window and its children, children first.
 void FreeTree(Window* w)
 {
@@ -184,7 +198,7 @@ void FreeTree(Window* w)
         auto& siblings = w->parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), w), siblings.end());
     }
-    // The record stays allocated so that a stale handle is recognised as dead.
+    ReleaseWindowContents(w);
 }
 
 } // namespace

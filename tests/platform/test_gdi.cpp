@@ -489,6 +489,76 @@ TEST(GdiObjects, PalettesKeepTheirEntries)
     EXPECT_EQ(entries[200].peGreen, 55);
 }
 
+// Released handles stay refused: each row releases one handle and then uses it again.
+TEST(GdiHandles, ReleasedHandlesAreRefusedAndNeverNameANewObject)
+{
+    // A pen deleted twice: the second delete fails, and the slot it had, reused by a
+    // new pen, is not reached through the old handle.
+    HPEN pen = CreatePen(PS_SOLID, 1, RED);
+    ASSERT_NE(pen, nullptr);
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_FALSE(DeleteObject(pen));
+    HPEN next = CreatePen(PS_SOLID, 1, BLUE);
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, pen);
+    EXPECT_FALSE(DeleteObject(pen));
+    Canvas canvas(4, 1);
+    EXPECT_EQ(SelectObject(canvas.dc, pen), nullptr);
+    // The new pen is untouched by all that: it selects and draws.
+    EXPECT_NE(SelectObject(canvas.dc, next), nullptr);
+    MoveToEx(canvas.dc, 0, 0, nullptr);
+    LineTo(canvas.dc, 2, 0);
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 0), BLUE);
+    SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+    EXPECT_TRUE(DeleteObject(next));
+
+    // A font whose deletion waited for its device context is gone once deselected: the
+    // handle SelectObject handed back is refused from then on.
+    HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    HGDIOBJ systemFont = SelectObject(canvas.dc, font);
+    EXPECT_TRUE(DeleteObject(font));
+    EXPECT_EQ(SelectObject(canvas.dc, systemFont), font);
+    EXPECT_EQ(SelectObject(canvas.dc, font), nullptr);
+    EXPECT_FALSE(DeleteObject(font));
+
+    // A bitmap deleted while selected stays drawable until its device context goes.
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(memory, 2, 2);
+    SelectObject(memory, bitmap);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    SetPixel(memory, 1, 1, RED);
+    EXPECT_EQ(GetPixel(memory, 1, 1), RED);
+    EXPECT_TRUE(DeleteDC(memory));
+    EXPECT_FALSE(DeleteObject(bitmap));
+
+    // A device context deleted twice, and used after the delete.
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_FALSE(DeleteDC(dc));
+    EXPECT_EQ(SetTextColor(dc, RED), CLR_INVALID);
+    EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), 0);
+    HDC reused = CreateCompatibleDC(nullptr);
+    EXPECT_NE(reused, dc);
+    EXPECT_FALSE(DeleteDC(dc));
+    EXPECT_EQ(GetDeviceCaps(reused, TECHNOLOGY), DT_RASDISPLAY);
+    EXPECT_TRUE(DeleteDC(reused));
+}
+
+TEST(GdiHandles, HandlesOfOneKindAreNotTakenForTheOther)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBRUSH brush = CreateSolidBrush(RED);
+    // The same table holds both kinds: a device context is no drawing object and a
+    // brush no device context, whatever their slots.
+    EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(dc)));
+    EXPECT_FALSE(DeleteDC(reinterpret_cast<HDC>(brush)));
+    EXPECT_EQ(SelectObject(reinterpret_cast<HDC>(brush), brush), nullptr);
+    // A made-up handle is refused as well.
+    EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(uintptr_t{0x12345})));
+    EXPECT_TRUE(DeleteObject(brush));
+    EXPECT_TRUE(DeleteDC(dc));
+}
+
 TEST(GdiCaps, DisplayDevicesAndScreen)
 {
     HDC screen = CreateScreenDC();
