@@ -5,15 +5,16 @@
 #pragma once
 
 #include "platform/message.h"
+#include "platform/export.h"
 #include "platform/types.h"
 
-extern const char* const WC_BUTTON;    // "Button"
-extern const char* const WC_STATIC;    // "Static"
-extern const char* const WC_EDIT;      // "Edit"
-extern const char* const WC_LISTBOX;   // "ListBox"
-extern const char* const WC_COMBOBOX;  // "ComboBox"
-extern const char* const WC_LISTVIEW;  // "SysListView32"
-extern const char* const WC_SCROLLBAR; // "ScrollBar"
+PLATFORM_API extern const char* const WC_BUTTON;    // "Button"
+PLATFORM_API extern const char* const WC_STATIC;    // "Static"
+PLATFORM_API extern const char* const WC_EDIT;      // "Edit"
+PLATFORM_API extern const char* const WC_LISTBOX;   // "ListBox"
+PLATFORM_API extern const char* const WC_COMBOBOX;  // "ComboBox"
+PLATFORM_API extern const char* const WC_LISTVIEW;  // "SysListView32"
+PLATFORM_API extern const char* const WC_SCROLLBAR; // "ScrollBar"
 
 // ---- Buttons, check boxes, radio buttons, group boxes --------------------------------
 
@@ -272,9 +273,9 @@ struct SCROLLINFO {
 // nMax − max(nPage, 1) + 1. A bar whose page covers its range is disabled when
 // SIF_DISABLENOSCROLL is given, hidden otherwise. A window without a bar of that kind
 // accepts and keeps the values.
-int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
-BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
-BOOL SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw);
+PLATFORM_API int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
+PLATFORM_API BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
+PLATFORM_API BOOL SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw);
 // Returns the previous position.
-int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw);
-int GetScrollPos(HWND hwnd, int bar);
+PLATFORM_API int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw);
+PLATFORM_API int GetScrollPos(HWND hwnd, int bar);
