@@ -19,9 +19,8 @@ struct ACCEL {
     WORD cmd;
 };
 
-// A table holding a copy of the entries; freed by DestroyAcceleratorTable.
+// A table holding a copy of the entries, kept for the process.
 PLATFORM_API HACCEL CreateAcceleratorTable(const ACCEL* entries, int count);
-PLATFORM_API BOOL DestroyAcceleratorTable(HACCEL table);
 // When msg is a key-down (or Alt key-down, or a character for character entries) that
 // matches an entry, sends WM_COMMAND with the command in the low word and 1 in the
 // high word to `hwnd` and returns 1; the message is then done. Otherwise returns 0.

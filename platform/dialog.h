@@ -77,7 +77,3 @@ PLATFORM_API BOOL CheckDlgButton(HWND dialog, int id, UINT state);
 PLATFORM_API UINT IsDlgButtonChecked(HWND dialog, int id);
 // Checks `check` and clears the other radio buttons with ids first..last.
 PLATFORM_API BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
-// The next (or previous) visible, enabled tab stop after `control` (null: the first).
-PLATFORM_API HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
-// The default handling of a dialog message when the dialog procedure returns FALSE.
-PLATFORM_API LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -142,11 +142,9 @@ constexpr UINT TA_UPDATECP = 1;
 PLATFORM_API COLORREF SetTextColor(HDC dc, COLORREF colour);
 PLATFORM_API COLORREF GetTextColor(HDC dc);
 PLATFORM_API COLORREF SetBkColor(HDC dc, COLORREF colour);
-PLATFORM_API COLORREF GetBkColor(HDC dc);
 PLATFORM_API int SetBkMode(HDC dc, int mode);
 PLATFORM_API int GetBkMode(HDC dc);
 PLATFORM_API UINT SetTextAlign(HDC dc, UINT align);
-PLATFORM_API UINT GetTextAlign(HDC dc);
 // Only the reset (0, 0) is offered: this layer never stretches blanks. Returns FALSE
 // for any other request.
 PLATFORM_API BOOL SetTextJustification(HDC dc, int breakExtra, int breakCount);
@@ -181,7 +179,8 @@ PLATFORM_API HDC CreateCompatibleDC(HDC dc);
 // screen device context, or a printer device context with its printer (a job still
 // running on it is cancelled). FALSE for a handle already freed, which stays refused.
 PLATFORM_API BOOL DeleteDC(HDC dc);
-// A true-colour bitmap of width × height pixels, all black.
+// A true-colour bitmap of width × height pixels, all black; unlike Win32, true colour
+// also for a memory device context (never the 1 × 1 monochrome of its placeholder).
 PLATFORM_API HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 
 struct RGBQUAD {
@@ -218,11 +217,9 @@ struct BITMAPINFO {
 // 24/32 bits without one), all pixels colour index 0. Drawing into an 8-bit bitmap
 // stores the nearest colour of its table; pixel access goes through a device context.
 PLATFORM_API HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage);
-// Read and replace entries of the colour table of the 8-bit bitmap selected into a
-// memory device context; replacing recolours the pixels that use those entries.
-// Both return the number of entries handled (0 for a bitmap without a table).
+// Reads entries of the colour table of the 8-bit bitmap selected into a memory device
+// context. Returns the number of entries read (0 for a bitmap without a table).
 PLATFORM_API UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* out);
-PLATFORM_API UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colours);
 // Copies the colours of the top-left `width` × `height` pixels of the bitmap selected
 // into a memory device context into `out`, row by row (what GetPixel would give for each,
 // at a fraction of the cost). Returns the number of pixels copied: 0 when the device
@@ -287,18 +284,16 @@ PLATFORM_API UINT RealizePalette(HDC dc);
 constexpr int MM_TEXT = 1;
 constexpr int MM_ISOTROPIC = 7;
 
-// Returns the previous mode (0 for an unknown mode, which changes nothing).
+// Returns the previous mode. Unlike Win32, only MM_TEXT and MM_ISOTROPIC are offered: any
+// other mode returns 0 and changes nothing.
 PLATFORM_API int SetMapMode(HDC dc, int mode);
-PLATFORM_API int GetMapMode(HDC dc);
-// Extents act in MM_ISOTROPIC only, where the smaller of the two scales wins on both axes;
-// origins act in every mode. Each returns the previous value through `previous` (may be null).
+// Extents act in MM_ISOTROPIC only, where the smaller of the two scales wins on both axes.
+// Each returns the previous value through `previous` (may be null). Origins are always
+// (0, 0): no caller moves them.
 PLATFORM_API BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* previous);
 PLATFORM_API BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* previous);
-PLATFORM_API BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous);
-PLATFORM_API BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous);
-// Convert `count` points between device and logical units in place (rounded).
+// Converts `count` points from device to logical units in place (rounded).
 PLATFORM_API BOOL DPtoLP(HDC dc, POINT* points, int count);
-PLATFORM_API BOOL LPtoDP(HDC dc, POINT* points, int count);
 
 // ---- Device capabilities -------------------------------------------------------------
 

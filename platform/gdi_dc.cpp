@@ -215,17 +215,17 @@ void MarkDrawn(DcRecord* dc)
 int ToDeviceX(const DcRecord* dc, int x)
 {
     if (dc->mapMode == MM_TEXT) {
-        return x - dc->windowOrg.x + dc->viewportOrg.x;
+        return x;
     }
-    return (int)std::floor((x - dc->windowOrg.x) * dc->scaleX + dc->viewportOrg.x + 0.5);
+    return (int)std::floor(x * dc->scaleX + 0.5);
 }
 
 int ToDeviceY(const DcRecord* dc, int y)
 {
     if (dc->mapMode == MM_TEXT) {
-        return y - dc->windowOrg.y + dc->viewportOrg.y;
+        return y;
     }
-    return (int)std::floor((y - dc->windowOrg.y) * dc->scaleY + dc->viewportOrg.y + 0.5);
+    return (int)std::floor(y * dc->scaleY + 0.5);
 }
 
 // ---- Window surfaces -----------------------------------------------------------------
@@ -441,12 +441,6 @@ COLORREF SetBkColor(HDC handle, COLORREF colour)
     return previous;
 }
 
-COLORREF GetBkColor(HDC handle)
-{
-    DcRecord* dc = DeviceContextOf(handle);
-    return dc != nullptr ? dc->bkColour : CLR_INVALID;
-}
-
 int SetBkMode(HDC handle, int mode)
 {
     DcRecord* dc = DeviceContextOf(handle);
@@ -475,12 +469,6 @@ UINT SetTextAlign(HDC handle, UINT align)
     return previous;
 }
 
-UINT GetTextAlign(HDC handle)
-{
-    DcRecord* dc = DeviceContextOf(handle);
-    return dc != nullptr ? dc->align : 0;
-}
-
 BOOL SetTextJustification(HDC handle, int breakExtra, int breakCount)
 {
     (void)breakCount;
@@ -499,12 +487,6 @@ int SetMapMode(HDC handle, int mode)
     dc->mapMode = mode;
     UpdateScales(dc);
     return previous;
-}
-
-int GetMapMode(HDC handle)
-{
-    DcRecord* dc = DeviceContextOf(handle);
-    return dc != nullptr ? dc->mapMode : 0;
 }
 
 BOOL SetWindowExtEx(HDC handle, int x, int y, SIZE* previous)
@@ -539,44 +521,6 @@ BOOL SetViewportExtEx(HDC handle, int x, int y, SIZE* previous)
     return TRUE;
 }
 
-BOOL SetWindowOrgEx(HDC handle, int x, int y, POINT* previous)
-{
-    DcRecord* dc = DeviceContextOf(handle);
-    if (dc == nullptr) {
-        return FALSE;
-    }
-    if (previous != nullptr) {
-        *previous = dc->windowOrg;
-    }
-    dc->windowOrg = {x, y};
-    return TRUE;
-}
-
-BOOL SetViewportOrgEx(HDC handle, int x, int y, POINT* previous)
-{
-    DcRecord* dc = DeviceContextOf(handle);
-    if (dc == nullptr) {
-        return FALSE;
-    }
-    if (previous != nullptr) {
-        *previous = dc->viewportOrg;
-    }
-    dc->viewportOrg = {x, y};
-    return TRUE;
-}
-
-BOOL LPtoDP(HDC handle, POINT* points, int count)
-{
-    DcRecord* dc = DeviceContextOf(handle);
-    if (dc == nullptr || (points == nullptr && count > 0)) {
-        return FALSE;
-    }
-    for (int i = 0; i < count; ++i) {
-        points[i] = {ToDeviceX(dc, points[i].x), ToDeviceY(dc, points[i].y)};
-    }
-    return TRUE;
-}
-
 BOOL DPtoLP(HDC handle, POINT* points, int count)
 {
     DcRecord* dc = DeviceContextOf(handle);
@@ -584,8 +528,8 @@ BOOL DPtoLP(HDC handle, POINT* points, int count)
         return FALSE;
     }
     for (int i = 0; i < count; ++i) {
-        double x = (points[i].x - dc->viewportOrg.x) / dc->scaleX + dc->windowOrg.x;
-        double y = (points[i].y - dc->viewportOrg.y) / dc->scaleY + dc->windowOrg.y;
+        double x = points[i].x / dc->scaleX;
+        double y = points[i].y / dc->scaleY;
         points[i] = {(LONG)std::floor(x + 0.5), (LONG)std::floor(y + 0.5)};
     }
     return TRUE;

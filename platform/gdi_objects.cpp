@@ -345,38 +345,6 @@ UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* out)
     return n;
 }
 
-UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colours)
-{
-    GdiRecord* bitmap = SelectedBitmapOf(dc);
-    if (bitmap == nullptr || !bitmap->indexed || colours == nullptr ||
-        start >= (UINT)bitmap->table.size()) {
-        return 0;
-    }
-    // Pixels are table entries: find each pixel's entry under the old table, then
-    // give the changed entries their new colours.
-    SyncIndexedBitmap(bitmap);
-    QVector<QRgb> old = bitmap->table;
-    UINT n = 0;
-    for (; n < count && start + n < (UINT)bitmap->table.size(); ++n) {
-        const RGBQUAD& c = colours[n];
-        bitmap->table[start + n] = qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
-    }
-    QHash<QRgb, QRgb> recolour;
-    for (int i = 0; i < old.size(); ++i) {
-        if (!recolour.contains(old[i])) {
-            recolour.insert(old[i], bitmap->table[i]);
-        }
-    }
-    QImage& image = bitmap->image;
-    for (int y = 0; y < image.height(); ++y) {
-        QRgb* line = (QRgb*)image.scanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
-            line[x] = recolour.value(line[x] | 0xFF000000u, line[x]);
-        }
-    }
-    return n;
-}
-
 int GetObject(HGDIOBJ handle, int size, void* out)
 {
     GdiRecord* bitmap = GdiObjectOf(handle, GDI_BITMAP);

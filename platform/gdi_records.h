@@ -98,10 +98,8 @@ struct DcRecord {
     int bkMode;
     UINT align;
     POINT position;
-    // Mapping: device = (logical - windowOrg) * scale + viewportOrg.
+    // Mapping: device = logical * scale (both origins are at 0, 0).
     int mapMode;
-    POINT windowOrg;
-    POINT viewportOrg;
     SIZE windowExt;
     SIZE viewportExt;
     double scaleX;

@@ -7,7 +7,8 @@
 #include "platform/export.h"
 #include "platform/types.h"
 
-// Window messages. Parameters follow the usual layout: WM_COMMAND has the control or
+// Window messages. Unlike Win32's, the numbers are the layer's own: use the names.
+// Parameters follow the usual layout: WM_COMMAND has the control or
 // command id in the low word of wParam, the notification code in the high word and the
 // sending control in lParam; mouse messages have the client x, y in lParam. There is no
 // background-erase message: BeginPaint lays the class brush itself.

@@ -24,7 +24,8 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 // Shows a modal message box owned by `owner` (may be null) and returns the button
-// pressed (IDOK, IDCANCEL, IDYES, IDNO). Text and caption are UTF-8.
+// pressed (IDOK, IDCANCEL, IDYES, IDNO). Text and caption are UTF-8. Unlike Win32, the
+// button texts are the ones the program gave PlatformInit.
 PLATFORM_API int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
 // ---- Save-as dialog ----------------------------------------------------------

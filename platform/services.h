@@ -19,8 +19,6 @@ constexpr int SM_CYSCREEN = 1;
 PLATFORM_API int GetSystemMetrics(int index);
 // Colour depth of the primary screen in bits per pixel.
 PLATFORM_API int GetScreenBitsPerPixel(void);
-// True when the screen shows colours through a palette (8 bits per pixel or fewer).
-PLATFORM_API BOOL IsPaletteDisplay(void);
 
 // ---- System parameters ------------------------------------------------------
 
@@ -102,7 +100,8 @@ PLATFORM_API LONG RegCreateKeyEx(HKEY root, const char* path, DWORD reserved, co
 // A missing value gives ERROR_FILE_NOT_FOUND. type (may be null) receives REG_SZ.
 PLATFORM_API LONG RegQueryValueEx(HKEY key, const char* name, DWORD* reserved, DWORD* type,
                                   BYTE* data, DWORD* size);
-// Writes a string value of exactly `size` bytes (a trailing NUL is not stored).
+// Writes a string value of exactly `size` bytes (a trailing NUL is not stored). Unlike
+// Win32, every value is a string: `type` must be REG_SZ.
 PLATFORM_API LONG RegSetValueEx(HKEY key, const char* name, DWORD reserved, DWORD type,
                                 const BYTE* data, DWORD size);
 PLATFORM_API LONG RegCloseKey(HKEY key);
@@ -116,10 +115,6 @@ PLATFORM_API LONG RegCloseKey(HKEY key);
 PLATFORM_API DWORD GetPrivateProfileString(const char* section, const char* key,
                                            const char* fallback, char* out, DWORD size,
                                            const char* file);
-// The value read as a decimal integer (leading digits), or `fallback` when the key is
-// missing or its value starts with no digit.
-PLATFORM_API UINT GetPrivateProfileInt(const char* section, const char* key, int fallback,
-                                       const char* file);
 // Sets the key, adding section and file as needed; a null value removes the key. The
 // file is replaced whole, so a failed write leaves the previous file.
 PLATFORM_API BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
@@ -149,8 +144,6 @@ PLATFORM_API DWORD GetSystemErrorText(DWORD code, char* out, DWORD size);
 
 // ---- Build date --------------------------------------------------------------
 
-// The date this layer was built, "Mmm dd yyyy" (e.g. "Aug 30 2012").
-PLATFORM_API const char* GetBuildDate(void);
 // Turns a compiler date text ("Aug  3 2012") into "Mmm dd yyyy" ("Aug 03 2012").
 // Returns 0 when the text is not such a date or out is smaller than 12 bytes.
 PLATFORM_API int FormatBuildDate(const char* compilerDate, char* out, size_t size);

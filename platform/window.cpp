@@ -354,23 +354,6 @@ ATOM RegisterClass(const WNDCLASS* wc)
     return (ATOM)gWin.classes.size();
 }
 
-BOOL UnregisterClass(const char* className, HINSTANCE)
-{
-    WindowClass* c = FindClass(className);
-    if (c == nullptr) {
-        return FALSE;
-    }
-    for (Window* w : gWin.windows) {
-        if (w->cls == c) {
-            return FALSE;
-        }
-    }
-    gWin.classes.erase(std::remove(gWin.classes.begin(), gWin.classes.end(), c),
-                       gWin.classes.end());
-    delete c;
-    return TRUE;
-}
-
 // ---- creation and destruction ------------------------------------------------------
 
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,

@@ -30,7 +30,6 @@ constexpr UINT CS_DBLCLKS = 0x0004;
 // Registers a class under its name (compared without regard to case). Returns 0 when the
 // name is taken or the record is incomplete.
 PLATFORM_API ATOM RegisterClass(const WNDCLASS* wc);
-PLATFORM_API BOOL UnregisterClass(const char* className, HINSTANCE instance);
 
 // Window styles (the high 16 bits; the low 16 bits are the control's own styles).
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -127,7 +126,6 @@ PLATFORM_API BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int wi
 PLATFORM_API BOOL GetWindowRect(HWND hwnd, RECT* rect);
 // The client area: (0, 0) to its width and height.
 PLATFORM_API BOOL GetClientRect(HWND hwnd, RECT* rect);
-PLATFORM_API BOOL ClientToScreen(HWND hwnd, POINT* point);
 PLATFORM_API BOOL ScreenToClient(HWND hwnd, POINT* point);
 // A window that stands for the whole primary screen (its rectangle is the screen's).
 PLATFORM_API HWND GetDesktopWindow();
