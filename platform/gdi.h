@@ -225,6 +225,11 @@ PLATFORM_API UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* out)
 // at a fraction of the cost). Returns the number of pixels copied: 0 when the device
 // context holds no bitmap of its own or the area does not fit inside it.
 PLATFORM_API int GetBitmapPixels(HDC dc, int width, int height, COLORREF* out);
+// The write beside that read: gives the top-left `width` × `height` pixels of the bitmap
+// selected into a memory device context the colours of `pixels`, row by row (what SetPixel
+// would do for each; an 8-bit bitmap keeps the nearest colour of its table). Returns the
+// number of pixels written: 0 under the same conditions as the read.
+PLATFORM_API int SetBitmapPixels(HDC dc, int width, int height, const COLORREF* pixels);
 
 struct BITMAP {
     LONG bmType;

@@ -330,6 +330,32 @@ int GetBitmapPixels(HDC dc, int width, int height, COLORREF* out)
     return width * height;
 }
 
+int SetBitmapPixels(HDC handle, int width, int height, const COLORREF* pixels)
+{
+    GdiRecord* bitmap = SelectedBitmapOf(handle);
+    if (bitmap == nullptr || pixels == nullptr || width <= 0 || height <= 0 ||
+        width > bitmap->image.width() || height > bitmap->image.height()) {
+        return 0;
+    }
+    // The device context's painter holds the pixels while it runs: it stops here and starts
+    // again at the next drawing, so neither writes past the other.
+    EndPainter(DeviceContextOf(handle));
+    SyncIndexedBitmap(bitmap);
+    QImage& image = bitmap->image;
+    for (int y = 0; y < height; ++y) {
+        QRgb* line = (QRgb*)image.scanLine(y);
+        const COLORREF* from = pixels + (size_t)y * width;
+        for (int x = 0; x < width; ++x) {
+            line[x] = qRgb(GetRValue(from[x]), GetGValue(from[x]), GetBValue(from[x]));
+        }
+    }
+    // An 8-bit bitmap maps the new colours onto its table before they are next read.
+    if (bitmap->indexed) {
+        bitmap->stale = true;
+    }
+    return width * height;
+}
+
 UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* out)
 {
     GdiRecord* bitmap = SelectedBitmapOf(dc);

@@ -326,6 +326,57 @@ TEST(GdiBitmaps, EightBitColourTableReachesTheBitmapAndItsCopies)
     EXPECT_EQ(pixels[2 * 10 + 1], RGB(255, 255, 0));
 }
 
+// The bulk write gives each pixel what SetPixel would: exact colours in a true-colour
+// bitmap, the nearest table colour in an 8-bit one; drawing before and after it through the
+// same device context lands in order, and an area larger than the bitmap is refused.
+TEST(GdiBitmaps, BulkWriteIsWhatSetPixelWouldDo)
+{
+    struct Case {
+        const char* name;
+        bool indexed;
+    };
+    const Case cases[] = {{"true colour", false}, {"8-bit table", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BITMAPINFO info = GreyTable(6, 3);
+        ScopedMemoryDC bulk(nullptr);
+        ScopedMemoryDC single(nullptr);
+        ScopedSelectObject bulkBitmap(bulk.dc,
+                                      c.indexed ? CreateDIBSection(bulk.dc, &info, DIB_RGB_COLORS)
+                                                : CreateCompatibleBitmap(bulk.dc, 6, 3),
+                                      true);
+        ScopedSelectObject singleBitmap(single.dc,
+                                        c.indexed
+                                            ? CreateDIBSection(single.dc, &info, DIB_RGB_COLORS)
+                                            : CreateCompatibleBitmap(single.dc, 6, 3),
+                                        true);
+        // A drawing first, so the device context's painter runs when the write comes.
+        RECT all = {0, 0, 6, 3};
+        FillRect(bulk.dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+        COLORREF pixels[3 * 6];
+        for (int i = 0; i < 3 * 6; ++i) {
+            pixels[i] = RGB(40 * i % 256, 250 - 13 * i, i % 2 == 0 ? 10 : 240);
+            SetPixel(single.dc, i % 6, i / 6, pixels[i]);
+        }
+        ASSERT_EQ(SetBitmapPixels(bulk.dc, 6, 3, pixels), 18);
+        for (int i = 0; i < 3 * 6; ++i) {
+            ASSERT_EQ(GetPixel(bulk.dc, i % 6, i / 6), GetPixel(single.dc, i % 6, i / 6)) << i;
+        }
+        if (!c.indexed) {
+            EXPECT_EQ(GetPixel(bulk.dc, 5, 2), pixels[17]);
+        }
+        // A drawing after the write covers it.
+        SetPixel(bulk.dc, 0, 0, RGB(255, 255, 255));
+        EXPECT_EQ(GetPixel(bulk.dc, 0, 0), RGB(255, 255, 255));
+        EXPECT_EQ(SetBitmapPixels(bulk.dc, 7, 3, pixels), 0);
+        EXPECT_EQ(SetBitmapPixels(bulk.dc, 6, 3, nullptr), 0);
+    }
+    // A memory device context without a bitmap of its own has no pixels to write.
+    ScopedMemoryDC bare(nullptr);
+    COLORREF one = RGB(1, 2, 3);
+    EXPECT_EQ(SetBitmapPixels(bare.dc, 1, 1, &one), 0);
+}
+
 TEST(GdiBitmaps, LoadedIndexedImagesKeepTheirTable)
 {
     QImage indexed(4, 2, QImage::Format_Indexed8);
