@@ -310,7 +310,7 @@ BOOL GetTextExtentPoint32(HDC handle, const char* text, int count, SIZE* out)
         return FALSE;
     }
     const RealFont* real = RealiseSelectedFont(dc);
-    int width = count == 0 ? 0 : real->metrics.horizontalAdvance(TextOf(text, count));
+    int width = TextWidthOf(real, text, count);
     out->cx = ToLogicalWidth(dc, width);
     out->cy = ToLogicalLength(dc, real->ascent) + ToLogicalLength(dc, real->descent);
     return TRUE;

@@ -153,6 +153,9 @@ int ToDeviceX(const DcRecord* dc, int x);
 int ToDeviceY(const DcRecord* dc, int y);
 // The font selected into `dc` realised for its device and mapping.
 const RealFont* RealiseSelectedFont(DcRecord* dc);
+// The width in device pixels of `count` bytes of UTF-8 text in a realised font, kept per
+// font and text (text_extent_cache.cpp).
+int TextWidthOf(const RealFont* real, const char* text, int count);
 // A logical length from a device length along y (fonts scale with y).
 int ToLogicalLength(const DcRecord* dc, int deviceLength);
 
