@@ -5,10 +5,11 @@
 #include <cstdio>
 
 #include "platform/app.h"
+#include "resources/identity.h"
 
 int main(int argc, char** argv)
 {
-    if (!PlatformInit(&argc, argv)) {
+    if (!PlatformInit(&argc, argv, &kTolvaneIdentity)) {
         fputs("TOLVANE: no display to show its windows on\n", stderr);
         return 0;
     }

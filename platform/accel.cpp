@@ -19,15 +19,6 @@ HACCEL CreateAcceleratorTable(const ACCEL* entries, int count)
     return new AcceleratorTable{std::vector<ACCEL>(entries, entries + count)};
 }
 
-BOOL DestroyAcceleratorTable(HACCEL table)
-{
-    if (table == nullptr) {
-        return FALSE;
-    }
-    delete table;
-    return TRUE;
-}
-
 int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg)
 {
     if (table == nullptr || msg == nullptr || LiveWindow(hwnd) == nullptr) {

@@ -2,6 +2,7 @@
 // sees them.
 #pragma once
 
+#include "platform/export.h"
 #include "platform/types.h"
 
 // Flags of an entry.
@@ -18,10 +19,9 @@ struct ACCEL {
     WORD cmd;
 };
 
-// A table holding a copy of the entries; freed by DestroyAcceleratorTable.
-HACCEL CreateAcceleratorTable(const ACCEL* entries, int count);
-BOOL DestroyAcceleratorTable(HACCEL table);
+// A table holding a copy of the entries, kept for the process.
+PLATFORM_API HACCEL CreateAcceleratorTable(const ACCEL* entries, int count);
 // When msg is a key-down (or Alt key-down, or a character for character entries) that
 // matches an entry, sends WM_COMMAND with the command in the low word and 1 in the
 // high word to `hwnd` and returns 1; the message is then done. Otherwise returns 0.
-int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg);
+PLATFORM_API int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg);

@@ -1,5 +1,7 @@
 // The application object of the layer: one per process, made before any window.
 #include "platform/app.h"
+#include "platform/seam.h"
+#include "platform/seam_internal.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -7,6 +9,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -15,8 +18,9 @@ namespace
 struct AppState {
     int argc;
     QApplication* app;
+    std::string buttonTexts[4]; // OK, Cancel, Yes, No
 };
-AppState gApp = {0, nullptr};
+AppState gApp = {0, nullptr, {}};
 
 // True when a toolkit platform can be opened: an explicit platform choice or a
 // display to connect to. Without one QApplication would abort the process.
@@ -34,17 +38,35 @@ bool HasDisplay()
 
 } // namespace
 
-int PlatformInit(int* argc, char** argv)
+const char* PlatformButtonText(int button)
+{
+    switch (button) {
+        case IDOK: return gApp.buttonTexts[0].c_str();
+        case IDCANCEL: return gApp.buttonTexts[1].c_str();
+        case IDYES: return gApp.buttonTexts[2].c_str();
+        case IDNO: return gApp.buttonTexts[3].c_str();
+        default: return "";
+    }
+}
+
+int PlatformInit(int* argc, char** argv, const PlatformIdentity* identity)
 {
     if (gApp.app != nullptr) {
         return 1;
     }
-    if (!HasDisplay()) {
+    if (identity == nullptr || !HasDisplay()) {
         return 0;
     }
+    const char* texts[4] = {identity->okText, identity->cancelText, identity->yesText,
+                            identity->noText};
+    for (int i = 0; i < 4; ++i) {
+        gApp.buttonTexts[i] = texts[i] != nullptr ? texts[i] : "";
+    }
     // The per-user settings store is named after these (organisation/application).
-    QCoreApplication::setOrganizationName(QStringLiteral("Brennik Zadov"));
-    QCoreApplication::setApplicationName(QStringLiteral("TOLVANE"));
+    QCoreApplication::setOrganizationName(
+        QString::fromUtf8(identity->organisation != nullptr ? identity->organisation : ""));
+    QCoreApplication::setApplicationName(
+        QString::fromUtf8(identity->application != nullptr ? identity->application : ""));
     gApp.argc = argc != nullptr ? *argc : 0;
     gApp.app = new QApplication(gApp.argc, argv);
     // Screens close themselves; the last closed window must not end the program.

@@ -1,10 +1,23 @@
 // Start and end of the layer in a process.
 #pragma once
 
+#include "platform/export.h"
 #include "platform/types.h"
 
-// Creates the application object; call once, first thing in main() (tests too).
-// Returns 0 when no display can be opened.
-int PlatformInit(int* argc, char** argv);
+// What the layer names and shows on the program's behalf: it knows no names of its own.
+struct PlatformIdentity {
+    // The per-user settings store and the profile directory are named after these two.
+    const char* organisation;
+    const char* application;
+    // The texts of the message-box buttons.
+    const char* okText;
+    const char* cancelText;
+    const char* yesText;
+    const char* noText;
+};
+
+// Creates the application object and keeps a copy of `identity`; call once, first thing in
+// main() (tests too). Returns 0 when no display can be opened or `identity` is null.
+PLATFORM_API int PlatformInit(int* argc, char** argv, const PlatformIdentity* identity);
 // Ends the layer: destroys remaining windows and the application object.
-void PlatformExit();
+PLATFORM_API void PlatformExit();

@@ -5,15 +5,16 @@
 #pragma once
 
 #include "platform/message.h"
+#include "platform/export.h"
 #include "platform/types.h"
 
-extern const char* const WC_BUTTON;    // "Button"
-extern const char* const WC_STATIC;    // "Static"
-extern const char* const WC_EDIT;      // "Edit"
-extern const char* const WC_LISTBOX;   // "ListBox"
-extern const char* const WC_COMBOBOX;  // "ComboBox"
-extern const char* const WC_LISTVIEW;  // "SysListView32"
-extern const char* const WC_SCROLLBAR; // "ScrollBar"
+PLATFORM_API extern const char* const WC_BUTTON;    // "Button"
+PLATFORM_API extern const char* const WC_STATIC;    // "Static"
+PLATFORM_API extern const char* const WC_EDIT;      // "Edit"
+PLATFORM_API extern const char* const WC_LISTBOX;   // "ListBox"
+PLATFORM_API extern const char* const WC_COMBOBOX;  // "ComboBox"
+PLATFORM_API extern const char* const WC_LISTVIEW;  // "SysListView32"
+PLATFORM_API extern const char* const WC_SCROLLBAR; // "ScrollBar"
 
 // ---- Buttons, check boxes, radio buttons, group boxes --------------------------------
 
@@ -71,20 +72,12 @@ constexpr DWORD LBS_MULTIPLESEL = 0x0004;
 constexpr DWORD LBS_EXTENDEDSEL = 0x0008; // Shift extends, Ctrl adds
 
 constexpr UINT LB_ADDSTRING = 0x0140; // lParam: text; returns the index
-constexpr UINT LB_INSERTSTRING = 0x0141;
-constexpr UINT LB_DELETESTRING = 0x0142;
 constexpr UINT LB_RESETCONTENT = 0x0143;
 constexpr UINT LB_SETSEL = 0x0144; // wParam TRUE/FALSE, lParam index (-1: all)
-constexpr UINT LB_SETCURSEL = 0x0145;
 constexpr UINT LB_GETSEL = 0x0146;
-constexpr UINT LB_GETCURSEL = 0x0147;
-constexpr UINT LB_GETTEXT = 0x0148; // wParam index, lParam buffer (room for GETTEXTLEN + 1)
-constexpr UINT LB_GETTEXTLEN = 0x0149;
 constexpr UINT LB_GETCOUNT = 0x014A;
 constexpr UINT LB_GETSELCOUNT = 0x014B;
 constexpr UINT LB_GETSELITEMS = 0x014C; // wParam room, lParam int array; returns the count
-constexpr UINT LB_GETITEMDATA = 0x014D;
-constexpr UINT LB_SETITEMDATA = 0x014E;
 constexpr LRESULT LB_ERR = -1;
 constexpr WORD LBN_SELCHANGE = 1;
 constexpr WORD LBN_DBLCLK = 2;
@@ -96,16 +89,11 @@ constexpr DWORD CBS_SORT = 0x0002;
 
 constexpr UINT CB_GETCOUNT = 0x0162;
 constexpr UINT CB_GETCURSEL = 0x0163;
-constexpr UINT CB_GETLBTEXT = 0x0164;
+constexpr UINT CB_GETLBTEXT = 0x0164; // wParam index, lParam buffer (room for GETLBTEXTLEN + 1)
 constexpr UINT CB_GETLBTEXTLEN = 0x0165;
 constexpr UINT CB_ADDSTRING = 0x0160;
-constexpr UINT CB_DELETESTRING = 0x0161;
-constexpr UINT CB_INSERTSTRING = 0x0166;
 constexpr UINT CB_RESETCONTENT = 0x0167;
 constexpr UINT CB_SETCURSEL = 0x0168; // sends nothing
-constexpr UINT CB_SHOWDROPDOWN = 0x0169;
-constexpr UINT CB_GETITEMDATA = 0x016A;
-constexpr UINT CB_SETITEMDATA = 0x016B;
 constexpr LRESULT CB_ERR = -1;
 constexpr WORD CBN_SELCHANGE = 1;
 constexpr WORD CBN_SELENDOK = 9; // a person confirmed a choice (mouse or keyboard)
@@ -272,9 +260,8 @@ struct SCROLLINFO {
 // nMax − max(nPage, 1) + 1. A bar whose page covers its range is disabled when
 // SIF_DISABLENOSCROLL is given, hidden otherwise. A window without a bar of that kind
 // accepts and keeps the values.
-int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
-BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
-BOOL SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw);
+PLATFORM_API int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
+PLATFORM_API BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
+PLATFORM_API BOOL SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw);
 // Returns the previous position.
-int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw);
-int GetScrollPos(HWND hwnd, int bar);
+PLATFORM_API int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw);

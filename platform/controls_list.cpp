@@ -26,6 +26,7 @@ QComboBox* ComboOf(Window* w)
     return static_cast<QComboBox*>(w->widget);
 }
 
+// Copies an item's text for CB_GETLBTEXT, whose caller gives room for CB_GETLBTEXTLEN + 1.
 LRESULT CopyOut(const QString& s, LPARAM buffer)
 {
     std::string t = Utf8(s);
@@ -34,6 +35,152 @@ LRESULT CopyOut(const QString& s, LPARAM buffer)
     }
     return (LRESULT)t.size();
 }
+
+// What sets the list box and the combo box apart; the messages they share (adding an item,
+// emptying, counting) and the handling of keys and of the program's own changes are one
+// procedure, ItemListProc.
+struct ItemListKind {
+    UINT addString;
+    UINT resetContent;
+    UINT getCount;
+    bool deliversAltKeys; // a combo box opens its list with Alt+Down
+    int (*count)(Window* w);
+    void (*add)(Window* w, const QString& text);
+    void (*clear)(Window* w);
+    // The kind's own messages; false when the message is none of them.
+    bool (*own)(Window* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+};
+
+LRESULT ItemListProc(const ItemListKind& kind, HWND hwnd, UINT message, WPARAM wParam,
+                     LPARAM lParam)
+{
+    Window* w = LiveWindow(hwnd);
+    if (w == nullptr || w->widget == nullptr) {
+        return 0;
+    }
+    const bool key = message == WM_KEYDOWN || message == WM_KEYUP ||
+                     (kind.deliversAltKeys && (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP));
+    if (key) {
+        DeliverControlKey(w, message, wParam);
+        return 0;
+    }
+    gProgramChange = true;
+    LRESULT r = 0;
+    if (message == kind.addString) {
+        kind.add(w, QString::fromUtf8((const char*)lParam));
+        r = kind.count(w) - 1;
+    } else if (message == kind.resetContent) {
+        kind.clear(w);
+    } else if (message == kind.getCount) {
+        r = kind.count(w);
+    } else if (!kind.own(w, message, wParam, lParam, &r)) {
+        r = DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    gProgramChange = false;
+    return r;
+}
+
+// ---- list box messages ---------------------------------------------------------------
+
+int ListCount(Window* w)
+{
+    return ListOf(w)->count();
+}
+
+void ListAdd(Window* w, const QString& text)
+{
+    ListOf(w)->addItem(text);
+}
+
+void ListClear(Window* w)
+{
+    ListOf(w)->clear();
+}
+
+// Selects or clears item `which` (-1: every item).
+LRESULT ListSetSel(QListWidget* list, bool on, int which)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        if (which == -1 || which == i) {
+            list->item(i)->setSelected(on);
+        }
+    }
+    return which == -1 || (which >= 0 && which < list->count()) ? 0 : LB_ERR;
+}
+
+// Copies the indices of at most `room` selected items into `out`; returns how many.
+LRESULT ListSelItems(QListWidget* list, int room, int* out)
+{
+    int n = 0;
+    for (int i = 0; i < list->count() && n < room; ++i) {
+        if (list->item(i)->isSelected()) {
+            out[n++] = i;
+        }
+    }
+    return n;
+}
+
+bool ListOwn(Window* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r)
+{
+    QListWidget* list = ListOf(w);
+    int index = (int)(intptr_t)wParam;
+    bool inRange = index >= 0 && index < list->count();
+    switch (message) {
+        case LB_SETSEL: *r = ListSetSel(list, wParam != 0, (int)lParam); return true;
+        case LB_GETSEL:
+            *r = inRange ? (list->item(index)->isSelected() ? 1 : 0) : LB_ERR;
+            return true;
+        case LB_GETSELCOUNT: *r = list->selectedItems().size(); return true;
+        case LB_GETSELITEMS: *r = ListSelItems(list, index, (int*)lParam); return true;
+        default: return false;
+    }
+}
+
+const ItemListKind kListBox = {LB_ADDSTRING, LB_RESETCONTENT, LB_GETCOUNT, false,
+                               ListCount,    ListAdd,         ListClear,   ListOwn};
+
+// ---- combo box messages --------------------------------------------------------------
+
+int ComboCount(Window* w)
+{
+    return ComboOf(w)->count();
+}
+
+void ComboAdd(Window* w, const QString& text)
+{
+    ComboOf(w)->addItem(text);
+}
+
+void ComboClear(Window* w)
+{
+    ComboOf(w)->clear();
+}
+
+bool ComboOwn(Window* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r)
+{
+    QComboBox* combo = ComboOf(w);
+    int index = (int)(intptr_t)wParam;
+    bool inRange = index >= 0 && index < combo->count();
+    switch (message) {
+        case CB_GETCURSEL:
+            *r = combo->currentIndex() >= 0 ? combo->currentIndex() : CB_ERR;
+            return true;
+        case CB_SETCURSEL:
+            combo->setCurrentIndex(inRange ? index : -1);
+            *r = inRange ? index : CB_ERR;
+            return true;
+        case CB_GETLBTEXT:
+            *r = inRange ? CopyOut(combo->itemText(index), lParam) : CB_ERR;
+            return true;
+        case CB_GETLBTEXTLEN:
+            *r = inRange ? (LRESULT)Utf8(combo->itemText(index)).size() : CB_ERR;
+            return true;
+        default: return false;
+    }
+}
+
+const ItemListKind kComboBox = {CB_ADDSTRING, CB_RESETCONTENT, CB_GETCOUNT, true,
+                                ComboCount,   ComboAdd,        ComboClear,  ComboOwn};
 
 // Shift without Ctrl selects from the anchor to the item and nothing else, as list boxes
 // with extended selection do (the toolkit would keep the earlier selection).
@@ -91,99 +238,6 @@ QWidget* CreateListBoxWidget(Window* w, QWidget* parent)
     return list;
 }
 
-LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    Window* w = LiveWindow(hwnd);
-    if (w == nullptr || w->widget == nullptr) {
-        return 0;
-    }
-    QListWidget* list = ListOf(w);
-    int count = list->count();
-    int index = (int)(intptr_t)wParam;
-    bool inRange = index >= 0 && index < count;
-    gProgramChange = true;
-    LRESULT r = 0;
-    switch (message) {
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-            gProgramChange = false;
-            DeliverControlKey(w, message, wParam);
-            break;
-        case LB_ADDSTRING:
-            list->addItem(QString::fromUtf8((const char*)lParam));
-            r = list->count() - 1;
-            break;
-        case LB_INSERTSTRING:
-            list->insertItem(index < 0 || index > count ? count : index,
-                             QString::fromUtf8((const char*)lParam));
-            r = index < 0 || index > count ? count : index;
-            break;
-        case LB_DELETESTRING:
-            if (!inRange) {
-                r = LB_ERR;
-                break;
-            }
-            delete list->takeItem(index);
-            r = list->count();
-            break;
-        case LB_RESETCONTENT: list->clear(); break;
-        case LB_GETCOUNT: r = count; break;
-        case LB_SETSEL: {
-            int which = (int)lParam;
-            for (int i = 0; i < count; ++i) {
-                if (which == -1 || which == i) {
-                    list->item(i)->setSelected(wParam != 0);
-                }
-            }
-            r = which == -1 || (which >= 0 && which < count) ? 0 : LB_ERR;
-            break;
-        }
-        case LB_GETSEL: r = inRange ? (list->item(index)->isSelected() ? 1 : 0) : LB_ERR; break;
-        case LB_SETCURSEL:
-            list->clearSelection();
-            if (inRange) {
-                list->setCurrentRow(index);
-                list->item(index)->setSelected(true);
-            }
-            r = inRange ? index : LB_ERR;
-            break;
-        case LB_GETCURSEL: {
-            QList<QListWidgetItem*> selected = list->selectedItems();
-            r = selected.isEmpty() ? LB_ERR : list->row(selected.first());
-            break;
-        }
-        case LB_GETTEXT: r = inRange ? CopyOut(list->item(index)->text(), lParam) : LB_ERR; break;
-        case LB_GETTEXTLEN:
-            r = inRange ? (LRESULT)Utf8(list->item(index)->text()).size() : LB_ERR;
-            break;
-        case LB_GETSELCOUNT: r = list->selectedItems().size(); break;
-        case LB_GETSELITEMS: {
-            int room = index;
-            int* out = (int*)lParam;
-            int n = 0;
-            for (int i = 0; i < count && n < room; ++i) {
-                if (list->item(i)->isSelected()) {
-                    out[n++] = i;
-                }
-            }
-            r = n;
-            break;
-        }
-        case LB_SETITEMDATA:
-            if (inRange) {
-                list->item(index)->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(lParam));
-            }
-            r = inRange ? 0 : LB_ERR;
-            break;
-        case LB_GETITEMDATA:
-            r = inRange ? (LRESULT)list->item(index)->data(Qt::UserRole).toLongLong() : LB_ERR;
-            break;
-        default: r = DefWindowProc(hwnd, message, wParam, lParam); break;
-    }
-    gProgramChange = false;
-    return r;
-}
-
 // ---- drop-down list combo box ------------------------------------------------------
 
 QWidget* CreateComboBoxWidget(Window* w, QWidget* parent)
@@ -207,74 +261,12 @@ QWidget* CreateComboBoxWidget(Window* w, QWidget* parent)
     return combo;
 }
 
+LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ItemListProc(kListBox, hwnd, message, wParam, lParam);
+}
+
 LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Window* w = LiveWindow(hwnd);
-    if (w == nullptr || w->widget == nullptr) {
-        return 0;
-    }
-    QComboBox* combo = ComboOf(w);
-    int count = combo->count();
-    int index = (int)(intptr_t)wParam;
-    bool inRange = index >= 0 && index < count;
-    gProgramChange = true;
-    LRESULT r = 0;
-    switch (message) {
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-        case WM_SYSKEYDOWN:
-        case WM_SYSKEYUP:
-            gProgramChange = false;
-            DeliverControlKey(w, message, wParam);
-            break;
-        case CB_ADDSTRING:
-            combo->addItem(QString::fromUtf8((const char*)lParam));
-            r = combo->count() - 1;
-            break;
-        case CB_INSERTSTRING: {
-            int at = index < 0 || index > count ? count : index;
-            combo->insertItem(at, QString::fromUtf8((const char*)lParam));
-            r = at;
-            break;
-        }
-        case CB_DELETESTRING:
-            if (!inRange) {
-                r = CB_ERR;
-                break;
-            }
-            combo->removeItem(index);
-            r = combo->count();
-            break;
-        case CB_RESETCONTENT: combo->clear(); break;
-        case CB_GETCOUNT: r = count; break;
-        case CB_GETCURSEL: r = combo->currentIndex() >= 0 ? combo->currentIndex() : CB_ERR; break;
-        case CB_SETCURSEL:
-            combo->setCurrentIndex(inRange ? index : -1);
-            r = inRange ? index : CB_ERR;
-            break;
-        case CB_GETLBTEXT: r = inRange ? CopyOut(combo->itemText(index), lParam) : CB_ERR; break;
-        case CB_GETLBTEXTLEN:
-            r = inRange ? (LRESULT)Utf8(combo->itemText(index)).size() : CB_ERR;
-            break;
-        case CB_SETITEMDATA:
-            if (inRange) {
-                combo->setItemData(index, QVariant::fromValue<qlonglong>(lParam));
-            }
-            r = inRange ? 0 : CB_ERR;
-            break;
-        case CB_GETITEMDATA:
-            r = inRange ? (LRESULT)combo->itemData(index).toLongLong() : CB_ERR;
-            break;
-        case CB_SHOWDROPDOWN:
-            if (wParam != 0) {
-                combo->showPopup();
-            } else {
-                combo->hidePopup();
-            }
-            r = TRUE;
-            break;
-        default: r = DefWindowProc(hwnd, message, wParam, lParam); break;
-    }
-    gProgramChange = false;
-    return r;
+    return ItemListProc(kComboBox, hwnd, message, wParam, lParam);
 }

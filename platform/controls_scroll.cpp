@@ -210,9 +210,3 @@ int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw)
     SetScrollInfo(hwnd, bar, &info, redraw);
     return previous;
 }
-
-int GetScrollPos(HWND hwnd, int bar)
-{
-    Window* w = LiveWindow(hwnd);
-    return w != nullptr ? StateOf(w, bar)->pos : 0;
-}

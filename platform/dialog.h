@@ -4,6 +4,7 @@
 // controls in pixels.
 #pragma once
 
+#include "platform/export.h"
 #include "platform/types.h"
 
 // One control of a template. The class is a control class (controls.h) or a registered
@@ -39,40 +40,40 @@ constexpr DWORD DS_CENTER = 0x0004;
 // message-filter hooks with code MSGF_DIALOGBOX, then to the dialog manager
 // (IsDialogMessage). WM_INITDIALOG gets `param` in lParam; when the procedure returns
 // TRUE the first tab stop gets the focus.
-INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND owner,
-                               DLGPROC proc, LPARAM param);
-INT_PTR DialogBoxParam(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc, LPARAM param);
-INT_PTR DialogBox(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc);
+PLATFORM_API INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog,
+                                            HWND owner, DLGPROC proc, LPARAM param);
+PLATFORM_API INT_PTR DialogBoxParam(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc,
+                                    LPARAM param);
+PLATFORM_API INT_PTR DialogBox(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc);
 // Makes a modeless dialog and returns it (shown when its template style is visible);
 // null when the template is missing. The caller's loop passes messages through
 // IsDialogMessage; DestroyWindow ends it.
-HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND owner,
-                               DLGPROC proc, LPARAM param);
-HWND CreateDialogParam(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc, LPARAM param);
-HWND CreateDialog(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc);
+PLATFORM_API HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog,
+                                            HWND owner, DLGPROC proc, LPARAM param);
+PLATFORM_API HWND CreateDialogParam(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc,
+                                    LPARAM param);
+PLATFORM_API HWND CreateDialog(HINSTANCE instance, const char* templateName, HWND owner,
+                               DLGPROC proc);
 // Ends a modal dialog with `result` once the current message is handled. FALSE when
 // `dialog` is not a dialog.
-BOOL EndDialog(HWND dialog, INT_PTR result);
+PLATFORM_API BOOL EndDialog(HWND dialog, INT_PTR result);
 
 // The dialog manager's keys, for messages addressed to `dialog` or its controls: Escape
 // sends WM_COMMAND 2 (IDCANCEL); Enter sends the command of the focused push button, else
 // of the default push button, else 1 (IDOK); Tab and Shift+Tab move the focus through the
 // visible, enabled tab stops; Alt+letter acts on the control whose text marks that letter
 // with "&". TRUE when the message was the dialog's (handled or dispatched).
-BOOL IsDialogMessage(HWND dialog, MSG* msg);
+PLATFORM_API BOOL IsDialogMessage(HWND dialog, MSG* msg);
 
-HWND GetDlgItem(HWND dialog, int id);
-int GetDlgCtrlID(HWND control);
-BOOL SetDlgItemText(HWND dialog, int id, const char* text);
+PLATFORM_API HWND GetDlgItem(HWND dialog, int id);
+PLATFORM_API int GetDlgCtrlID(HWND control);
+PLATFORM_API BOOL SetDlgItemText(HWND dialog, int id, const char* text);
 // Copies at most size − 1 bytes of the control's text and a NUL; returns the bytes copied.
-UINT GetDlgItemText(HWND dialog, int id, char* out, int size);
-LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+PLATFORM_API UINT GetDlgItemText(HWND dialog, int id, char* out, int size);
+PLATFORM_API LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam,
+                                        LPARAM lParam);
 // Check state of a check box or radio button (BST_* of controls.h).
-BOOL CheckDlgButton(HWND dialog, int id, UINT state);
-UINT IsDlgButtonChecked(HWND dialog, int id);
+PLATFORM_API BOOL CheckDlgButton(HWND dialog, int id, UINT state);
+PLATFORM_API UINT IsDlgButtonChecked(HWND dialog, int id);
 // Checks `check` and clears the other radio buttons with ids first..last.
-BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
-// The next (or previous) visible, enabled tab stop after `control` (null: the first).
-HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
-// The default handling of a dialog message when the dialog procedure returns FALSE.
-LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+PLATFORM_API BOOL CheckRadioButton(HWND dialog, int first, int last, int check);

@@ -18,7 +18,7 @@ namespace
 // Window surface DCs that are open, and windows whose drawing was released but may not
 // have been shown yet, so all of it can be shown before a wait.
 struct SurfaceState {
-    QVector<DeviceContext*> open;
+    QVector<DcRecord*> open;
     QVector<QPointer<QWidget>> pending;
 };
 SurfaceState gSurfaces;
@@ -34,7 +34,7 @@ int ScreenDepth()
     return screen != nullptr ? screen->depth() : 32;
 }
 
-void UpdateScales(DeviceContext* dc)
+void UpdateScales(DcRecord* dc)
 {
     if (dc->mapMode != MM_ISOTROPIC || dc->windowExt.cx == 0 || dc->windowExt.cy == 0) {
         dc->scaleX = 1.0;
@@ -49,30 +49,32 @@ void UpdateScales(DeviceContext* dc)
     dc->scaleY = sy < 0 ? -scale : scale;
 }
 
-// Replaces the selection in `slot` by `object` and returns the previous object.
-GdiObject* Reselect(GdiObject** slot, GdiObject* object)
+// Replaces the selection in `slot` by `object` and returns the previous object's handle
+// (taken before the release, which frees an object whose deletion waited for it).
+HGDIOBJ Reselect(GdiRecord** slot, GdiRecord* object)
 {
-    GdiObject* previous = *slot;
+    GdiRecord* previous = *slot;
+    HGDIOBJ previousHandle = previous != nullptr ? previous->handle : nullptr;
     object->selections += 1;
     *slot = object;
     ReleaseSelection(previous);
-    return previous;
+    return previousHandle;
 }
 
-HGDIOBJ SelectBitmap(DeviceContext* dc, GdiObject* bitmap)
+HGDIOBJ SelectBitmap(DcRecord* dc, GdiRecord* bitmap)
 {
     if (dc->kind != DC_MEMORY) {
         return nullptr;
     }
     if (bitmap == dc->bitmap) {
-        return bitmap;
+        return bitmap->handle;
     }
     if (bitmap->selectedInto != nullptr && !bitmap->stock) {
         return nullptr;
     }
     EndPainter(dc);
     dc->target = nullptr;
-    GdiObject* previous = Reselect(&dc->bitmap, bitmap);
+    HGDIOBJ previous = Reselect(&dc->bitmap, bitmap);
     if (!bitmap->stock) {
         bitmap->selectedInto = dc;
         dc->target = &bitmap->image;
@@ -103,7 +105,7 @@ int ScreenCaps(int index)
     }
 }
 
-int PrinterCaps(const DeviceContext* dc, int index)
+int PrinterCaps(const DcRecord* dc, int index)
 {
     QPrinter* printer = dc->printer;
     switch (index) {
@@ -125,18 +127,15 @@ int PrinterCaps(const DeviceContext* dc, int index)
 
 } // namespace
 
-DeviceContext* DeviceContextOf(HDC handle)
+DcRecord* DeviceContextOf(HDC handle)
 {
-    if (handle == nullptr || handle->tag != GDI_DC_TAG) {
-        return nullptr;
-    }
-    return handle;
+    return (DcRecord*)GdiHandleRecord((uintptr_t)handle, HANDLE_DC);
 }
 
-DeviceContext* NewDeviceContext(int kind, int technology)
+DcRecord* NewDeviceContext(int kind, int technology)
 {
-    DeviceContext* dc = new DeviceContext();
-    dc->tag = GDI_DC_TAG;
+    DcRecord* dc = new DcRecord();
+    dc->handle = (HDC)NewGdiHandle(HANDLE_DC, dc);
     dc->kind = kind;
     dc->technology = technology;
     dc->textColour = RGB(0, 0, 0);
@@ -148,14 +147,14 @@ DeviceContext* NewDeviceContext(int kind, int technology)
     dc->viewportExt = {1, 1};
     dc->scaleX = 1.0;
     dc->scaleY = 1.0;
-    Reselect(&dc->font, (GdiObject*)GetStockObject(SYSTEM_FONT));
-    Reselect(&dc->pen, (GdiObject*)GetStockObject(BLACK_PEN));
-    Reselect(&dc->brush, (GdiObject*)GetStockObject(WHITE_BRUSH));
-    Reselect(&dc->palette, (GdiObject*)GetStockObject(DEFAULT_PALETTE));
+    Reselect(&dc->font, GdiObjectOf(GetStockObject(SYSTEM_FONT), GDI_FONT));
+    Reselect(&dc->pen, GdiObjectOf(GetStockObject(BLACK_PEN), GDI_PEN));
+    Reselect(&dc->brush, GdiObjectOf(GetStockObject(WHITE_BRUSH), GDI_BRUSH));
+    Reselect(&dc->palette, GdiObjectOf(GetStockObject(DEFAULT_PALETTE), GDI_PALETTE));
     return dc;
 }
 
-bool BeginPainter(DeviceContext* dc, QPaintDevice* device)
+bool BeginPainter(DcRecord* dc, QPaintDevice* device)
 {
     if (!dc->painter.begin(device)) {
         dc->painting = false;
@@ -174,7 +173,7 @@ bool BeginPainter(DeviceContext* dc, QPaintDevice* device)
     return true;
 }
 
-void EndPainter(DeviceContext* dc)
+void EndPainter(DcRecord* dc)
 {
     if (dc->painting) {
         dc->painter.end();
@@ -182,7 +181,7 @@ void EndPainter(DeviceContext* dc)
     }
 }
 
-void FreeDeviceContext(DeviceContext* dc)
+void FreeDeviceContext(DcRecord* dc)
 {
     EndPainter(dc);
     ReleaseSelection(dc->font);
@@ -190,11 +189,11 @@ void FreeDeviceContext(DeviceContext* dc)
     ReleaseSelection(dc->brush);
     ReleaseSelection(dc->bitmap);
     ReleaseSelection(dc->palette);
-    dc->tag = 0;
+    ReleaseGdiHandle((uintptr_t)dc->handle);
     delete dc;
 }
 
-bool CanDraw(DeviceContext* dc)
+bool CanDraw(DcRecord* dc)
 {
     if (dc->kind == DC_PRINTER) {
         return dc->painting && dc->docState == DOC_PAGE && !dc->aborted;
@@ -205,7 +204,7 @@ bool CanDraw(DeviceContext* dc)
     return dc->painting || BeginPainter(dc, dc->target);
 }
 
-void MarkDrawn(DeviceContext* dc)
+void MarkDrawn(DcRecord* dc)
 {
     dc->dirty = true;
     if (dc->bitmap != nullptr && dc->bitmap->indexed && !dc->bitmap->stock) {
@@ -213,20 +212,20 @@ void MarkDrawn(DeviceContext* dc)
     }
 }
 
-int ToDeviceX(const DeviceContext* dc, int x)
+int ToDeviceX(const DcRecord* dc, int x)
 {
     if (dc->mapMode == MM_TEXT) {
-        return x - dc->windowOrg.x + dc->viewportOrg.x;
+        return x;
     }
-    return (int)std::floor((x - dc->windowOrg.x) * dc->scaleX + dc->viewportOrg.x + 0.5);
+    return (int)std::floor(x * dc->scaleX + 0.5);
 }
 
-int ToDeviceY(const DeviceContext* dc, int y)
+int ToDeviceY(const DcRecord* dc, int y)
 {
     if (dc->mapMode == MM_TEXT) {
-        return y - dc->windowOrg.y + dc->viewportOrg.y;
+        return y;
     }
-    return (int)std::floor((y - dc->windowOrg.y) * dc->scaleY + dc->viewportOrg.y + 0.5);
+    return (int)std::floor(y * dc->scaleY + 0.5);
 }
 
 // ---- Window surfaces -----------------------------------------------------------------
@@ -236,16 +235,16 @@ HDC PlatformCreateSurfaceDC(QImage* surface, QWidget* shown)
     if (surface == nullptr || surface->isNull()) {
         return nullptr;
     }
-    DeviceContext* dc = NewDeviceContext(DC_SURFACE, DT_RASDISPLAY);
+    DcRecord* dc = NewDeviceContext(DC_SURFACE, DT_RASDISPLAY);
     dc->target = surface;
     dc->shown = shown;
     gSurfaces.open.append(dc);
-    return dc;
+    return dc->handle;
 }
 
 void PlatformReleaseSurfaceDC(HDC handle)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr || dc->kind != DC_SURFACE) {
         return;
     }
@@ -262,7 +261,7 @@ void PlatformReleaseSurfaceDC(HDC handle)
 
 void PlatformFlushSurfaceDCs()
 {
-    for (DeviceContext* dc : gSurfaces.open) {
+    for (DcRecord* dc : gSurfaces.open) {
         if (dc->dirty && dc->shown != nullptr) {
             dc->dirty = false;
             if (!gSurfaces.pending.contains(dc->shown)) {
@@ -281,7 +280,7 @@ void PlatformFlushSurfaceDCs()
 
 void PlatformSetSurfaceClip(HDC handle, const RECT* clip)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr || dc->kind != DC_SURFACE) {
         return;
     }
@@ -298,7 +297,7 @@ void PlatformSetSurfaceClip(HDC handle, const RECT* clip)
 // their next drawing.
 void StopSurfacePainters(QImage* surface)
 {
-    for (DeviceContext* dc : gSurfaces.open) {
+    for (DcRecord* dc : gSurfaces.open) {
         if (dc->target == surface && dc->painting) {
             EndPainter(dc);
         }
@@ -342,30 +341,31 @@ void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area)
 
 HDC CreateCompatibleDC(HDC model)
 {
-    DeviceContext* parent = DeviceContextOf(model);
+    DcRecord* parent = DeviceContextOf(model);
     if (model != nullptr && parent == nullptr) {
         return nullptr;
     }
     int technology = parent != nullptr ? parent->technology : DT_RASDISPLAY;
-    DeviceContext* dc = NewDeviceContext(DC_MEMORY, technology);
-    static GdiObject* placeholder = nullptr;
+    DcRecord* dc = NewDeviceContext(DC_MEMORY, technology);
+    static GdiRecord* placeholder = nullptr;
     if (placeholder == nullptr) {
         // The 1 × 1 bitmap every memory device context starts with; nothing draws on it.
-        placeholder = (GdiObject*)PlatformBitmapFromImage(QImage(1, 1, QImage::Format_RGB32));
+        placeholder =
+            GdiObjectOf(PlatformBitmapFromImage(QImage(1, 1, QImage::Format_RGB32)), GDI_BITMAP);
         placeholder->stock = true;
     }
     Reselect(&dc->bitmap, placeholder);
-    return dc;
+    return dc->handle;
 }
 
 HDC CreateScreenDC()
 {
-    return NewDeviceContext(DC_SCREEN, DT_RASDISPLAY);
+    return NewDeviceContext(DC_SCREEN, DT_RASDISPLAY)->handle;
 }
 
 BOOL DeleteDC(HDC handle)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr || dc->kind == DC_SURFACE) {
         return FALSE;
     }
@@ -378,8 +378,8 @@ BOOL DeleteDC(HDC handle)
 
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
-    GdiObject* object = GdiObjectOf(objectHandle, 0);
+    DcRecord* dc = DeviceContextOf(handle);
+    GdiRecord* object = GdiObjectOf(objectHandle, 0);
     if (dc == nullptr || object == nullptr || object->deletePending) {
         return nullptr;
     }
@@ -394,8 +394,8 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle)
 
 HPALETTE SelectPalette(HDC handle, HPALETTE paletteHandle, BOOL)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
-    GdiObject* palette = GdiObjectOf(paletteHandle, GDI_PALETTE);
+    DcRecord* dc = DeviceContextOf(handle);
+    GdiRecord* palette = GdiObjectOf(paletteHandle, GDI_PALETTE);
     if (dc == nullptr || palette == nullptr || palette->deletePending) {
         return nullptr;
     }
@@ -404,7 +404,7 @@ HPALETTE SelectPalette(HDC handle, HPALETTE paletteHandle, BOOL)
 
 UINT RealizePalette(HDC handle)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr || ScreenDepth() > 8 || dc->kind == DC_PRINTER) {
         return 0;
     }
@@ -415,7 +415,7 @@ UINT RealizePalette(HDC handle)
 
 COLORREF SetTextColor(HDC handle, COLORREF colour)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr) {
         return CLR_INVALID;
     }
@@ -426,13 +426,13 @@ COLORREF SetTextColor(HDC handle, COLORREF colour)
 
 COLORREF GetTextColor(HDC handle)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     return dc != nullptr ? dc->textColour : CLR_INVALID;
 }
 
 COLORREF SetBkColor(HDC handle, COLORREF colour)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr) {
         return CLR_INVALID;
     }
@@ -441,15 +441,9 @@ COLORREF SetBkColor(HDC handle, COLORREF colour)
     return previous;
 }
 
-COLORREF GetBkColor(HDC handle)
-{
-    DeviceContext* dc = DeviceContextOf(handle);
-    return dc != nullptr ? dc->bkColour : CLR_INVALID;
-}
-
 int SetBkMode(HDC handle, int mode)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) {
         return 0;
     }
@@ -460,25 +454,19 @@ int SetBkMode(HDC handle, int mode)
 
 int GetBkMode(HDC handle)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     return dc != nullptr ? dc->bkMode : 0;
 }
 
 UINT SetTextAlign(HDC handle, UINT align)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr) {
         return 0;
     }
     UINT previous = dc->align;
     dc->align = align;
     return previous;
-}
-
-UINT GetTextAlign(HDC handle)
-{
-    DeviceContext* dc = DeviceContextOf(handle);
-    return dc != nullptr ? dc->align : 0;
 }
 
 BOOL SetTextJustification(HDC handle, int breakExtra, int breakCount)
@@ -491,7 +479,7 @@ BOOL SetTextJustification(HDC handle, int breakExtra, int breakCount)
 
 int SetMapMode(HDC handle, int mode)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr || (mode != MM_TEXT && mode != MM_ISOTROPIC)) {
         return 0;
     }
@@ -501,15 +489,9 @@ int SetMapMode(HDC handle, int mode)
     return previous;
 }
 
-int GetMapMode(HDC handle)
-{
-    DeviceContext* dc = DeviceContextOf(handle);
-    return dc != nullptr ? dc->mapMode : 0;
-}
-
 BOOL SetWindowExtEx(HDC handle, int x, int y, SIZE* previous)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr || x == 0 || y == 0) {
         return FALSE;
     }
@@ -525,7 +507,7 @@ BOOL SetWindowExtEx(HDC handle, int x, int y, SIZE* previous)
 
 BOOL SetViewportExtEx(HDC handle, int x, int y, SIZE* previous)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr || x == 0 || y == 0) {
         return FALSE;
     }
@@ -539,53 +521,15 @@ BOOL SetViewportExtEx(HDC handle, int x, int y, SIZE* previous)
     return TRUE;
 }
 
-BOOL SetWindowOrgEx(HDC handle, int x, int y, POINT* previous)
-{
-    DeviceContext* dc = DeviceContextOf(handle);
-    if (dc == nullptr) {
-        return FALSE;
-    }
-    if (previous != nullptr) {
-        *previous = dc->windowOrg;
-    }
-    dc->windowOrg = {x, y};
-    return TRUE;
-}
-
-BOOL SetViewportOrgEx(HDC handle, int x, int y, POINT* previous)
-{
-    DeviceContext* dc = DeviceContextOf(handle);
-    if (dc == nullptr) {
-        return FALSE;
-    }
-    if (previous != nullptr) {
-        *previous = dc->viewportOrg;
-    }
-    dc->viewportOrg = {x, y};
-    return TRUE;
-}
-
-BOOL LPtoDP(HDC handle, POINT* points, int count)
-{
-    DeviceContext* dc = DeviceContextOf(handle);
-    if (dc == nullptr || (points == nullptr && count > 0)) {
-        return FALSE;
-    }
-    for (int i = 0; i < count; ++i) {
-        points[i] = {ToDeviceX(dc, points[i].x), ToDeviceY(dc, points[i].y)};
-    }
-    return TRUE;
-}
-
 BOOL DPtoLP(HDC handle, POINT* points, int count)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr || (points == nullptr && count > 0)) {
         return FALSE;
     }
     for (int i = 0; i < count; ++i) {
-        double x = (points[i].x - dc->viewportOrg.x) / dc->scaleX + dc->windowOrg.x;
-        double y = (points[i].y - dc->viewportOrg.y) / dc->scaleY + dc->windowOrg.y;
+        double x = points[i].x / dc->scaleX;
+        double y = points[i].y / dc->scaleY;
         points[i] = {(LONG)std::floor(x + 0.5), (LONG)std::floor(y + 0.5)};
     }
     return TRUE;
@@ -595,7 +539,7 @@ BOOL DPtoLP(HDC handle, POINT* points, int count)
 
 int GetDeviceCaps(HDC handle, int index)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr) {
         return 0;
     }

@@ -17,7 +17,7 @@ namespace
 constexpr qreal DASH_PATTERN[] = {18, 6};
 constexpr qreal DOT_PATTERN[] = {3, 3};
 
-QRect DeviceRect(const DeviceContext* dc, int left, int top, int right, int bottom)
+QRect DeviceRect(const DcRecord* dc, int left, int top, int right, int bottom)
 {
     int l = ToDeviceX(dc, left);
     int r = ToDeviceX(dc, right);
@@ -32,7 +32,7 @@ QRect DeviceRect(const DeviceContext* dc, int left, int top, int right, int bott
     return QRect(l, t, r - l, b - t);
 }
 
-int DevicePenWidth(const DeviceContext* dc, const GdiObject* pen)
+int DevicePenWidth(const DcRecord* dc, const GdiRecord* pen)
 {
     if (pen->penWidth <= 1 || dc->mapMode == MM_TEXT) {
         return pen->penWidth <= 1 ? 1 : pen->penWidth;
@@ -41,7 +41,7 @@ int DevicePenWidth(const DeviceContext* dc, const GdiObject* pen)
     return width < 1 ? 1 : width;
 }
 
-QPen QtPenOf(const DeviceContext* dc, const GdiObject* pen)
+QPen QtPenOf(const DcRecord* dc, const GdiRecord* pen)
 {
     QPen result(ColourOf(pen->colour));
     result.setWidth(DevicePenWidth(dc, pen));
@@ -55,7 +55,7 @@ QPen QtPenOf(const DeviceContext* dc, const GdiObject* pen)
 }
 
 // Fills the columns and rows of `band` with the solid colour of a pen or brush.
-void FillBand(DeviceContext* dc, const QRect& band, COLORREF colour)
+void FillBand(DcRecord* dc, const QRect& band, COLORREF colour)
 {
     if (!band.isEmpty()) {
         dc->painter.fillRect(band, ColourOf(colour));
@@ -64,8 +64,8 @@ void FillBand(DeviceContext* dc, const QRect& band, COLORREF colour)
 
 // A horizontal or vertical run of a styled pen from `from` for `length` pixels along
 // the axis, cut into the dashes of its pattern.
-void FillDashedRun(DeviceContext* dc, QPoint from, int length, bool horizontal, int width,
-                   const GdiObject* pen)
+void FillDashedRun(DcRecord* dc, QPoint from, int length, bool horizontal, int width,
+                   const GdiRecord* pen)
 {
     const qreal* pattern = pen->penStyle == PS_DASH ? DASH_PATTERN : DOT_PATTERN;
     int on = (int)pattern[0] * width;
@@ -80,9 +80,9 @@ void FillDashedRun(DeviceContext* dc, QPoint from, int length, bool horizontal, 
 }
 
 // The straight line from `a` to `b` in device pixels without the end point.
-void DrawDeviceLine(DeviceContext* dc, QPoint a, QPoint b)
+void DrawDeviceLine(DcRecord* dc, QPoint a, QPoint b)
 {
-    const GdiObject* pen = dc->pen;
+    const GdiRecord* pen = dc->pen;
     if (pen->penStyle == PS_NULL || a == b) {
         return;
     }
@@ -140,7 +140,7 @@ void DrawDeviceLine(DeviceContext* dc, QPoint a, QPoint b)
 }
 
 // Copies device rectangle `from` of `src` into device rectangle `to` of `dst`.
-BOOL CopyPixels(DeviceContext* dst, const QRect& to, DeviceContext* src, const QRect& from)
+BOOL CopyPixels(DcRecord* dst, const QRect& to, DcRecord* src, const QRect& from)
 {
     if (src->kind == DC_PRINTER || src->target == nullptr || !CanDraw(dst)) {
         return FALSE;
@@ -170,7 +170,7 @@ BOOL CopyPixels(DeviceContext* dst, const QRect& to, DeviceContext* src, const Q
 
 BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr) {
         return FALSE;
     }
@@ -184,7 +184,7 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
     if (!dc->brush->hollow) {
         FillBand(dc, area, dc->brush->colour);
     }
-    const GdiObject* pen = dc->pen;
+    const GdiRecord* pen = dc->pen;
     if (pen->penStyle != PS_NULL) {
         // The outline runs on the outermost columns and rows the rectangle covers.
         QPoint tl = area.topLeft();
@@ -213,8 +213,8 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
 
 int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
-    GdiObject* brush = GdiObjectOf(brushHandle, GDI_BRUSH);
+    DcRecord* dc = DeviceContextOf(handle);
+    GdiRecord* brush = GdiObjectOf(brushHandle, GDI_BRUSH);
     if (dc == nullptr || rect == nullptr || brush == nullptr || !CanDraw(dc)) {
         return 0;
     }
@@ -228,7 +228,7 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle)
 
 BOOL MoveToEx(HDC handle, int x, int y, POINT* previous)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr) {
         return FALSE;
     }
@@ -241,7 +241,7 @@ BOOL MoveToEx(HDC handle, int x, int y, POINT* previous)
 
 BOOL LineTo(HDC handle, int x, int y)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr) {
         return FALSE;
     }
@@ -258,7 +258,7 @@ BOOL LineTo(HDC handle, int x, int y)
 
 COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr || !CanDraw(dc)) {
         return CLR_INVALID;
     }
@@ -279,7 +279,7 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour)
 
 COLORREF GetPixel(HDC handle, int x, int y)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr || dc->kind == DC_PRINTER || dc->target == nullptr) {
         return CLR_INVALID;
     }
@@ -295,7 +295,7 @@ COLORREF GetPixel(HDC handle, int x, int y)
 
 BOOL TextOut(HDC handle, int x, int y, const char* text, int count)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr || (text == nullptr && count != 0)) {
         return FALSE;
     }
@@ -343,8 +343,8 @@ BOOL TextOut(HDC handle, int x, int y, const char* text, int count)
 BOOL StretchBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int sx, int sy,
                 int sourceWidth, int sourceHeight, DWORD rop)
 {
-    DeviceContext* dst = DeviceContextOf(dstHandle);
-    DeviceContext* src = DeviceContextOf(srcHandle);
+    DcRecord* dst = DeviceContextOf(dstHandle);
+    DcRecord* src = DeviceContextOf(srcHandle);
     if (dst == nullptr || src == nullptr || rop != SRCCOPY || width < 0 || height < 0 ||
         sourceWidth < 0 || sourceHeight < 0) {
         return FALSE;

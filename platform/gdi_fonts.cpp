@@ -72,7 +72,7 @@ QString ResolveFamily(const char* face, BYTE pitchAndFamily)
     return family;
 }
 
-QFont BaseFont(const GdiObject* font)
+QFont BaseFont(const GdiRecord* font)
 {
     const LOGFONT& r = font->request;
     QFont f;
@@ -128,7 +128,7 @@ int PixelSizeForCell(const QFont& f, int cell, QPaintDevice* device)
 
 // Realises `font` for a device height `height` (signed as lfHeight, device pixels) and
 // a device width `width` (0: natural). Printers of one resolution share realisations.
-const RealFont* RealiseFor(const GdiObject* font, int height, int width, QPaintDevice* device)
+const RealFont* RealiseFor(const GdiRecord* font, int height, int width, QPaintDevice* device)
 {
     QString key = font->family + QLatin1Char('|') + QString::number(font->request.lfWeight) +
                   QLatin1Char('|') + QString::number(font->request.lfItalic) +
@@ -170,7 +170,7 @@ int ScaledLength(double scale, int length)
     return length < 0 ? -scaled : scaled;
 }
 
-int ToLogicalWidth(const DeviceContext* dc, int deviceLength)
+int ToLogicalWidth(const DcRecord* dc, int deviceLength)
 {
     double scale = std::fabs(dc->scaleX);
     if (dc->mapMode == MM_TEXT || scale == 0.0) {
@@ -210,13 +210,11 @@ HFONT CreateFontIndirect(const LOGFONT* request)
     if (request == nullptr) {
         return nullptr;
     }
-    GdiObject* font = new GdiObject();
-    font->tag = GDI_OBJECT_TAG;
-    font->kind = GDI_FONT;
+    GdiRecord* font = NewGdiRecord(GDI_FONT);
     font->request = *request;
     font->request.lfFaceName[LF_FACESIZE - 1] = '\0';
     font->family = ResolveFamily(font->request.lfFaceName, font->request.lfPitchAndFamily);
-    return font;
+    return font->handle;
 }
 
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
@@ -243,9 +241,9 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
     return CreateFontIndirect(&request);
 }
 
-const RealFont* RealiseSelectedFont(DeviceContext* dc)
+const RealFont* RealiseSelectedFont(DcRecord* dc)
 {
-    GdiObject* font = dc->font;
+    GdiRecord* font = dc->font;
     bool scaled = dc->mapMode != MM_TEXT;
     int height =
         scaled ? ScaledLength(dc->scaleY, font->request.lfHeight) : (int)font->request.lfHeight;
@@ -266,7 +264,7 @@ const RealFont* RealiseSelectedFont(DeviceContext* dc)
     return real;
 }
 
-int ToLogicalLength(const DeviceContext* dc, int deviceLength)
+int ToLogicalLength(const DcRecord* dc, int deviceLength)
 {
     double scale = std::fabs(dc->scaleY);
     if (dc->mapMode == MM_TEXT || scale == 0.0) {
@@ -277,7 +275,7 @@ int ToLogicalLength(const DeviceContext* dc, int deviceLength)
 
 BOOL GetTextMetrics(HDC handle, TEXTMETRIC* out)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr || out == nullptr) {
         return FALSE;
     }
@@ -307,12 +305,12 @@ BOOL GetTextMetrics(HDC handle, TEXTMETRIC* out)
 
 BOOL GetTextExtentPoint32(HDC handle, const char* text, int count, SIZE* out)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr || out == nullptr || (text == nullptr && count != 0)) {
         return FALSE;
     }
     const RealFont* real = RealiseSelectedFont(dc);
-    int width = count == 0 ? 0 : real->metrics.horizontalAdvance(TextOf(text, count));
+    int width = TextWidthOf(real, text, count);
     out->cx = ToLogicalWidth(dc, width);
     out->cy = ToLogicalLength(dc, real->ascent) + ToLogicalLength(dc, real->descent);
     return TRUE;
@@ -320,7 +318,7 @@ BOOL GetTextExtentPoint32(HDC handle, const char* text, int count, SIZE* out)
 
 int GetTextFace(HDC handle, int size, char* out)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr || out == nullptr || size <= 0) {
         return 0;
     }
@@ -333,7 +331,7 @@ int GetTextFace(HDC handle, int size, char* out)
 
 QFont PlatformFontOf(HFONT handle)
 {
-    GdiObject* font = GdiObjectOf(handle, GDI_FONT);
+    GdiRecord* font = GdiObjectOf(handle, GDI_FONT);
     if (font == nullptr) {
         return QFont();
     }

@@ -14,45 +14,37 @@ constexpr int STOCK_COUNT = 18;
 
 // The stock objects, made on first use and never freed.
 struct StockState {
-    GdiObject* objects[STOCK_COUNT];
+    GdiRecord* objects[STOCK_COUNT];
 };
 StockState gStock = {};
 
-GdiObject* NewObject(int kind)
+GdiRecord* MakeStockBrush(COLORREF colour, bool hollow)
 {
-    GdiObject* object = new GdiObject();
-    object->tag = GDI_OBJECT_TAG;
-    object->kind = kind;
-    return object;
-}
-
-GdiObject* MakeStockBrush(COLORREF colour, bool hollow)
-{
-    GdiObject* brush = NewObject(GDI_BRUSH);
+    GdiRecord* brush = NewGdiRecord(GDI_BRUSH);
     brush->colour = colour;
     brush->hollow = hollow;
     return brush;
 }
 
-GdiObject* MakeStockPen(int style, COLORREF colour)
+GdiRecord* MakeStockPen(int style, COLORREF colour)
 {
-    GdiObject* pen = NewObject(GDI_PEN);
+    GdiRecord* pen = NewGdiRecord(GDI_PEN);
     pen->penStyle = style;
     pen->penWidth = 1;
     pen->colour = colour;
     return pen;
 }
 
-GdiObject* MakeStockFont(int height, int weight, BYTE pitchAndFamily)
+GdiRecord* MakeStockFont(int height, int weight, BYTE pitchAndFamily)
 {
     LOGFONT request = {};
     request.lfHeight = height;
     request.lfWeight = weight;
     request.lfPitchAndFamily = pitchAndFamily;
-    return (GdiObject*)CreateFontIndirect(&request);
+    return GdiObjectOf(CreateFontIndirect(&request), GDI_FONT);
 }
 
-GdiObject* MakeStock(int which)
+GdiRecord* MakeStock(int which)
 {
     switch (which) {
         case WHITE_BRUSH: return MakeStockBrush(RGB(255, 255, 255), false);
@@ -72,16 +64,16 @@ GdiObject* MakeStock(int which)
             palette.palVersion = 0x300;
             palette.palNumEntries = 2;
             palette.palPalEntry[1] = {255, 255, 255, 0};
-            return (GdiObject*)CreatePalette(&palette);
+            return GdiObjectOf(CreatePalette(&palette), GDI_PALETTE);
         }
         default: return nullptr;
     }
 }
 
 // Frees an object that no device context has selected any more.
-void FreeObject(GdiObject* object)
+void FreeObject(GdiRecord* object)
 {
-    object->tag = 0;
+    ReleaseGdiHandle((uintptr_t)object->handle);
     delete object;
 }
 
@@ -111,18 +103,18 @@ int NearestIndex(const QVector<QRgb>& table, QRgb colour)
     return best;
 }
 
-GdiObject* NewBitmap(const QImage& image, int bitsPixel)
+GdiRecord* NewBitmap(const QImage& image, int bitsPixel)
 {
-    GdiObject* bitmap = NewObject(GDI_BITMAP);
+    GdiRecord* bitmap = NewGdiRecord(GDI_BITMAP);
     bitmap->image = image;
     bitmap->bitsPixel = bitsPixel;
     return bitmap;
 }
 
 // The bitmap selected into a memory device context, or null.
-GdiObject* SelectedBitmapOf(HDC handle)
+GdiRecord* SelectedBitmapOf(HDC handle)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     if (dc == nullptr || dc->kind != DC_MEMORY || dc->bitmap == nullptr || dc->bitmap->stock) {
         return nullptr;
     }
@@ -131,15 +123,21 @@ GdiObject* SelectedBitmapOf(HDC handle)
 
 } // namespace
 
-GdiObject* GdiObjectOf(HGDIOBJ handle, int kind)
+GdiRecord* NewGdiRecord(int kind)
 {
-    if (handle == nullptr || handle->tag != GDI_OBJECT_TAG) {
+    GdiRecord* object = new GdiRecord();
+    object->kind = kind;
+    object->handle = (HGDIOBJ)NewGdiHandle(HANDLE_OBJECT, object);
+    return object;
+}
+
+GdiRecord* GdiObjectOf(HGDIOBJ handle, int kind)
+{
+    GdiRecord* object = (GdiRecord*)GdiHandleRecord((uintptr_t)handle, HANDLE_OBJECT);
+    if (object == nullptr || (kind != 0 && object->kind != kind)) {
         return nullptr;
     }
-    if (kind != 0 && handle->kind != kind) {
-        return nullptr;
-    }
-    return handle;
+    return object;
 }
 
 QColor ColourOf(COLORREF colour)
@@ -153,19 +151,19 @@ HGDIOBJ GetStockObject(int which)
         return nullptr;
     }
     if (gStock.objects[which] == nullptr) {
-        GdiObject* object = MakeStock(which);
+        GdiRecord* object = MakeStock(which);
         if (object == nullptr) {
             return nullptr;
         }
         object->stock = true;
         gStock.objects[which] = object;
     }
-    return gStock.objects[which];
+    return gStock.objects[which]->handle;
 }
 
 BOOL DeleteObject(HGDIOBJ handle)
 {
-    GdiObject* object = GdiObjectOf(handle, 0);
+    GdiRecord* object = GdiObjectOf(handle, 0);
     if (object == nullptr) {
         return FALSE;
     }
@@ -181,7 +179,7 @@ BOOL DeleteObject(HGDIOBJ handle)
 }
 
 // Called by the device contexts when they stop selecting an object.
-void ReleaseSelection(GdiObject* object)
+void ReleaseSelection(GdiRecord* object)
 {
     if (object == nullptr) {
         return;
@@ -200,23 +198,23 @@ HPEN CreatePen(int style, int width, COLORREF colour)
     if (style != PS_SOLID && style != PS_DASH && style != PS_DOT && style != PS_NULL) {
         return nullptr;
     }
-    GdiObject* pen = NewObject(GDI_PEN);
+    GdiRecord* pen = NewGdiRecord(GDI_PEN);
     pen->penStyle = style;
     pen->penWidth = width < 1 ? 1 : width;
     pen->colour = colour & 0xFFFFFF;
-    return pen;
+    return pen->handle;
 }
 
 HBRUSH CreateSolidBrush(COLORREF colour)
 {
-    GdiObject* brush = NewObject(GDI_BRUSH);
+    GdiRecord* brush = NewGdiRecord(GDI_BRUSH);
     brush->colour = colour & 0xFFFFFF;
-    return brush;
+    return brush->handle;
 }
 
 bool PlatformBrushColor(HBRUSH handle, QColor* out)
 {
-    GdiObject* brush = GdiObjectOf(handle, GDI_BRUSH);
+    GdiRecord* brush = GdiObjectOf(handle, GDI_BRUSH);
     if (brush == nullptr || brush->hollow) {
         return false;
     }
@@ -236,7 +234,7 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
         return nullptr;
     }
     image.fill(Qt::black);
-    return NewBitmap(image, 32);
+    return NewBitmap(image, 32)->handle;
 }
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage)
@@ -258,13 +256,13 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage)
     }
     if (bits != 8) {
         image.fill(Qt::black);
-        return NewBitmap(image, bits);
+        return NewBitmap(image, bits)->handle;
     }
     int colours = header.biClrUsed == 0 ? 256 : (int)header.biClrUsed;
     if (colours > 256) {
         return nullptr;
     }
-    GdiObject* bitmap = NewBitmap(image, 8);
+    GdiRecord* bitmap = NewBitmap(image, 8);
     bitmap->indexed = true;
     bitmap->table.resize(colours);
     for (int i = 0; i < colours; ++i) {
@@ -272,10 +270,10 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage)
         bitmap->table[i] = qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
     }
     bitmap->image.fill(bitmap->table[0]);
-    return bitmap;
+    return bitmap->handle;
 }
 
-QRgb NearestTableColour(const GdiObject* bitmap, QRgb colour)
+QRgb NearestTableColour(const GdiRecord* bitmap, QRgb colour)
 {
     if (bitmap->table.isEmpty()) {
         return colour;
@@ -283,7 +281,7 @@ QRgb NearestTableColour(const GdiObject* bitmap, QRgb colour)
     return bitmap->table[NearestIndex(bitmap->table, colour | 0xFF000000u)];
 }
 
-void SyncIndexedBitmap(GdiObject* bitmap)
+void SyncIndexedBitmap(GdiRecord* bitmap)
 {
     if (bitmap == nullptr || !bitmap->indexed || !bitmap->stale || bitmap->table.isEmpty()) {
         return;
@@ -316,7 +314,7 @@ void SyncIndexedBitmap(GdiObject* bitmap)
 
 int GetBitmapPixels(HDC dc, int width, int height, COLORREF* out)
 {
-    GdiObject* bitmap = SelectedBitmapOf(dc);
+    GdiRecord* bitmap = SelectedBitmapOf(dc);
     if (bitmap == nullptr || out == nullptr || width <= 0 || height <= 0 ||
         width > bitmap->image.width() || height > bitmap->image.height()) {
         return 0;
@@ -332,9 +330,35 @@ int GetBitmapPixels(HDC dc, int width, int height, COLORREF* out)
     return width * height;
 }
 
+int SetBitmapPixels(HDC handle, int width, int height, const COLORREF* pixels)
+{
+    GdiRecord* bitmap = SelectedBitmapOf(handle);
+    if (bitmap == nullptr || pixels == nullptr || width <= 0 || height <= 0 ||
+        width > bitmap->image.width() || height > bitmap->image.height()) {
+        return 0;
+    }
+    // The device context's painter holds the pixels while it runs: it stops here and starts
+    // again at the next drawing, so neither writes past the other.
+    EndPainter(DeviceContextOf(handle));
+    SyncIndexedBitmap(bitmap);
+    QImage& image = bitmap->image;
+    for (int y = 0; y < height; ++y) {
+        QRgb* line = (QRgb*)image.scanLine(y);
+        const COLORREF* from = pixels + (size_t)y * width;
+        for (int x = 0; x < width; ++x) {
+            line[x] = qRgb(GetRValue(from[x]), GetGValue(from[x]), GetBValue(from[x]));
+        }
+    }
+    // An 8-bit bitmap maps the new colours onto its table before they are next read.
+    if (bitmap->indexed) {
+        bitmap->stale = true;
+    }
+    return width * height;
+}
+
 UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* out)
 {
-    GdiObject* bitmap = SelectedBitmapOf(dc);
+    GdiRecord* bitmap = SelectedBitmapOf(dc);
     if (bitmap == nullptr || !bitmap->indexed || out == nullptr ||
         start >= (UINT)bitmap->table.size()) {
         return 0;
@@ -347,41 +371,9 @@ UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* out)
     return n;
 }
 
-UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colours)
-{
-    GdiObject* bitmap = SelectedBitmapOf(dc);
-    if (bitmap == nullptr || !bitmap->indexed || colours == nullptr ||
-        start >= (UINT)bitmap->table.size()) {
-        return 0;
-    }
-    // Pixels are table entries: find each pixel's entry under the old table, then
-    // give the changed entries their new colours.
-    SyncIndexedBitmap(bitmap);
-    QVector<QRgb> old = bitmap->table;
-    UINT n = 0;
-    for (; n < count && start + n < (UINT)bitmap->table.size(); ++n) {
-        const RGBQUAD& c = colours[n];
-        bitmap->table[start + n] = qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
-    }
-    QHash<QRgb, QRgb> recolour;
-    for (int i = 0; i < old.size(); ++i) {
-        if (!recolour.contains(old[i])) {
-            recolour.insert(old[i], bitmap->table[i]);
-        }
-    }
-    QImage& image = bitmap->image;
-    for (int y = 0; y < image.height(); ++y) {
-        QRgb* line = (QRgb*)image.scanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
-            line[x] = recolour.value(line[x] | 0xFF000000u, line[x]);
-        }
-    }
-    return n;
-}
-
 int GetObject(HGDIOBJ handle, int size, void* out)
 {
-    GdiObject* bitmap = GdiObjectOf(handle, GDI_BITMAP);
+    GdiRecord* bitmap = GdiObjectOf(handle, GDI_BITMAP);
     if (bitmap == nullptr || out == nullptr || size < (int)sizeof(BITMAP)) {
         return 0;
     }
@@ -411,7 +403,7 @@ int GetObject(HGDIOBJ handle, int size, void* out)
 
 QImage PlatformImageOf(HBITMAP handle)
 {
-    GdiObject* bitmap = GdiObjectOf(handle, GDI_BITMAP);
+    GdiRecord* bitmap = GdiObjectOf(handle, GDI_BITMAP);
     if (bitmap == nullptr) {
         return QImage();
     }
@@ -429,15 +421,15 @@ HBITMAP PlatformBitmapFromImage(const QImage& image)
     QImage pixels = image.convertToFormat(QImage::Format_RGB32);
     if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
         image.format() == QImage::Format_MonoLSB) {
-        GdiObject* bitmap = NewBitmap(pixels, image.depth() == 1 ? 1 : 8);
+        GdiRecord* bitmap = NewBitmap(pixels, image.depth() == 1 ? 1 : 8);
         bitmap->indexed = true;
         bitmap->table = image.colorTable();
         for (QRgb& c : bitmap->table) {
             c |= 0xFF000000u;
         }
-        return bitmap;
+        return bitmap->handle;
     }
-    return NewBitmap(pixels, image.depth() == 24 ? 24 : 32);
+    return NewBitmap(pixels, image.depth() == 24 ? 24 : 32)->handle;
 }
 
 HPALETTE CreatePalette(const LOGPALETTE* palette)
@@ -445,17 +437,17 @@ HPALETTE CreatePalette(const LOGPALETTE* palette)
     if (palette == nullptr || palette->palNumEntries == 0 || palette->palNumEntries > 256) {
         return nullptr;
     }
-    GdiObject* object = NewObject(GDI_PALETTE);
+    GdiRecord* object = NewGdiRecord(GDI_PALETTE);
     object->entries.resize(palette->palNumEntries);
     for (int i = 0; i < palette->palNumEntries; ++i) {
         object->entries[i] = palette->palPalEntry[i];
     }
-    return object;
+    return object->handle;
 }
 
 UINT GetPaletteEntries(HPALETTE handle, UINT start, UINT count, PALETTEENTRY* out)
 {
-    GdiObject* palette = GdiObjectOf(handle, GDI_PALETTE);
+    GdiRecord* palette = GdiObjectOf(handle, GDI_PALETTE);
     if (palette == nullptr) {
         return 0;
     }

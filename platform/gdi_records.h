@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QVector>
@@ -18,9 +19,7 @@
 class QPaintDevice;
 class QPrinter;
 class QWidget;
-
-constexpr uint32_t GDI_OBJECT_TAG = 0x47444F42;
-constexpr uint32_t GDI_DC_TAG = 0x47444443;
+struct DcRecord;
 
 enum GdiKind { GDI_FONT = 1, GDI_PEN, GDI_BRUSH, GDI_BITMAP, GDI_PALETTE };
 
@@ -34,8 +33,8 @@ struct RealFont {
     int emPixels;
 };
 
-struct GdiObject {
-    uint32_t tag;
+struct GdiRecord {
+    HGDIOBJ handle;
     int kind;
     bool stock;
     bool deletePending;
@@ -58,7 +57,7 @@ struct GdiObject {
     bool indexed;
     bool stale;
     QVector<QRgb> table;
-    DeviceContext* selectedInto;
+    DcRecord* selectedInto;
     // Palette.
     QVector<PALETTEENTRY> entries;
 };
@@ -68,13 +67,14 @@ enum DcKind { DC_SURFACE = 1, DC_MEMORY, DC_PRINTER, DC_SCREEN };
 // Printing progress of a printer device context.
 enum DocState { DOC_NONE = 0, DOC_OPEN, DOC_PAGE };
 
-struct DeviceContext {
-    uint32_t tag;
+struct DcRecord {
+    HDC handle;
     int kind;
     int technology;
     // Raster target: a window surface or the bitmap selected into a memory DC.
     QImage* target;
-    QWidget* shown;
+    // Guarded: the widget may be deleted (deferred) while the device context is open.
+    QPointer<QWidget> shown;
     bool dirty;
     bool hasClip;
     QRect clip;
@@ -88,20 +88,18 @@ struct DeviceContext {
     bool aborted;
     ABORTPROC abortProc;
     // Selections and attributes.
-    GdiObject* font;
-    GdiObject* pen;
-    GdiObject* brush;
-    GdiObject* bitmap;
-    GdiObject* palette;
+    GdiRecord* font;
+    GdiRecord* pen;
+    GdiRecord* brush;
+    GdiRecord* bitmap;
+    GdiRecord* palette;
     COLORREF textColour;
     COLORREF bkColour;
     int bkMode;
     UINT align;
     POINT position;
-    // Mapping: device = (logical - windowOrg) * scale + viewportOrg.
+    // Mapping: device = logical * scale (both origins are at 0, 0).
     int mapMode;
-    POINT windowOrg;
-    POINT viewportOrg;
     SIZE windowExt;
     SIZE viewportExt;
     double scaleX;
@@ -111,39 +109,55 @@ struct DeviceContext {
     COLORREF painterTextColour;
 };
 
-GdiObject* GdiObjectOf(HGDIOBJ handle, int kind);
+// The handle table (gdi_handles.cpp): one table for drawing objects and device contexts.
+enum GdiHandleKind { HANDLE_OBJECT = 1, HANDLE_DC };
+// Gives `record` a handle of `kind` in a free slot.
+uintptr_t NewGdiHandle(int kind, void* record);
+// The record a live handle of `kind` names, or null for a released, foreign or made-up one.
+void* GdiHandleRecord(uintptr_t handle, int kind);
+// Releases a handle: its slot moves to the next generation, so the handle stays refused.
+void ReleaseGdiHandle(uintptr_t handle);
+
+// A new drawing object of `kind` with its handle.
+GdiRecord* NewGdiRecord(int kind);
+// The record of a live object handle of `kind` (0: any kind), or null.
+GdiRecord* GdiObjectOf(HGDIOBJ handle, int kind);
 // Ends one selection of an object; frees it when it was deleted while selected.
-void ReleaseSelection(GdiObject* object);
-DeviceContext* DeviceContextOf(HDC handle);
+void ReleaseSelection(GdiRecord* object);
+// The record of a live device-context handle, or null.
+DcRecord* DeviceContextOf(HDC handle);
 
 // Makes a device context with default attributes; the caller sets its target.
-DeviceContext* NewDeviceContext(int kind, int technology);
+DcRecord* NewDeviceContext(int kind, int technology);
 // Starts the painter on `device` with the layer's settings (no antialiasing on raster
 // targets, the clip) and forgets what it was given before.
-bool BeginPainter(DeviceContext* dc, QPaintDevice* device);
-void EndPainter(DeviceContext* dc);
+bool BeginPainter(DcRecord* dc, QPaintDevice* device);
+void EndPainter(DcRecord* dc);
 // Deselects everything and frees the record (not the printer: print.cpp does that).
-void FreeDeviceContext(DeviceContext* dc);
+void FreeDeviceContext(DcRecord* dc);
 // True when drawing through `dc` can reach pixels or a page now. Raster device contexts
 // start their painter here, at the first drawing, so a device context that is only read
 // or copied from never pays for one.
-bool CanDraw(DeviceContext* dc);
+bool CanDraw(DcRecord* dc);
 // Marks drawing done through `dc`: window surfaces are shown later, 8-bit bitmaps await
 // mapping onto their colour table.
-void MarkDrawn(DeviceContext* dc);
+void MarkDrawn(DcRecord* dc);
 // Maps the pixels of an 8-bit bitmap onto its colour table if drawing changed them.
-void SyncIndexedBitmap(GdiObject* bitmap);
+void SyncIndexedBitmap(GdiRecord* bitmap);
 // The colour of an 8-bit bitmap's table nearest to `colour`.
-QRgb NearestTableColour(const GdiObject* bitmap, QRgb colour);
+QRgb NearestTableColour(const GdiRecord* bitmap, QRgb colour);
 
 // Logical to device coordinates of one axis (rounded to the nearest pixel), and a device
 // length for a logical length.
-int ToDeviceX(const DeviceContext* dc, int x);
-int ToDeviceY(const DeviceContext* dc, int y);
+int ToDeviceX(const DcRecord* dc, int x);
+int ToDeviceY(const DcRecord* dc, int y);
 // The font selected into `dc` realised for its device and mapping.
-const RealFont* RealiseSelectedFont(DeviceContext* dc);
+const RealFont* RealiseSelectedFont(DcRecord* dc);
+// The width in device pixels of `count` bytes of UTF-8 text in a realised font, kept per
+// font and text (text_extent_cache.cpp).
+int TextWidthOf(const RealFont* real, const char* text, int count);
 // A logical length from a device length along y (fonts scale with y).
-int ToLogicalLength(const DeviceContext* dc, int deviceLength);
+int ToLogicalLength(const DcRecord* dc, int deviceLength);
 
 QColor ColourOf(COLORREF colour);
 // UTF-8 bytes to text; an incomplete character at the end is left out.
@@ -151,4 +165,4 @@ QString TextOf(const char* text, int count);
 
 // Printer device contexts: cancel a job that is still running and free the printer
 // (called by DeleteDC).
-void ReleasePrinter(DeviceContext* dc);
+void ReleasePrinter(DcRecord* dc);

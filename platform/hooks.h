@@ -3,6 +3,7 @@
 // dialog does. A hook that returns non-zero swallows the key or message.
 #pragma once
 
+#include "platform/export.h"
 #include "platform/types.h"
 
 struct Hook;
@@ -24,10 +25,9 @@ constexpr int MSGF_DIALOGBOX = 0; // the message comes from a dialog's modal loo
 
 // Installs a hook at the head of its chain. Only the current thread exists, so
 // `threadId` may be 0 or GetCurrentThreadId(). Null for an unknown kind or no procedure.
-HHOOK SetWindowsHookEx(int kind, HOOKPROC proc, HINSTANCE instance, DWORD threadId);
-BOOL UnhookWindowsHookEx(HHOOK hook);
+PLATFORM_API HHOOK SetWindowsHookEx(int kind, HOOKPROC proc, HINSTANCE instance, DWORD threadId);
+PLATFORM_API BOOL UnhookWindowsHookEx(HHOOK hook);
 // Passes the call on to the hook after `hook` in its chain; 0 at the end of the chain.
-LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
-// Offers a message to the message-filter hooks with this code; TRUE when one swallowed it.
-BOOL CallMsgFilter(MSG* msg, int code);
-DWORD GetCurrentThreadId();
+PLATFORM_API LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+// Unlike Win32, the process id: the layer runs on one thread, which it stands for.
+PLATFORM_API DWORD GetCurrentThreadId();

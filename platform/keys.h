@@ -4,6 +4,7 @@
 // letters 0x41 to 0x5A and the keypad digits 0x60 to 0x69.
 #pragma once
 
+#include "platform/export.h"
 #include "platform/types.h"
 
 constexpr UINT VK_BACK = 0x08;
@@ -53,8 +54,8 @@ constexpr UINT VK_OTHER = 0xFF;
 // KeyboardModifiers as an int): keypad digits carry the keypad flag and give
 // VK_NUMPAD0..9. Any other key gives VK_OTHER; 0 only for no key at all (no message
 // is then made and the widget handles the event itself).
-UINT VirtualKeyFromToolkit(int key, unsigned modifiers);
+PLATFORM_API UINT VirtualKeyFromToolkit(int key, unsigned modifiers);
 
 // The state of a key at the time of the key message being handled: the high bit
 // (a negative result) when it is held. Knows VK_SHIFT, VK_CONTROL and VK_MENU.
-int16_t GetKeyState(int virtualKey);
+PLATFORM_API int16_t GetKeyState(int virtualKey);

@@ -4,9 +4,11 @@
 // runs, and handled at once when none does.
 #pragma once
 
+#include "platform/export.h"
 #include "platform/types.h"
 
-// Window messages. Parameters follow the usual layout: WM_COMMAND has the control or
+// Window messages. Unlike Win32's, the numbers are the layer's own: use the names.
+// Parameters follow the usual layout: WM_COMMAND has the control or
 // command id in the low word of wParam, the notification code in the high word and the
 // sending control in lParam; mouse messages have the client x, y in lParam. There is no
 // background-erase message: BeginPaint lays the class brush itself.
@@ -73,23 +75,23 @@ struct NMHDR {
 
 // Calls the window procedure of `hwnd` and returns its result; 0 for a window that
 // does not exist.
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+PLATFORM_API LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues a message for `hwnd` behind everything queued before; it is handled after the
 // current handler returns. FALSE for a window that does not exist.
-BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+PLATFORM_API BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Waits for the next message and takes it off the queue. Posted messages and input come
 // in order; WM_PAINT comes only when nothing else is waiting. Returns 0 for WM_QUIT
 // (msg->wParam is the exit code), 1 otherwise. Filters are not supported: pass null, 0, 0.
-BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last);
+PLATFORM_API BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last);
 // PeekMessage removal flags.
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 // Lets the toolkit deliver what is pending, then takes (PM_REMOVE) or looks at the next
 // message without waiting. FALSE when there is none. WM_QUIT is returned like any message.
-BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
+PLATFORM_API BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
 // Queues WM_CHAR for a key-down message that types a character. TRUE when it did.
-BOOL TranslateMessage(const MSG* msg);
+PLATFORM_API BOOL TranslateMessage(const MSG* msg);
 // Calls the procedure of msg->hwnd with the message and returns its result.
-LRESULT DispatchMessage(const MSG* msg);
+PLATFORM_API LRESULT DispatchMessage(const MSG* msg);
 // Makes the next GetMessage, once the queue is empty, return 0 with this exit code.
-void PostQuitMessage(int exitCode);
+PLATFORM_API void PostQuitMessage(int exitCode);

@@ -3,6 +3,7 @@
 // next WM_PAINT, which comes once for all of them.
 #pragma once
 
+#include "platform/export.h"
 #include "platform/types.h"
 
 struct PAINTSTRUCT {
@@ -13,23 +14,23 @@ struct PAINTSTRUCT {
 
 // Marks a client rectangle (null: all of it) for the next WM_PAINT; with erase, the
 // class background brush is laid over the whole invalid area by BeginPaint.
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+PLATFORM_API BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 // Removes a rectangle (null: all) from the invalid area.
-BOOL ValidateRect(HWND hwnd, const RECT* rect);
+PLATFORM_API BOOL ValidateRect(HWND hwnd, const RECT* rect);
 // Sends WM_PAINT at once when the window has an invalid area.
-BOOL UpdateWindow(HWND hwnd);
+PLATFORM_API BOOL UpdateWindow(HWND hwnd);
 // The bounding rectangle of the invalid area; FALSE when there is none.
-BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
+PLATFORM_API BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 
 // Starts painting: erases when asked, validates the invalid area, and returns a device
 // context on the client image (released by EndPaint).
-HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+PLATFORM_API HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
+PLATFORM_API BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 // A device context on the client image; what is drawn shows at once (no later than
 // ReleaseDC) and can be read back. GetDC(null) is a screen device context.
-HDC GetDC(HWND hwnd);
-int ReleaseDC(HWND hwnd, HDC dc);
+PLATFORM_API HDC GetDC(HWND hwnd);
+PLATFORM_API int ReleaseDC(HWND hwnd, HDC dc);
 
 // Moves the client image by dx, dy (within `scroll`, null: all of it) and invalidates,
 // with erasing, the band that the move uncovers.
-BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);
+PLATFORM_API BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);

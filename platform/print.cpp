@@ -17,14 +17,14 @@ struct PrintState {
 };
 PrintState gPrint = {0};
 
-DeviceContext* PrinterOf(HDC handle)
+DcRecord* PrinterOf(HDC handle)
 {
-    DeviceContext* dc = DeviceContextOf(handle);
+    DcRecord* dc = DeviceContextOf(handle);
     return dc != nullptr && dc->kind == DC_PRINTER ? dc : nullptr;
 }
 
 // Stops the job so that nothing of it is printed.
-void CancelJob(DeviceContext* dc)
+void CancelJob(DcRecord* dc)
 {
     dc->printer->abort();
     EndPainter(dc);
@@ -42,12 +42,12 @@ HDC PlatformCreatePrinterDC(QPrinter* printer)
     if (printer == nullptr) {
         return nullptr;
     }
-    DeviceContext* dc = NewDeviceContext(DC_PRINTER, DT_RASPRINTER);
+    DcRecord* dc = NewDeviceContext(DC_PRINTER, DT_RASPRINTER);
     dc->printer = printer;
     if (printer->outputFormat() == QPrinter::PdfFormat) {
         dc->pdfPath = printer->outputFileName();
     }
-    return dc;
+    return dc->handle;
 }
 
 HDC CreatePdfPrinterDC(const char* path)
@@ -63,7 +63,7 @@ HDC CreatePdfPrinterDC(const char* path)
     return PlatformCreatePrinterDC(printer);
 }
 
-void ReleasePrinter(DeviceContext* dc)
+void ReleasePrinter(DcRecord* dc)
 {
     if (dc->docState != DOC_NONE) {
         CancelJob(dc);
@@ -74,7 +74,7 @@ void ReleasePrinter(DeviceContext* dc)
 
 int SetAbortProc(HDC handle, ABORTPROC procedure)
 {
-    DeviceContext* dc = PrinterOf(handle);
+    DcRecord* dc = PrinterOf(handle);
     if (dc == nullptr) {
         return SP_ERROR;
     }
@@ -84,7 +84,7 @@ int SetAbortProc(HDC handle, ABORTPROC procedure)
 
 int StartDoc(HDC handle, const DOCINFO* info)
 {
-    DeviceContext* dc = PrinterOf(handle);
+    DcRecord* dc = PrinterOf(handle);
     if (dc == nullptr || dc->docState != DOC_NONE) {
         return SP_ERROR;
     }
@@ -107,7 +107,7 @@ int StartDoc(HDC handle, const DOCINFO* info)
 
 int StartPage(HDC handle)
 {
-    DeviceContext* dc = PrinterOf(handle);
+    DcRecord* dc = PrinterOf(handle);
     if (dc == nullptr || dc->docState != DOC_OPEN || dc->aborted) {
         return SP_ERROR;
     }
@@ -121,7 +121,7 @@ int StartPage(HDC handle)
 
 int EndPage(HDC handle)
 {
-    DeviceContext* dc = PrinterOf(handle);
+    DcRecord* dc = PrinterOf(handle);
     if (dc == nullptr || dc->docState != DOC_PAGE || dc->aborted) {
         return SP_ERROR;
     }
@@ -137,7 +137,7 @@ int EndPage(HDC handle)
 
 int EndDoc(HDC handle)
 {
-    DeviceContext* dc = PrinterOf(handle);
+    DcRecord* dc = PrinterOf(handle);
     if (dc == nullptr || dc->aborted || dc->docState == DOC_NONE) {
         return SP_ERROR;
     }
@@ -151,7 +151,7 @@ int EndDoc(HDC handle)
 
 int AbortDoc(HDC handle)
 {
-    DeviceContext* dc = PrinterOf(handle);
+    DcRecord* dc = PrinterOf(handle);
     if (dc == nullptr || dc->docState == DOC_NONE) {
         return SP_ERROR;
     }

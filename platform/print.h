@@ -4,6 +4,7 @@
 // device origin.
 #pragma once
 
+#include "platform/export.h"
 #include "platform/types.h"
 
 // Failure results of StartDoc, StartPage, EndPage and EndDoc (success is > 0).
@@ -22,19 +23,19 @@ struct DOCINFO {
 // bands; returning FALSE cancels the job.
 typedef BOOL (*ABORTPROC)(HDC, int);
 
-int SetAbortProc(HDC dc, ABORTPROC procedure);
+PLATFORM_API int SetAbortProc(HDC dc, ABORTPROC procedure);
 // Starts the document (opens the output); returns a job number > 0, or SP_ERROR.
-int StartDoc(HDC dc, const DOCINFO* info);
+PLATFORM_API int StartDoc(HDC dc, const DOCINFO* info);
 // Starts a page; drawing outside a started page does nothing. Returns > 0 on success.
-int StartPage(HDC dc);
+PLATFORM_API int StartPage(HDC dc);
 // Ends the page, then asks the abort procedure whether to go on; when it returns FALSE
 // the job is aborted and EndPage returns SP_APPABORT.
-int EndPage(HDC dc);
+PLATFORM_API int EndPage(HDC dc);
 // Finishes the document (writes or submits it); SP_ERROR after an abort or failure.
-int EndDoc(HDC dc);
+PLATFORM_API int EndDoc(HDC dc);
 // Cancels the job: nothing of it is printed, a PDF file being written is removed.
-int AbortDoc(HDC dc);
+PLATFORM_API int AbortDoc(HDC dc);
 
 // A printer device context that writes a PDF file of A4 pages at 1200 dpi to `path`
 // (UTF-8). Freed by DeleteDC. Null when the path is empty.
-HDC CreatePdfPrinterDC(const char* path);
+PLATFORM_API HDC CreatePdfPrinterDC(const char* path);

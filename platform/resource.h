@@ -3,6 +3,7 @@
 // resource call takes. The layer keeps no resource data of its own.
 #pragma once
 
+#include "platform/export.h"
 #include "platform/types.h"
 
 #include <cstddef>
@@ -24,18 +25,18 @@ struct ResourceSource {
 
 // Registers a deliverable's resources; the source is copied. Returns its instance
 // handle, valid for the process; null when `source` is null.
-HINSTANCE RegisterResourceSource(const ResourceSource* source);
+PLATFORM_API HINSTANCE RegisterResourceSource(const ResourceSource* source);
 
 // Copies string `id` into out, cut to size − 1 bytes at a character boundary and ended
 // by a NUL. Returns the bytes copied; 0 (and an empty text) when there is no such string.
-int LoadString(HINSTANCE instance, UINT id, char* out, int size);
+PLATFORM_API int LoadString(HINSTANCE instance, UINT id, char* out, int size);
 // A new bitmap of bitmap `id` (decoded from PNG; an 8-bit image keeps its colour table),
 // released with DeleteObject. Null when there is no such bitmap or it cannot be decoded.
-HBITMAP LoadBitmap(HINSTANCE instance, UINT id);
+PLATFORM_API HBITMAP LoadBitmap(HINSTANCE instance, UINT id);
 // The dialog template with this id or name; null when there is none. The template
 // belongs to the deliverable.
-const DLGTEMPLATE* FindDialogTemplate(HINSTANCE instance, UINT id);
-const DLGTEMPLATE* FindDialogTemplateByName(HINSTANCE instance, const char* name);
+PLATFORM_API const DLGTEMPLATE* FindDialogTemplate(HINSTANCE instance, UINT id);
+PLATFORM_API const DLGTEMPLATE* FindDialogTemplateByName(HINSTANCE instance, const char* name);
 // An accelerator table made from table `id`, or null when there is none. Tables are
 // made once per instance and id and live for the process.
-HACCEL LoadAccelerators(HINSTANCE instance, UINT id);
+PLATFORM_API HACCEL LoadAccelerators(HINSTANCE instance, UINT id);

@@ -30,20 +30,15 @@ QWidget* OwnerWidget(HWND owner)
     return w != nullptr && w->widget != nullptr ? w->widget->window() : nullptr;
 }
 
-struct ButtonText {
-    const char* text;
-    int id;
-};
-
 // The button id a message box button stands for.
 const char* const kButtonIdProperty = "seamButtonId";
 
-// Buttons of each button set, left to right.
-const ButtonText kOkButtons[] = {{"OK", IDOK}};
-const ButtonText kOkCancelButtons[] = {{"OK", IDOK}, {"Avbryt", IDCANCEL}};
-const ButtonText kYesNoButtons[] = {{"Ja", IDYES}, {"Nei", IDNO}};
+// Buttons of each button set, left to right; their texts are the caller's.
+const int kOkButtons[] = {IDOK};
+const int kOkCancelButtons[] = {IDOK, IDCANCEL};
+const int kYesNoButtons[] = {IDYES, IDNO};
 
-const ButtonText* ButtonsOf(UINT type, int* count)
+const int* ButtonsOf(UINT type, int* count)
 {
     switch (MessageBoxButtons(type)) {
         case MB_OKCANCEL: *count = 2; return kOkCancelButtons;
@@ -140,14 +135,14 @@ QMessageBox* BuildMessageBox(HWND owner, const char* text, const char* caption, 
         box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
     int count = 0;
-    const ButtonText* buttons = ButtonsOf(type, &count);
+    const int* buttons = ButtonsOf(type, &count);
     QPushButton* made[2] = {nullptr, nullptr};
     for (int i = 0; i < count; ++i) {
-        const bool rejects = buttons[i].id == IDCANCEL || buttons[i].id == IDNO;
-        made[i] = box->addButton(QString::fromUtf8(buttons[i].text),
+        const bool rejects = buttons[i] == IDCANCEL || buttons[i] == IDNO;
+        made[i] = box->addButton(QString::fromUtf8(PlatformButtonText(buttons[i])),
                                  rejects ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
-        made[i]->setProperty(kButtonIdProperty, buttons[i].id);
-        if (buttons[i].id == MessageBoxEscapeAnswer(type)) {
+        made[i]->setProperty(kButtonIdProperty, buttons[i]);
+        if (buttons[i] == MessageBoxEscapeAnswer(type)) {
             box->setEscapeButton(made[i]);
         }
     }
@@ -176,9 +171,9 @@ int MessageBoxEscapeAnswer(UINT type)
 bool MessageBoxHasAnswer(UINT type, int answer)
 {
     int count = 0;
-    const ButtonText* buttons = ButtonsOf(type, &count);
+    const int* buttons = ButtonsOf(type, &count);
     for (int i = 0; i < count; ++i) {
-        if (buttons[i].id == answer) {
+        if (buttons[i] == answer) {
             return true;
         }
     }

@@ -4,6 +4,7 @@
 // was asked.
 #pragma once
 
+#include "platform/export.h"
 #include "platform/types.h"
 
 // Message box buttons, icons and default button (combine one of each).
@@ -23,8 +24,9 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 // Shows a modal message box owned by `owner` (may be null) and returns the button
-// pressed (IDOK, IDCANCEL, IDYES, IDNO). Text and caption are UTF-8.
-int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+// pressed (IDOK, IDCANCEL, IDYES, IDNO). Text and caption are UTF-8. Unlike Win32, the
+// button texts are the ones the program gave PlatformInit.
+PLATFORM_API int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
 // ---- Save-as dialog ----------------------------------------------------------
 
@@ -50,7 +52,7 @@ struct OPENFILENAME {
 
 // Runs the modal save-as dialog. TRUE with the chosen absolute path in `file`; FALSE
 // when cancelled or when the path does not fit in `file` (which then keeps its text).
-BOOL GetSaveFileName(OPENFILENAME* request);
+PLATFORM_API BOOL GetSaveFileName(OPENFILENAME* request);
 
 // ---- Print dialog ------------------------------------------------------------
 
@@ -71,11 +73,11 @@ struct PRINTDLG {
 // Runs the modal print dialog. TRUE when the person chose a printer (or a PDF file);
 // with PD_RETURNDC `dc` then holds a printer device context that the caller releases
 // with DeleteDC. FALSE when cancelled; `dc` is null then.
-BOOL PrintDlg(PRINTDLG* request);
+PLATFORM_API BOOL PrintDlg(PRINTDLG* request);
 
 // ---- Starting another program ------------------------------------------------
 
 // Starts `program` (a path, or a name looked up in PATH) with the given arguments,
 // passed as they are: no shell sees them. Does not wait for the program. TRUE when it
 // was started.
-BOOL StartProgram(const char* program, const char* const* args, int argCount);
+PLATFORM_API BOOL StartProgram(const char* program, const char* const* args, int argCount);

@@ -8,6 +8,9 @@
 class QMessageBox;
 class QPrinter;
 
+// The caller's text for a message-box button (IDOK, IDCANCEL, IDYES, IDNO), given at
+// start-up (app.cpp).
+const char* PlatformButtonText(int button);
 // True while a test script runs; the entries then go to the script instead of dialogs.
 bool SeamScriptActive();
 int ScriptedMessageBoxCall(HWND owner, const char* text, const char* caption, UINT type);

@@ -5,6 +5,8 @@
 // (the escape answer of a message box), so a test fails instead of blocking.
 #pragma once
 
+#include "platform/export.h"
+
 #include "platform/seam.h"
 
 #include <string>
@@ -19,9 +21,9 @@ struct MessageBoxRecord {
     bool scripted;
 };
 // The button set, icon and default button of a record's type.
-UINT MessageBoxButtons(UINT type);      // MB_OK, MB_OKCANCEL or MB_YESNO
-UINT MessageBoxIcon(UINT type);         // 0 or an MB_ICON* value
-int MessageBoxDefaultButton(UINT type); // 1 or 2
+PLATFORM_API UINT MessageBoxButtons(UINT type);      // MB_OK, MB_OKCANCEL or MB_YESNO
+PLATFORM_API UINT MessageBoxIcon(UINT type);         // 0 or an MB_ICON* value
+PLATFORM_API int MessageBoxDefaultButton(UINT type); // 1 or 2
 
 struct SaveAsRecord {
     HWND owner;
@@ -53,32 +55,32 @@ struct StartRecord {
 };
 
 // Starts a script: clears every queue and record and counts beeps from 0.
-void SeamScriptBegin();
+PLATFORM_API void SeamScriptBegin();
 // Ends the script; the seam shows real dialogs again. Returns the number of answers
 // that were queued and never used.
-int SeamScriptEnd();
+PLATFORM_API int SeamScriptEnd();
 
 // Queues answers.
 // The message box answer is a button id; one the box does not have is answered as
 // unscripted.
-void ScriptMessageBox(int answer);
+PLATFORM_API void ScriptMessageBox(int answer);
 // The name the person types or picks: relative to the dialog's directory or absolute;
 // the dialog adds the default extension. `confirmOverwrite` answers the question asked
 // when that file exists (false cancels the dialog).
-void ScriptSaveAs(const char* typedName, bool confirmOverwrite = true);
-void ScriptSaveAsCancel();
+PLATFORM_API void ScriptSaveAs(const char* typedName, bool confirmOverwrite = true);
+PLATFORM_API void ScriptSaveAsCancel();
 // The person chooses to print into this PDF file (A4).
-void ScriptPrintToPdf(const char* pdfPath);
-void ScriptPrintCancel();
+PLATFORM_API void ScriptPrintToPdf(const char* pdfPath);
+PLATFORM_API void ScriptPrintCancel();
 // Whether the next program start succeeds; nothing is started either way.
-void ScriptStartProgram(bool started);
+PLATFORM_API void ScriptStartProgram(bool started);
 
 // What was asked, oldest first.
-const std::vector<MessageBoxRecord>& ScriptedMessageBoxes();
-const std::vector<SaveAsRecord>& ScriptedSaveAs();
-const std::vector<PrintRecord>& ScriptedPrints();
-const std::vector<StartRecord>& ScriptedStarts();
+PLATFORM_API const std::vector<MessageBoxRecord>& ScriptedMessageBoxes();
+PLATFORM_API const std::vector<SaveAsRecord>& ScriptedSaveAs();
+PLATFORM_API const std::vector<PrintRecord>& ScriptedPrints();
+PLATFORM_API const std::vector<StartRecord>& ScriptedStarts();
 // One line per call that found no answer (or a wrong one), oldest first.
-const std::vector<std::string>& UnscriptedCalls();
+PLATFORM_API const std::vector<std::string>& UnscriptedCalls();
 // Beeps that sounded (MessageBeep with the warning beep on) since SeamScriptBegin.
-int ScriptedBeepCount();
+PLATFORM_API int ScriptedBeepCount();

@@ -69,12 +69,6 @@ int GetScreenBitsPerPixel(void)
     return screen != nullptr ? screen->depth() : 0;
 }
 
-BOOL IsPaletteDisplay(void)
-{
-    const int bits = GetScreenBitsPerPixel();
-    return bits > 0 && bits <= 8 ? TRUE : FALSE;
-}
-
 BOOL SystemParametersInfo(UINT action, UINT value, void* param, UINT update)
 {
     (void)update;
@@ -176,13 +170,4 @@ int FormatBuildDate(const char* compilerDate, char* out, size_t size)
         }
     }
     return 0;
-}
-
-const char* GetBuildDate(void)
-{
-    static char date[16] = {0};
-    if (date[0] == '\0' && !FormatBuildDate(__DATE__, date, sizeof date)) {
-        std::snprintf(date, sizeof date, "%s", __DATE__);
-    }
-    return date;
 }

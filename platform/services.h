@@ -3,6 +3,7 @@
 // Texts are UTF-8; paths are file-system paths of this machine.
 #pragma once
 
+#include "platform/export.h"
 #include "platform/types.h"
 
 #include <cstddef>
@@ -15,11 +16,9 @@ constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 
 // Width or height of the primary screen in pixels; 0 for an unknown index.
-int GetSystemMetrics(int index);
+PLATFORM_API int GetSystemMetrics(int index);
 // Colour depth of the primary screen in bits per pixel.
-int GetScreenBitsPerPixel(void);
-// True when the screen shows colours through a palette (8 bits per pixel or fewer).
-BOOL IsPaletteDisplay(void);
+PLATFORM_API int GetScreenBitsPerPixel(void);
 
 // ---- System parameters ------------------------------------------------------
 
@@ -36,24 +35,24 @@ constexpr UINT SPIF_SENDCHANGE = 0x0002;
 // SPI_GETWORKAREA: *(RECT*)param = the part of the primary screen not taken by panels.
 // SPI_SETSCREENSAVERRUNNING: accepted and remembered; it changes nothing on this system.
 // Returns FALSE for an unknown action or a missing param where one is needed.
-BOOL SystemParametersInfo(UINT action, UINT value, void* param, UINT update);
+PLATFORM_API BOOL SystemParametersInfo(UINT action, UINT value, void* param, UINT update);
 // Whether the screen-saver-running flag was last set on (for tests and diagnostics).
-BOOL GetScreenSaverRunningFlag(void);
+PLATFORM_API BOOL GetScreenSaverRunningFlag(void);
 
 constexpr UINT MB_BEEP_SIMPLE = 0xFFFFFFFF;
 
 // Sounds the warning beep, unless it is switched off (SPI_SETBEEP). The sound type
 // (an MB_ICON* value or MB_BEEP_SIMPLE) is accepted; every type sounds the same.
-BOOL MessageBeep(UINT type);
+PLATFORM_API BOOL MessageBeep(UINT type);
 
 // ---- High-resolution counter and waits ---------------------------------------
 
 // A monotonic tick count and its ticks per second. Both always succeed.
-BOOL QueryPerformanceCounter(LONGLONG* count);
-BOOL QueryPerformanceFrequency(LONGLONG* frequency);
+PLATFORM_API BOOL QueryPerformanceCounter(LONGLONG* count);
+PLATFORM_API BOOL QueryPerformanceFrequency(LONGLONG* frequency);
 // Blocks the thread for `ms` milliseconds without processing messages; whatever was
 // drawn on windows is shown first, so the wait never hides drawing.
-void Sleep(DWORD ms);
+PLATFORM_API void Sleep(DWORD ms);
 
 // ---- Single-instance lock ----------------------------------------------------
 
@@ -62,7 +61,7 @@ void Sleep(DWORD ms);
 // or the lock file cannot be made; a failed call changes nothing. The lock is released
 // by the system when the process ends in any way, a crash included; started programs
 // do not inherit it. The name is a plain file name (no "/").
-BOOL CreateSingleInstanceLock(const char* name);
+PLATFORM_API BOOL CreateSingleInstanceLock(const char* name);
 
 // ---- Per-user settings store -------------------------------------------------
 // Keys are paths of the form "SOFTWARE\<organisation>\<application>[\<sub key>...]"
@@ -71,7 +70,7 @@ BOOL CreateSingleInstanceLock(const char* name);
 
 struct SettingsKey;
 typedef SettingsKey* HKEY;
-extern HKEY const HKEY_CURRENT_USER;
+PLATFORM_API extern HKEY const HKEY_CURRENT_USER;
 
 constexpr LONG ERROR_SUCCESS = 0;
 constexpr LONG ERROR_FILE_NOT_FOUND = 2;
@@ -89,21 +88,23 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
 // Opens an existing key. ERROR_FILE_NOT_FOUND when it was never created. The key is
 // released with RegCloseKey.
-LONG RegOpenKeyEx(HKEY root, const char* path, DWORD options, DWORD access, HKEY* key);
+PLATFORM_API LONG RegOpenKeyEx(HKEY root, const char* path, DWORD options, DWORD access, HKEY* key);
 // Opens a key, creating it when missing; *disposition (may be null) tells which.
 // The class text is accepted and not kept.
-LONG RegCreateKeyEx(HKEY root, const char* path, DWORD reserved, const char* className,
-                    DWORD options, DWORD access, void* security, HKEY* key, DWORD* disposition);
+PLATFORM_API LONG RegCreateKeyEx(HKEY root, const char* path, DWORD reserved, const char* className,
+                                 DWORD options, DWORD access, void* security, HKEY* key,
+                                 DWORD* disposition);
 // Reads a string value into data (size bytes). On entry *size is the room; on return
 // the length of the value in bytes (a NUL follows when there is room for it). A value
 // that does not fit gives ERROR_MORE_DATA, *size the room needed, and data untouched.
 // A missing value gives ERROR_FILE_NOT_FOUND. type (may be null) receives REG_SZ.
-LONG RegQueryValueEx(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data,
-                     DWORD* size);
-// Writes a string value of exactly `size` bytes (a trailing NUL is not stored).
-LONG RegSetValueEx(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data,
-                   DWORD size);
-LONG RegCloseKey(HKEY key);
+PLATFORM_API LONG RegQueryValueEx(HKEY key, const char* name, DWORD* reserved, DWORD* type,
+                                  BYTE* data, DWORD* size);
+// Writes a string value of exactly `size` bytes (a trailing NUL is not stored). Unlike
+// Win32, every value is a string: `type` must be REG_SZ.
+PLATFORM_API LONG RegSetValueEx(HKEY key, const char* name, DWORD reserved, DWORD type,
+                                const BYTE* data, DWORD size);
+PLATFORM_API LONG RegCloseKey(HKEY key);
 
 // ---- Profile (INI) files -----------------------------------------------------
 // A file name without "/" is placed in the Windows directory below. Sections and keys
@@ -111,25 +112,23 @@ LONG RegCloseKey(HKEY key);
 
 // Copies the value (or `fallback` when the key is missing; null counts as "") into
 // out, cut to size − 1 bytes at a character boundary. Returns the bytes copied.
-DWORD GetPrivateProfileString(const char* section, const char* key, const char* fallback, char* out,
-                              DWORD size, const char* file);
-// The value read as a decimal integer (leading digits), or `fallback` when the key is
-// missing or its value starts with no digit.
-UINT GetPrivateProfileInt(const char* section, const char* key, int fallback, const char* file);
+PLATFORM_API DWORD GetPrivateProfileString(const char* section, const char* key,
+                                           const char* fallback, char* out, DWORD size,
+                                           const char* file);
 // Sets the key, adding section and file as needed; a null value removes the key. The
 // file is replaced whole, so a failed write leaves the previous file.
-BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
-                               const char* file);
+PLATFORM_API BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
+                                            const char* file);
 
 // ---- Directories -------------------------------------------------------------
 
 // The directory of profile files: this application's directory in the user's
 // configuration directory, created when missing. Returns its length, or the room needed
 // (with nothing copied) when size is too small.
-UINT GetWindowsDirectory(char* out, UINT size);
+PLATFORM_API UINT GetWindowsDirectory(char* out, UINT size);
 // The current directory; returns its length, or the room needed when size is too small.
-DWORD GetCurrentDirectory(DWORD size, char* out);
-BOOL SetCurrentDirectory(const char* path);
+PLATFORM_API DWORD GetCurrentDirectory(DWORD size, char* out);
+PLATFORM_API BOOL SetCurrentDirectory(const char* path);
 
 // ---- Files and system errors -------------------------------------------------
 
@@ -137,16 +136,14 @@ BOOL SetCurrentDirectory(const char* path);
 // place, so the target is either the old file or the whole copy, never a part. The new
 // file is readable by the user only. With failIfExists an existing target fails.
 // Copying a file onto itself fails. On failure GetLastError tells why.
-BOOL CopyFile(const char* from, const char* to, BOOL failIfExists);
+PLATFORM_API BOOL CopyFile(const char* from, const char* to, BOOL failIfExists);
 // The system error code of the last failing call of this header on this thread.
-DWORD GetLastError(void);
+PLATFORM_API DWORD GetLastError(void);
 // The system's text for an error code, cut to fit; returns its length.
-DWORD GetSystemErrorText(DWORD code, char* out, DWORD size);
+PLATFORM_API DWORD GetSystemErrorText(DWORD code, char* out, DWORD size);
 
 // ---- Build date --------------------------------------------------------------
 
-// The date this layer was built, "Mmm dd yyyy" (e.g. "Aug 30 2012").
-const char* GetBuildDate(void);
 // Turns a compiler date text ("Aug  3 2012") into "Mmm dd yyyy" ("Aug 03 2012").
 // Returns 0 when the text is not such a date or out is smaller than 12 bytes.
-int FormatBuildDate(const char* compilerDate, char* out, size_t size);
+PLATFORM_API int FormatBuildDate(const char* compilerDate, char* out, size_t size);

@@ -187,15 +187,6 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
     return (DWORD)CopyUtf8(out, size, value.data(), value.size());
 }
 
-UINT GetPrivateProfileInt(const char* section, const char* key, int fallback, const char* file)
-{
-    std::string value;
-    if (!LookUp(section, key, file, &value)) {
-        return (UINT)fallback;
-    }
-    return (UINT)std::strtol(value.c_str(), nullptr, 10);
-}
-
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file)
 {

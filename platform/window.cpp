@@ -160,6 +160,20 @@ void SendDestroyTree(Window* w)
     }
 }
 
+// What a dead window held goes at once: its client images, texts, regions and child list.
+// The record itself stays behind as a small tombstone, so that a stale handle is
+// recognised as dead and its address is never given to a new window.
+void ReleaseWindowContents(Window* w)
+{
+    // A device context still open on the image stops drawing into it first.
+    PlatformReplaceSurface(&w->surface, QImage());
+    w->paintBefore = QImage();
+    w->invalid = QRegion();
+    w->paintArea = QRegion();
+    std::string().swap(w->text);
+    std::vector<Window*>().swap(w->children);
+}
+
 // Frees the records of a window and its children, children first.
 void FreeTree(Window* w)
 {
@@ -184,7 +198,7 @@ void FreeTree(Window* w)
         auto& siblings = w->parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), w), siblings.end());
     }
-    // The record stays allocated so that a stale handle is recognised as dead.
+    ReleaseWindowContents(w);
 }
 
 } // namespace
@@ -340,24 +354,119 @@ ATOM RegisterClass(const WNDCLASS* wc)
     return (ATOM)gWin.classes.size();
 }
 
-BOOL UnregisterClass(const char* className, HINSTANCE)
+// ---- creation and destruction ------------------------------------------------------
+
+namespace
 {
-    WindowClass* c = FindClass(className);
-    if (c == nullptr) {
-        return FALSE;
+
+// ---- creation steps ----------------------------------------------------------------
+
+// The record of a new window: class, styles, text, and its parent or owner.
+Window* NewWindowRecord(WindowClass* cls, DWORD exStyle, const char* windowName, DWORD style,
+                        Window* parent, HMENU menu, HINSTANCE instance)
+{
+    Window* w = new Window();
+    w->alive = true;
+    w->serial = ++gWin.nextSerial;
+    w->cls = cls;
+    w->kind = cls->kind;
+    w->proc = cls->proc;
+    w->style = style;
+    w->exStyle = exStyle;
+    w->instance = instance;
+    w->text = windowName != nullptr ? windowName : "";
+    w->enabled = true;
+    if (style & WS_CHILD) {
+        w->parent = parent;
+        w->id = (int)(intptr_t)menu;
+    } else {
+        w->owner = parent != nullptr ? TopLevelOf(parent) : nullptr;
     }
-    for (Window* w : gWin.windows) {
-        if (w->cls == c) {
-            return FALSE;
-        }
-    }
-    gWin.classes.erase(std::remove(gWin.classes.begin(), gWin.classes.end(), c),
-                       gWin.classes.end());
-    delete c;
-    return TRUE;
+    w->frame = FrameOf(w);
+    return w;
 }
 
-// ---- creation and destruction ------------------------------------------------------
+// The widget behind a new window: a host for registered classes, the control's own widget
+// for control classes, inside the parent's widget for a child.
+void MakeWindowWidget(Window* w)
+{
+    QWidget* parentWidget = w->parent != nullptr ? w->parent->widget : nullptr;
+    if (w->kind == KIND_HOST) {
+        Hosted<QWidget>* h = new Hosted<QWidget>(parentWidget);
+        h->win = w;
+        h->setAttribute(Qt::WA_OpaquePaintEvent);
+        h->setFocusPolicy(Qt::NoFocus);
+        h->setMouseTracking(false);
+        w->widget = h;
+        w->deliver = &Hosted<QWidget>::Deliver;
+    } else {
+        w->widget = CreateControlWidget(w, parentWidget);
+    }
+    w->widget->setProperty(kWindowProperty, QVariant::fromValue<void*>(w));
+}
+
+// What a top-level window's widget needs of the toolkit: its frame flags, title, and its
+// place above its owner.
+void WireTopLevel(Window* w)
+{
+    w->widget->setWindowFlags(TopLevelFlags(w->style, w->exStyle));
+    w->widget->setWindowTitle(QString::fromUtf8(w->text.c_str()));
+    w->widget->setAttribute(Qt::WA_DeleteOnClose, false);
+    // An owned window stays above its owner. It is no toolkit child of the owner, since
+    // disabling the owner during a modal dialog must not disable the dialog too.
+    if (w->owner != nullptr && w->owner->widget != nullptr) {
+        w->widget->winId();
+        w->owner->widget->winId();
+        if (w->widget->windowHandle() != nullptr) {
+            w->widget->windowHandle()->setTransientParent(w->owner->widget->windowHandle());
+        }
+    }
+}
+
+// Joins the window to the window list and its parent's children, adds its own scroll bar
+// and gives it its place, size and a first invalid client area.
+void PlaceNewWindow(Window* w, int x, int y, int width, int height)
+{
+    gWin.windows.push_back(w);
+    if (w->parent != nullptr) {
+        w->parent->children.push_back(w);
+    }
+    if (w->style & WS_VSCROLL) {
+        AttachOwnScrollBar(w);
+    }
+    SetGeometry(w, x, y, width, height, false);
+    w->clientSize = ClientSize(w);
+    if (w->kind == KIND_HOST) {
+        InvalidateRect(w, nullptr, TRUE);
+    }
+}
+
+// WM_CREATE, then WM_SIZE, then the disabled and visible states the styles ask for.
+// False when WM_CREATE refused the window (it is destroyed then) or destroyed it.
+bool SendCreateMessages(Window* w, const CREATESTRUCT& cs)
+{
+    if (SendMessage(w, WM_CREATE, 0, (LPARAM)&cs) == -1) {
+        DestroyWindow(w);
+        return false;
+    }
+    if (!w->alive) {
+        return false;
+    }
+    SendMessage(w, WM_SIZE, SIZE_RESTORED,
+                MAKELPARAM((WORD)w->clientSize.width(), (WORD)w->clientSize.height()));
+    if (w->style & WS_DISABLED) {
+        EnableWindow(w, FALSE);
+    }
+    if (w->style & WS_VISIBLE) {
+        ShowWindow(w, SW_SHOW);
+    } else if (w->widget != nullptr && w->parent != nullptr) {
+        // Hidden on purpose: otherwise the toolkit shows the child with its parent.
+        w->widget->hide();
+    }
+    return true;
+}
+
+} // namespace
 
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                     int x, int y, int width, int height, HWND parentHwnd, HMENU menu,
@@ -378,86 +487,15 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     if ((style & WS_CHILD) && (parent == nullptr || parent->widget == nullptr)) {
         return nullptr;
     }
-    Window* w = new Window();
-    w->alive = true;
-    w->serial = ++gWin.nextSerial;
-    w->cls = cls;
-    w->kind = cls->kind;
-    w->proc = cls->proc;
-    w->style = style;
-    w->exStyle = exStyle;
-    w->instance = instance;
-    w->text = windowName != nullptr ? windowName : "";
-    w->enabled = true;
-    if (style & WS_CHILD) {
-        w->parent = parent;
-        w->id = (int)(intptr_t)menu;
-    } else {
-        w->owner = parent != nullptr ? TopLevelOf(parent) : nullptr;
-    }
-    w->frame = FrameOf(w);
-
-    QWidget* parentWidget = w->parent != nullptr ? w->parent->widget : nullptr;
-    if (w->kind == KIND_HOST) {
-        Hosted<QWidget>* h = new Hosted<QWidget>(parentWidget);
-        h->win = w;
-        h->setAttribute(Qt::WA_OpaquePaintEvent);
-        h->setFocusPolicy(Qt::NoFocus);
-        h->setMouseTracking(false);
-        w->widget = h;
-        w->deliver = &Hosted<QWidget>::Deliver;
-    } else {
-        w->widget = CreateControlWidget(w, parentWidget);
-    }
-    w->widget->setProperty(kWindowProperty, QVariant::fromValue<void*>(w));
+    Window* w = NewWindowRecord(cls, exStyle, windowName, style, parent, menu, instance);
+    MakeWindowWidget(w);
     if (w->parent == nullptr) {
-        w->widget->setWindowFlags(TopLevelFlags(style, exStyle));
-        w->widget->setWindowTitle(QString::fromUtf8(w->text.c_str()));
-        w->widget->setAttribute(Qt::WA_DeleteOnClose, false);
-        // An owned window stays above its owner. It is no toolkit child of the owner, since
-        // disabling the owner during a modal dialog must not disable the dialog too.
-        if (w->owner != nullptr && w->owner->widget != nullptr) {
-            w->widget->winId();
-            w->owner->widget->winId();
-            if (w->widget->windowHandle() != nullptr) {
-                w->widget->windowHandle()->setTransientParent(w->owner->widget->windowHandle());
-            }
-        }
+        WireTopLevel(w);
     }
-    gWin.windows.push_back(w);
-    if (w->parent != nullptr) {
-        w->parent->children.push_back(w);
-    }
-    if (style & WS_VSCROLL) {
-        AttachOwnScrollBar(w);
-    }
-    SetGeometry(w, x, y, width, height, false);
-    w->clientSize = ClientSize(w);
-    if (w->kind == KIND_HOST) {
-        InvalidateRect(w, nullptr, TRUE);
-    }
-
+    PlaceNewWindow(w, x, y, width, height);
     CREATESTRUCT cs = {param, instance, menu,        parentHwnd, height,    width,
                        y,     x,        (LONG)style, windowName, className, exStyle};
-    if (SendMessage(w, WM_CREATE, 0, (LPARAM)&cs) == -1) {
-        DestroyWindow(w);
-        return nullptr;
-    }
-    if (!w->alive) {
-        return nullptr;
-    }
-    SendMessage(w, WM_SIZE, SIZE_RESTORED,
-                MAKELPARAM((WORD)w->clientSize.width(), (WORD)w->clientSize.height()));
-    if (style & WS_DISABLED) {
-        EnableWindow(w, FALSE);
-    }
-    if (style & WS_VISIBLE) {
-        ShowWindow(w, SW_SHOW);
-    } else if (w->widget != nullptr && w->parent != nullptr) {
-        // Hidden on purpose: otherwise the toolkit shows the child with its parent.
-        w->widget->hide();
-    }
-    return w;
+    return SendCreateMessages(w, cs) ? w : nullptr;
 }
 
 HWND CreateWindow(const char* className, const char* windowName, DWORD style, int x, int y,

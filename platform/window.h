@@ -3,6 +3,7 @@
 // plus the window's own border and scroll bar.
 #pragma once
 
+#include "platform/export.h"
 #include "platform/types.h"
 
 typedef uint16_t ATOM;
@@ -28,8 +29,7 @@ constexpr UINT CS_DBLCLKS = 0x0004;
 
 // Registers a class under its name (compared without regard to case). Returns 0 when the
 // name is taken or the record is incomplete.
-ATOM RegisterClass(const WNDCLASS* wc);
-BOOL UnregisterClass(const char* className, HINSTANCE instance);
+PLATFORM_API ATOM RegisterClass(const WNDCLASS* wc);
 
 // Window styles (the high 16 bits; the low 16 bits are the control's own styles).
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -83,17 +83,18 @@ struct CREATESTRUCT {
 // gets its control id through `menu`. WM_CREATE runs before this returns; when it
 // answers -1 the window is destroyed and null returned. A visible window is shown and
 // its whole client area invalidated with erasing.
-HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
-                    int x, int y, int width, int height, HWND parent, HMENU menu,
-                    HINSTANCE instance, void* param);
-HWND CreateWindow(const char* className, const char* windowName, DWORD style, int x, int y,
-                  int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+PLATFORM_API HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName,
+                                 DWORD style, int x, int y, int width, int height, HWND parent,
+                                 HMENU menu, HINSTANCE instance, void* param);
+PLATFORM_API HWND CreateWindow(const char* className, const char* windowName, DWORD style, int x,
+                               int y, int width, int height, HWND parent, HMENU menu,
+                               HINSTANCE instance, void* param);
 // Destroys the windows it owns, then sends WM_DESTROY to the window and then to its
 // children, and frees them all. The handle is invalid afterwards; calls with an invalid
 // handle do nothing and fail. FALSE for an invalid handle.
-BOOL DestroyWindow(HWND hwnd);
+PLATFORM_API BOOL DestroyWindow(HWND hwnd);
 // TRUE while `hwnd` names a window that has not been destroyed.
-BOOL IsWindow(HWND hwnd);
+PLATFORM_API BOOL IsWindow(HWND hwnd);
 
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;
@@ -102,16 +103,16 @@ constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOW = 1;
 constexpr int SW_SHOWNA = 3;
 // Shows or hides; returns TRUE when the window was visible before.
-BOOL ShowWindow(HWND hwnd, int command);
+PLATFORM_API BOOL ShowWindow(HWND hwnd, int command);
 // TRUE when the window and all its parents are shown.
-BOOL IsWindowVisible(HWND hwnd);
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+PLATFORM_API BOOL IsWindowVisible(HWND hwnd);
+PLATFORM_API BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 
 // SetWindowPos: where in the sibling order, and what to leave alone.
-extern const HWND HWND_TOP;
-extern const HWND HWND_BOTTOM;
-extern const HWND HWND_TOPMOST;
-extern const HWND HWND_NOTOPMOST;
+PLATFORM_API extern const HWND HWND_TOP;
+PLATFORM_API extern const HWND HWND_BOTTOM;
+PLATFORM_API extern const HWND HWND_TOPMOST;
+PLATFORM_API extern const HWND HWND_NOTOPMOST;
 constexpr UINT SWP_NOSIZE = 0x0002;
 constexpr UINT SWP_NOMOVE = 0x0001;
 constexpr UINT SWP_NOZORDER = 0x0004;
@@ -119,34 +120,34 @@ constexpr UINT SWP_NOREDRAW = 0x0010;
 constexpr UINT SWP_NOACTIVATE = 0x0008;
 constexpr UINT SWP_SHOWWINDOW = 0x0020;
 constexpr UINT SWP_HIDEWINDOW = 0x0040;
-BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+PLATFORM_API BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height,
+                               UINT flags);
 // The window's outer rectangle in screen pixels.
-BOOL GetWindowRect(HWND hwnd, RECT* rect);
+PLATFORM_API BOOL GetWindowRect(HWND hwnd, RECT* rect);
 // The client area: (0, 0) to its width and height.
-BOOL GetClientRect(HWND hwnd, RECT* rect);
-BOOL ClientToScreen(HWND hwnd, POINT* point);
-BOOL ScreenToClient(HWND hwnd, POINT* point);
+PLATFORM_API BOOL GetClientRect(HWND hwnd, RECT* rect);
+PLATFORM_API BOOL ScreenToClient(HWND hwnd, POINT* point);
 // A window that stands for the whole primary screen (its rectangle is the screen's).
-HWND GetDesktopWindow();
+PLATFORM_API HWND GetDesktopWindow();
 // The parent of a child window, the owner of a top-level window, or null.
-HWND GetParent(HWND hwnd);
+PLATFORM_API HWND GetParent(HWND hwnd);
 // The top-level window that is active, or null.
-HWND GetActiveWindow();
-HWND GetForegroundWindow();
-BOOL SetForegroundWindow(HWND hwnd);
+PLATFORM_API HWND GetActiveWindow();
+PLATFORM_API HWND GetForegroundWindow();
+PLATFORM_API BOOL SetForegroundWindow(HWND hwnd);
 
 // Window text (UTF-8). GetWindowText copies at most size − 1 bytes, never cutting a
 // character, adds a NUL and returns the bytes copied.
-BOOL SetWindowText(HWND hwnd, const char* text);
-int GetWindowText(HWND hwnd, char* out, int size);
-int GetWindowTextLength(HWND hwnd);
+PLATFORM_API BOOL SetWindowText(HWND hwnd, const char* text);
+PLATFORM_API int GetWindowText(HWND hwnd, char* out, int size);
+PLATFORM_API int GetWindowTextLength(HWND hwnd);
 
 // Keyboard focus. SetFocus returns the window that had it (null if none or invalid).
-HWND SetFocus(HWND hwnd);
-HWND GetFocus();
+PLATFORM_API HWND SetFocus(HWND hwnd);
+PLATFORM_API HWND GetFocus();
 // Enables or disables input; returns TRUE when the window was disabled before.
-BOOL EnableWindow(HWND hwnd, BOOL enable);
-BOOL IsWindowEnabled(HWND hwnd);
+PLATFORM_API BOOL EnableWindow(HWND hwnd, BOOL enable);
+PLATFORM_API BOOL IsWindowEnabled(HWND hwnd);
 
 // Per-window and per-class values.
 constexpr int GWLP_WNDPROC = 1;
@@ -159,12 +160,13 @@ constexpr int DWLP_USER = 7; // a dialog's own value slot
 // Returns the previous value. Replacing GWLP_WNDPROC subclasses the window: the new
 // procedure receives every message and passes on what it does not handle with
 // CallWindowProc(previous, ...).
-LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
-LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
-LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+PLATFORM_API LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
+PLATFORM_API LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
+PLATFORM_API LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam,
+                                    LPARAM lParam);
 // The default handling of a message: WM_PAINT validates, WM_CLOSE destroys, Alt+F4
 // closes, WM_SETTEXT/WM_GETTEXT keep the text, WM_SETFONT/WM_GETFONT keep the font.
-LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+PLATFORM_API LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 constexpr int GCLP_HBRBACKGROUND = 1;
 constexpr int GCLP_HCURSOR = 2;
@@ -172,11 +174,11 @@ constexpr int GCLP_HICON = 3;
 constexpr int GCLP_WNDPROC = 4;
 // Changes a value of the window's class (so of every window of that class): a new
 // background brush is used by the next erase. Returns the previous value.
-LONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value);
-LONG_PTR GetClassLongPtr(HWND hwnd, int index);
+PLATFORM_API LONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value);
+PLATFORM_API LONG_PTR GetClassLongPtr(HWND hwnd, int index);
 
 // Cursors: the standard arrow is the only one and is what every window shows.
-extern const char* const IDC_ARROW;
-HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+PLATFORM_API extern const char* const IDC_ARROW;
+PLATFORM_API HCURSOR LoadCursor(HINSTANCE instance, const char* name);
 // Icons from a deliverable's resources are accepted and not shown; returns a token.
-HICON LoadIcon(HINSTANCE instance, UINT id);
+PLATFORM_API HICON LoadIcon(HINSTANCE instance, UINT id);

@@ -113,6 +113,8 @@ const std::vector<Window*>& AllWindows();
 // The top left of the client area inside the widget, and its size.
 QPoint ClientOrigin(const Window* w);
 QSize ClientSize(const Window* w);
+// Client pixels of a window to screen pixels.
+BOOL ClientToScreen(HWND hwnd, POINT* point);
 // Lays out the own scroll bar and resizes the retained image after a size change;
 // sends WM_SIZE when the client size changed.
 void RelayoutClient(Window* w, bool notify);
@@ -156,12 +158,18 @@ Qt::KeyboardModifiers CurrentKeyModifiers();
 
 // Offers a key to the keyboard hooks; true when one swallowed it.
 bool CallKeyboardHooks(WPARAM virtualKey, LPARAM flags);
+// Offers a message to the message-filter hooks with this code; TRUE when one swallowed it.
+BOOL CallMsgFilter(MSG* msg, int code);
 
 // ---- dialog.cpp ---------------------------------------------------------------------
 
 // The modal dialog whose loop runs innermost, or null.
 Window* InnermostModalDialog();
 LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The next (or previous) visible, enabled tab stop after `control` (null: the first).
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+// The default handling of a dialog message when the dialog procedure returns FALSE.
+LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- controls.cpp -------------------------------------------------------------------
 

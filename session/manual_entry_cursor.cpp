@@ -1,5 +1,5 @@
 // The entry grid's cursor: two 8-bit work bitmaps with the session colours, one that
-// captures an item's boxes and one in which the recoloured boxes are put together.
+// captures an item's boxes and one that receives them recoloured.
 #include <cstring>
 
 #include "platform/gdi.h"
@@ -19,8 +19,8 @@ struct WorkBitmap {
     HGDIOBJ previous;
 };
 
-// The two work bitmaps: `result` is filled and receives the kept pixels, `capture`
-// holds the area as it was on the device.
+// The two work bitmaps: `capture` holds the area as it was on the device, `result` the
+// same pixels with the background recoloured.
 struct EntryCursorState {
     WorkBitmap result;
     WorkBitmap capture;
@@ -97,48 +97,17 @@ void ShowEntryCursor(HDC dc, int x, int y, int on)
     if (GetBitmapPixels(capture, kEntryRowWidth, kEntryRowHeight, pixels) == 0) {
         return;
     }
+    // Only the boxes' background takes the cursor colour; every other pixel (frames,
+    // digits, crosses, and whatever lies beside the boxes) stays as it was.
     const COLORREF reference = pixels[kReferenceY * kEntryRowWidth + kReferenceX];
-    FillSolid(result, 0, 0, kEntryRowWidth, kEntryRowHeight,
-              on ? kColourCursorYellow : kColourWhite);
-    // Every pixel that is not background (frames, digits, crosses, and whatever lies
-    // beside the boxes) is copied as it was. They are copied in rectangles, each grown
-    // right and then down over kept pixels not yet copied, so that a frame's column
-    // or a digit's stroke goes in one copy.
-    bool kept[kEntryRowHeight][kEntryRowWidth];
-    for (int row = 0; row < kEntryRowHeight; row++) {
-        for (int column = 0; column < kEntryRowWidth; column++) {
-            kept[row][column] = pixels[row * kEntryRowWidth + column] != reference;
+    const COLORREF colour = on ? kColourCursorYellow : kColourWhite;
+    for (COLORREF& pixel : pixels) {
+        if (pixel == reference) {
+            pixel = colour;
         }
     }
-    for (int row = 0; row < kEntryRowHeight; row++) {
-        for (int column = 0; column < kEntryRowWidth; column++) {
-            if (!kept[row][column]) {
-                continue;
-            }
-            int right = column + 1;
-            while (right < kEntryRowWidth && kept[row][right]) {
-                right++;
-            }
-            int bottom = row + 1;
-            while (bottom < kEntryRowHeight) {
-                int c = column;
-                while (c < right && kept[bottom][c]) {
-                    c++;
-                }
-                if (c < right) {
-                    break;
-                }
-                bottom++;
-            }
-            for (int r = row; r < bottom; r++) {
-                for (int c = column; c < right; c++) {
-                    kept[r][c] = false; // copied now
-                }
-            }
-            BitBlt(result, column, row, right - column, bottom - row, capture, column, row,
-                   SRCCOPY);
-            column = right - 1;
-        }
+    if (SetBitmapPixels(result, kEntryRowWidth, kEntryRowHeight, pixels) == 0) {
+        return;
     }
     BitBlt(dc, x, y, kEntryRowWidth, kEntryRowHeight, result, 0, 0, SRCCOPY);
 }

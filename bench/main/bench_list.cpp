@@ -11,6 +11,7 @@
 #include "database/statement.h"
 #include "main/program.h"
 #include "platform/app.h"
+#include "resources/identity.h"
 #include "platform/controls.h"
 #include "platform/message.h"
 #include "platform/seam_script.h"
@@ -112,7 +113,7 @@ BENCHMARK(BM_FillPreviousTestsList)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 
 int main(int argc, char** argv)
 {
-    if (!PlatformInit(&argc, argv)) {
+    if (!PlatformInit(&argc, argv, &kTolvaneIdentity)) {
         fprintf(stderr, "no display (set QT_QPA_PLATFORM=offscreen)\n");
         return 1;
     }

@@ -3,6 +3,7 @@
 // straight with QPainter on a QImage, the yardstick. Target: the layer costs at most
 // 1.5 times the yardstick; compare the two figures of one run.
 #include "platform/app.h"
+#include "resources/identity.h"
 #include "platform/gdi.h"
 #include "platform/gdi_guard.h"
 
@@ -242,7 +243,7 @@ BENCHMARK(BM_ComposeThroughLayer)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (!PlatformInit(&argc, argv)) {
+    if (!PlatformInit(&argc, argv, &kTolvaneIdentity)) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);

@@ -25,6 +25,7 @@
 #include "database/records.h"
 #include "database/statement.h"
 #include "platform/app.h"
+#include "resources/identity.h"
 #include "platform/dialog.h"
 #include "platform/message.h"
 #include "platform/paint.h"
@@ -265,7 +266,7 @@ int MakeDatabase(const std::string& dir)
 
 int main(int argc, char** argv)
 {
-    if (!PlatformInit(&argc, argv)) {
+    if (!PlatformInit(&argc, argv, &kTolvaneIdentity)) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);

@@ -24,6 +24,7 @@
 #include "database/records.h"
 #include "database/statement.h"
 #include "platform/app.h"
+#include "resources/identity.h"
 #include "platform/dialog.h"
 #include "platform/message.h"
 #include "platform/paint.h"
@@ -214,7 +215,7 @@ int MakeDatabase(const std::string& dir)
 
 int main(int argc, char** argv)
 {
-    if (!PlatformInit(&argc, argv)) {
+    if (!PlatformInit(&argc, argv, &kTolvaneIdentity)) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);

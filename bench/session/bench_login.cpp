@@ -15,6 +15,7 @@
 #include "database/statement.h"
 #include "database/users.h"
 #include "platform/app.h"
+#include "resources/identity.h"
 #include "platform/seam_script.h"
 
 static const char kUser[] = "anna";
@@ -78,7 +79,7 @@ BENCHMARK(BM_LoginCheck)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (!PlatformInit(&argc, argv) || sodium_init() < 0) {
+    if (!PlatformInit(&argc, argv, &kTolvaneIdentity) || sodium_init() < 0) {
         return 1;
     }
     // A database message would otherwise wait for a person.

@@ -1,6 +1,7 @@
 // Test entry for tests that use the windowing layer: the environment, then the
 // application object.
 #include "platform/app.h"
+#include "resources/identity.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ int main(int argc, char** argv)
 {
     PrepareTestEnvironment();
     testing::InitGoogleTest(&argc, argv);
-    if (!PlatformInit(&argc, argv)) {
+    if (!PlatformInit(&argc, argv, &kTolvaneIdentity)) {
         return 1;
     }
     int rc = RUN_ALL_TESTS();

@@ -4,11 +4,12 @@
 
 #include "main/program.h"
 #include "platform/app.h"
+#include "resources/identity.h"
 #include "platform/seam_script.h"
 
 int main(int argc, char** argv)
 {
-    if (!PlatformInit(&argc, argv)) {
+    if (!PlatformInit(&argc, argv, &kTolvaneIdentity)) {
         return 2;
     }
     DoRegisterProgramResources();

@@ -220,8 +220,7 @@ TEST_F(Controls, ListBoxExtendsAndAddsToTheSelection)
 {
     HWND list = Make(WC_LISTBOX, "", LBS_EXTENDEDSEL | LBS_NOTIFY | WS_BORDER, 9);
     for (const char* s : {"Arne", "Berit", "Cecilie", "Dag", "Eli"}) {
-        LRESULT i = SendMessage(list, LB_ADDSTRING, 0, (LPARAM)s);
-        SendMessage(list, LB_SETITEMDATA, i, 100 + i);
+        SendMessage(list, LB_ADDSTRING, 0, (LPARAM)s);
     }
     EXPECT_TRUE(gNotes.empty());
     QListWidget* w = static_cast<QListWidget*>(list->widget);
@@ -240,10 +239,6 @@ TEST_F(Controls, ListBoxExtendsAndAddsToTheSelection)
     click(4, Qt::ShiftModifier);
     EXPECT_EQ(selected(), (std::vector<int>{3, 4}));
     EXPECT_EQ(SendMessage(list, LB_GETSELCOUNT, 0, 0), 2);
-    EXPECT_EQ(SendMessage(list, LB_GETITEMDATA, 4, 0), 104);
-    char text[16];
-    EXPECT_EQ(SendMessage(list, LB_GETTEXT, 2, (LPARAM)text), 7);
-    EXPECT_STREQ(text, "Cecilie");
     EXPECT_FALSE(CodesFrom(9).empty());
     EXPECT_EQ(CodesFrom(9).front(), LBN_SELCHANGE);
 }

@@ -5,6 +5,7 @@
 #include "platform/gdi_internal.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,31 @@ TEST(Fonts, ExtentsAddUpAndCountBytesOfUtf8)
     SIZE empty = {1, 1};
     GetTextExtentPoint32(canvas.dc, "", 0, &empty);
     EXPECT_EQ(empty.cx, 0);
+}
+
+// Widths are kept per font and text: measuring the same texts again, in fonts taken in turn
+// and as prefixes of each other, gives every time what the font itself measures.
+TEST(Fonts, KeptWidthsBelongToTheirFontAndText)
+{
+    Canvas canvas(10, 10);
+    const char* text = "Ikke i det hele tatt, bare litt";
+    HFONT fonts[] = {Font(-12, 0, "Arial"), Font(-20, FW_BOLD, "Arial"),
+                     Font(-12, 0, "Times New Roman")};
+    for (int round = 0; round < 2; ++round) {
+        for (HFONT font : fonts) {
+            ScopedSelectObject selected(canvas.dc, font);
+            QFontMetrics metrics(PlatformFontOf(font));
+            for (int count : {4, 11, (int)std::strlen(text)}) {
+                SCOPED_TRACE(count);
+                SIZE size = {};
+                ASSERT_TRUE(GetTextExtentPoint32(canvas.dc, text, count, &size));
+                EXPECT_EQ(size.cx, metrics.horizontalAdvance(QString::fromUtf8(text, count)));
+            }
+        }
+    }
+    for (HFONT font : fonts) {
+        DeleteObject(font);
+    }
 }
 
 TEST(Fonts, AlignmentPlacesTheTextWhereAsked)

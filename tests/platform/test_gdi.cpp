@@ -310,12 +310,6 @@ TEST(GdiBitmaps, EightBitColourTableReachesTheBitmapAndItsCopies)
     EXPECT_EQ(GetPixel(screen.dc, 4, 16), grey);
     EXPECT_EQ(GetPixel(screen.dc, 98, 2), WHITE);
 
-    // Changing the table recolours the pixels that use the entry.
-    RGBQUAD blue = {255, 0, 0, 0};
-    ASSERT_EQ(SetDIBColorTable(work.dc, 210, 1, &blue), 1u);
-    EXPECT_EQ(GetPixel(work.dc, 0, 0), BLUE);
-    EXPECT_EQ(GetPixel(work.dc, 3, 14), grey);
-
     // The bulk read gives what GetPixel gives, also for pixels drawn since the last read,
     // and refuses an area larger than the bitmap.
     SetPixel(work.dc, 96, 19, RGB(250, 250, 10));
@@ -330,6 +324,57 @@ TEST(GdiBitmaps, EightBitColourTableReachesTheBitmapAndItsCopies)
     EXPECT_EQ(GetBitmapPixels(work.dc, 98, 20, pixels), 0);
     ASSERT_EQ(GetBitmapPixels(screen.dc, 10, 10, pixels), 100);
     EXPECT_EQ(pixels[2 * 10 + 1], RGB(255, 255, 0));
+}
+
+// The bulk write gives each pixel what SetPixel would: exact colours in a true-colour
+// bitmap, the nearest table colour in an 8-bit one; drawing before and after it through the
+// same device context lands in order, and an area larger than the bitmap is refused.
+TEST(GdiBitmaps, BulkWriteIsWhatSetPixelWouldDo)
+{
+    struct Case {
+        const char* name;
+        bool indexed;
+    };
+    const Case cases[] = {{"true colour", false}, {"8-bit table", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BITMAPINFO info = GreyTable(6, 3);
+        ScopedMemoryDC bulk(nullptr);
+        ScopedMemoryDC single(nullptr);
+        ScopedSelectObject bulkBitmap(bulk.dc,
+                                      c.indexed ? CreateDIBSection(bulk.dc, &info, DIB_RGB_COLORS)
+                                                : CreateCompatibleBitmap(bulk.dc, 6, 3),
+                                      true);
+        ScopedSelectObject singleBitmap(single.dc,
+                                        c.indexed
+                                            ? CreateDIBSection(single.dc, &info, DIB_RGB_COLORS)
+                                            : CreateCompatibleBitmap(single.dc, 6, 3),
+                                        true);
+        // A drawing first, so the device context's painter runs when the write comes.
+        RECT all = {0, 0, 6, 3};
+        FillRect(bulk.dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+        COLORREF pixels[3 * 6];
+        for (int i = 0; i < 3 * 6; ++i) {
+            pixels[i] = RGB(40 * i % 256, 250 - 13 * i, i % 2 == 0 ? 10 : 240);
+            SetPixel(single.dc, i % 6, i / 6, pixels[i]);
+        }
+        ASSERT_EQ(SetBitmapPixels(bulk.dc, 6, 3, pixels), 18);
+        for (int i = 0; i < 3 * 6; ++i) {
+            ASSERT_EQ(GetPixel(bulk.dc, i % 6, i / 6), GetPixel(single.dc, i % 6, i / 6)) << i;
+        }
+        if (!c.indexed) {
+            EXPECT_EQ(GetPixel(bulk.dc, 5, 2), pixels[17]);
+        }
+        // A drawing after the write covers it.
+        SetPixel(bulk.dc, 0, 0, RGB(255, 255, 255));
+        EXPECT_EQ(GetPixel(bulk.dc, 0, 0), RGB(255, 255, 255));
+        EXPECT_EQ(SetBitmapPixels(bulk.dc, 7, 3, pixels), 0);
+        EXPECT_EQ(SetBitmapPixels(bulk.dc, 6, 3, nullptr), 0);
+    }
+    // A memory device context without a bitmap of its own has no pixels to write.
+    ScopedMemoryDC bare(nullptr);
+    COLORREF one = RGB(1, 2, 3);
+    EXPECT_EQ(SetBitmapPixels(bare.dc, 1, 1, &one), 0);
 }
 
 TEST(GdiBitmaps, LoadedIndexedImagesKeepTheirTable)
@@ -408,18 +453,13 @@ TEST(GdiMapping, IsotropicScaleTakesTheSmallerAxisBothWays)
         EXPECT_EQ(p.x, c.logical.x);
         EXPECT_EQ(p.y, c.logical.y);
     }
-    POINT back = {800, 600};
-    LPtoDP(dc.dc, &back, 1);
-    EXPECT_EQ(back.x, 9583);
-    EXPECT_EQ(back.y, 7187);
 
-    // Origins shift; in text mode extents are ignored.
+    // In text mode the extents are ignored.
     SetMapMode(dc.dc, MM_TEXT);
-    SetViewportOrgEx(dc.dc, 10, -20, nullptr);
-    POINT q = {15, 0};
+    POINT q = {15, -20};
     DPtoLP(dc.dc, &q, 1);
-    EXPECT_EQ(q.x, 5);
-    EXPECT_EQ(q.y, 20);
+    EXPECT_EQ(q.x, 15);
+    EXPECT_EQ(q.y, -20);
 }
 
 TEST(GdiObjects, SelectReturnsThePreviousAndGuardsRestoreIt)
@@ -487,6 +527,76 @@ TEST(GdiObjects, PalettesKeepTheirEntries)
     EXPECT_EQ(GetPaletteEntries((HPALETTE)palette.object, 0, 256, entries), 256u);
     EXPECT_EQ(entries[200].peRed, 200);
     EXPECT_EQ(entries[200].peGreen, 55);
+}
+
+// Released handles stay refused: each row releases one handle and then uses it again.
+TEST(GdiHandles, ReleasedHandlesAreRefusedAndNeverNameANewObject)
+{
+    // A pen deleted twice: the second delete fails, and the slot it had, reused by a
+    // new pen, is not reached through the old handle.
+    HPEN pen = CreatePen(PS_SOLID, 1, RED);
+    ASSERT_NE(pen, nullptr);
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_FALSE(DeleteObject(pen));
+    HPEN next = CreatePen(PS_SOLID, 1, BLUE);
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, pen);
+    EXPECT_FALSE(DeleteObject(pen));
+    Canvas canvas(4, 1);
+    EXPECT_EQ(SelectObject(canvas.dc, pen), nullptr);
+    // The new pen is untouched by all that: it selects and draws.
+    EXPECT_NE(SelectObject(canvas.dc, next), nullptr);
+    MoveToEx(canvas.dc, 0, 0, nullptr);
+    LineTo(canvas.dc, 2, 0);
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 0), BLUE);
+    SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+    EXPECT_TRUE(DeleteObject(next));
+
+    // A font whose deletion waited for its device context is gone once deselected: the
+    // handle SelectObject handed back is refused from then on.
+    HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    HGDIOBJ systemFont = SelectObject(canvas.dc, font);
+    EXPECT_TRUE(DeleteObject(font));
+    EXPECT_EQ(SelectObject(canvas.dc, systemFont), font);
+    EXPECT_EQ(SelectObject(canvas.dc, font), nullptr);
+    EXPECT_FALSE(DeleteObject(font));
+
+    // A bitmap deleted while selected stays drawable until its device context goes.
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(memory, 2, 2);
+    SelectObject(memory, bitmap);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    SetPixel(memory, 1, 1, RED);
+    EXPECT_EQ(GetPixel(memory, 1, 1), RED);
+    EXPECT_TRUE(DeleteDC(memory));
+    EXPECT_FALSE(DeleteObject(bitmap));
+
+    // A device context deleted twice, and used after the delete.
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_FALSE(DeleteDC(dc));
+    EXPECT_EQ(SetTextColor(dc, RED), CLR_INVALID);
+    EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), 0);
+    HDC reused = CreateCompatibleDC(nullptr);
+    EXPECT_NE(reused, dc);
+    EXPECT_FALSE(DeleteDC(dc));
+    EXPECT_EQ(GetDeviceCaps(reused, TECHNOLOGY), DT_RASDISPLAY);
+    EXPECT_TRUE(DeleteDC(reused));
+}
+
+TEST(GdiHandles, HandlesOfOneKindAreNotTakenForTheOther)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBRUSH brush = CreateSolidBrush(RED);
+    // The same table holds both kinds: a device context is no drawing object and a
+    // brush no device context, whatever their slots.
+    EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(dc)));
+    EXPECT_FALSE(DeleteDC(reinterpret_cast<HDC>(brush)));
+    EXPECT_EQ(SelectObject(reinterpret_cast<HDC>(brush), brush), nullptr);
+    // A made-up handle is refused as well.
+    EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(uintptr_t{0x12345})));
+    EXPECT_TRUE(DeleteObject(brush));
+    EXPECT_TRUE(DeleteDC(dc));
 }
 
 TEST(GdiCaps, DisplayDevicesAndScreen)

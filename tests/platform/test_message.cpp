@@ -193,7 +193,6 @@ TEST_F(Loop, AcceleratorsTurnKeysIntoCommandsBeforeAnyoneElseSeesThem)
               (std::vector<std::string>{"user 1", "end 1", "sysdown 18", "command 63/1",
                                         "command 103/1", "down 16", "down 27", "char 27",
                                         "sysdown 18", "command 109/1", "down 78", "char 110"}));
-    DestroyAcceleratorTable(accel);
     DestroyWindow(button);
 }
 

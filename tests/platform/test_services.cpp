@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -276,19 +275,6 @@ TEST_F(ProfileFile, ShortBufferCutsAtACharacterBoundary)
     }
 }
 
-TEST_F(ProfileFile, IntegersWithDefault)
-{
-    WriteText(Path("test.ini"), "[S]\nA=42\nB= 7x\nC=abc\n");
-    const struct {
-        const char* key;
-        UINT expected;
-    } cases[] = {{"A", 42}, {"B", 7}, {"C", 0}, {"Missing", 99}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        EXPECT_EQ(c.expected, GetPrivateProfileInt("S", c.key, 99, "test.ini"));
-    }
-}
-
 // ---- Settings store ----------------------------------------------------------
 
 TEST(SettingsStore, StringValueRoundTripInTheUsersConfigurationDirectory)
@@ -494,16 +480,10 @@ TEST(SystemParameters, BeepAndScreenSaverFlagsAndWorkArea)
     EXPECT_LE(area.right, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_LE(area.bottom, GetSystemMetrics(SM_CYSCREEN));
     EXPECT_GE(GetScreenBitsPerPixel(), 16);
-    EXPECT_EQ(FALSE, IsPaletteDisplay());
 }
 
 TEST(BuildDate, MonthDayYear)
 {
-    EXPECT_TRUE(QRegularExpression("^(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                                   "(0[1-9]|[12][0-9]|3[01]) [0-9]{4}$")
-                    .match(QString::fromLatin1(GetBuildDate()))
-                    .hasMatch())
-        << GetBuildDate();
     const struct {
         const char* compiler;
         const char* expected; // null: refused

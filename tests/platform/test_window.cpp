@@ -448,3 +448,38 @@ TEST(Window, PaintingChangesOnlyTheInvalidArea)
     EXPECT_EQ(PixelOf(w, 50, 90), RGB(0, 0, 255));
     DestroyWindow(w);
 }
+
+// A destroyed window keeps only its tombstone: the client image, the text and the child
+// list go at once, not when the process ends. A window device context left open across
+// the destruction and the widget's deferred deletion draws nothing and is released safely.
+TEST(Window, ADestroyedWindowReleasesItsImageTextAndChildrenAtOnce)
+{
+    static HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    Register("PaintClass2", DefWindowProc, white);
+    HWND top = CreateWindowEx(0, "PaintClass2", "a title", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
+                              nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowEx(0, "PaintClass2", "child", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200,
+                                top, (HMENU)5, nullptr, nullptr);
+    Pump();
+    ASSERT_FALSE(top->surface.isNull());
+    ASSERT_EQ(top->children.size(), 1u);
+    HDC open = GetDC(child);
+    ASSERT_TRUE(DestroyWindow(top));
+    for (HWND h : {top, child}) {
+        EXPECT_FALSE(IsWindow(h));
+        EXPECT_TRUE(h->surface.isNull());
+        EXPECT_TRUE(h->paintBefore.isNull());
+        EXPECT_TRUE(h->text.empty());
+        EXPECT_TRUE(h->children.empty());
+    }
+    // The widgets go in the event loop; the open device context outlives them.
+    Pump();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT r = {0, 0, 10, 10};
+    FillRect(open, &r, red);
+    EXPECT_EQ(GetPixel(open, 1, 1), CLR_INVALID);
+    ReleaseDC(child, open);
+    DeleteObject(red);
+    EXPECT_EQ(GetWindowTextLength(top), 0);
+}
