@@ -15,6 +15,7 @@
 #include "platform/keys.h"
 #include "platform/paint.h"
 #include "platform/window.h"
+#include "platform/window_frame_internal.h"
 #include "platform/window_internal.h"
 
 #include <QCoreApplication>
@@ -426,7 +427,9 @@ bool RouteWidgetEvent(Window* w, QWidget* widget, QEvent* e)
         case QEvent::Close:
             if (w->parent == nullptr) {
                 e->ignore();
-                SendMessage(w, WM_CLOSE, 0, 0);
+                if (AcceptsCloseRequest(w)) {
+                    SendMessage(w, WM_CLOSE, 0, 0);
+                }
                 return true;
             }
             return false;
@@ -453,6 +456,7 @@ void AfterWidgetEvent(Window* w, QWidget*, QEvent* e)
             SendMessage(w, WM_KILLFOCUS, (WPARAM)GetFocus(), 0);
             break;
         case QEvent::Resize: RelayoutClient(w, true); break;
+        case QEvent::WindowActivate: PassActivationToModal(w); break;
         case QEvent::Show:
             if (w->kind == KIND_HOST) {
                 WakeMessageLoop();

@@ -1,0 +1,27 @@
+// The window-manager side of top-level windows, for window.cpp and message.cpp: fixed
+// sizes, close requests and activation while a modal dialog runs. Only files inside
+// platform/ include this header.
+#pragma once
+
+#include <Qt>
+
+#include "platform/types.h"
+
+struct Window;
+
+// The toolkit's window flags for a top-level window's styles: a caption gives a title
+// bar with the system menu, minimize and maximize buttons the styles name; no caption
+// gives no decorations at all.
+Qt::WindowFlags FrameFlagsOf(DWORD style, DWORD exStyle);
+// Gives a top-level window its outer size. One without a sizing border (WS_THICKFRAME)
+// gets that size as its fixed size, so the window manager offers neither resizing nor
+// maximizing; in the full-screen state the size is kept for when the window leaves it.
+void ResizeTopLevel(Window* w, int width, int height);
+// Whether a close request from the window manager goes on to the window as WM_CLOSE: a
+// disabled window (an owner while its modal dialog runs) refuses it, as its close box
+// does nothing on the original platform.
+bool AcceptsCloseRequest(const Window* w);
+// A disabled top-level window that the window system made active (a click on it where no
+// window manager runs) hands the activation on to the modal dialog that runs above it,
+// so the dialog keeps the keyboard.
+void PassActivationToModal(Window* w);
