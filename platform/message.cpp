@@ -458,6 +458,7 @@ void AfterWidgetEvent(Window* w, QWidget*, QEvent* e)
         case QEvent::Resize: RelayoutClient(w, true); break;
         case QEvent::WindowActivate: PassActivationToModal(w); break;
         case QEvent::Show:
+            MakeTransientForOwner(w);
             if (w->kind == KIND_HOST) {
                 WakeMessageLoop();
             }

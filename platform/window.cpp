@@ -389,7 +389,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     }
     w->widget->setProperty(kWindowProperty, QVariant::fromValue<void*>(w));
     if (w->parent == nullptr) {
-        w->widget->setWindowFlags(FrameFlagsOf(style, exStyle));
+        w->widget->setWindowFlags(FrameFlagsOf(style, exStyle, w->owner != nullptr));
         w->widget->setWindowTitle(QString::fromUtf8(w->text.c_str()));
         w->widget->setAttribute(Qt::WA_DeleteOnClose, false);
         // An owned window stays above its owner. It is no toolkit child of the owner, since

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -48,9 +49,10 @@ void ApplySize(Window* w, QSize size)
 
 } // namespace
 
-Qt::WindowFlags FrameFlagsOf(DWORD style, DWORD exStyle)
+Qt::WindowFlags FrameFlagsOf(DWORD style, DWORD exStyle, bool owned)
 {
-    Qt::WindowFlags flags = Qt::Window;
+    // Only a dialog's native window names the window it is transient for.
+    Qt::WindowFlags flags = owned ? Qt::Dialog : Qt::Window;
     if (!(style & WS_CAPTION)) {
         flags |= Qt::FramelessWindowHint;
     } else {
@@ -84,6 +86,25 @@ void ResizeTopLevel(Window* w, int width, int height)
 bool AcceptsCloseRequest(const Window* w)
 {
     return w->enabled;
+}
+
+void MakeTransientForOwner(Window* w)
+{
+    if (w->parent != nullptr || w->owner == nullptr || w->widget == nullptr ||
+        w->owner->widget == nullptr) {
+        return;
+    }
+    QWindow* own = w->widget->windowHandle();
+    QWindow* owner = w->owner->widget->windowHandle();
+    if (own == nullptr || owner == nullptr) {
+        w->widget->winId();
+        w->owner->widget->winId();
+        own = w->widget->windowHandle();
+        owner = w->owner->widget->windowHandle();
+    }
+    if (own != nullptr && own->transientParent() != owner) {
+        own->setTransientParent(owner);
+    }
 }
 
 void PassActivationToModal(Window* w)

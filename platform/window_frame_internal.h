@@ -11,8 +11,8 @@ struct Window;
 
 // The toolkit's window flags for a top-level window's styles: a caption gives a title
 // bar with the system menu, minimize and maximize buttons the styles name; no caption
-// gives no decorations at all.
-Qt::WindowFlags FrameFlagsOf(DWORD style, DWORD exStyle);
+// gives no decorations at all. An owned window is a dialog to the window manager.
+Qt::WindowFlags FrameFlagsOf(DWORD style, DWORD exStyle, bool owned);
 // Gives a top-level window its outer size. One without a sizing border (WS_THICKFRAME)
 // gets that size as its fixed size, so the window manager offers neither resizing nor
 // maximizing; in the full-screen state the size is kept for when the window leaves it.
@@ -21,6 +21,10 @@ void ResizeTopLevel(Window* w, int width, int height);
 // disabled window (an owner while its modal dialog runs) refuses it, as its close box
 // does nothing on the original platform.
 bool AcceptsCloseRequest(const Window* w);
+// Before a top-level window with an owner is mapped: it is transient for its owner, so
+// the window manager keeps it above the owner and gives it the keyboard. Said again at
+// every showing, since changing a window flag makes the toolkit a new native window.
+void MakeTransientForOwner(Window* w);
 // A disabled top-level window that the window system made active (a click on it where no
 // window manager runs) hands the activation on to the modal dialog that runs above it,
 // so the dialog keeps the keyboard.
