@@ -11,6 +11,7 @@
 #include "platform/paint.h"
 #include "platform/seam.h"
 #include "platform/window.h"
+#include "platform/window_frame.h"
 #include "resources/dialogs_main.h"
 
 constexpr int kDialogWidth = 400;
@@ -116,8 +117,13 @@ void DoContinueForm()
         gForm.painting = 0;
         InvalidateRect(main, nullptr, TRUE);
         MoveWindow(main, 0, 0, gProgram.screenWidth, gProgram.screenHeight, TRUE);
+        // Without its title bar the test person cannot leave the test through it.
+        SetWindowFullScreen(main, TRUE);
     }
     const int finished = DoCallModule(mode, 0);
+    if (mode == 1) {
+        SetWindowFullScreen(main, FALSE);
+    }
     if (finished != 0) {
         gForm.painting = 1;
         CloseBackgroundForm();

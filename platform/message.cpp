@@ -15,6 +15,7 @@
 #include "platform/keys.h"
 #include "platform/paint.h"
 #include "platform/window.h"
+#include "platform/window_frame_internal.h"
 #include "platform/window_internal.h"
 
 #include <QCoreApplication>
@@ -66,6 +67,7 @@ struct MessageState {
     QObject* pump;
     unsigned serial;
     Window* focus;
+    bool discarding; // DiscardPendingInput drops the presses the toolkit delivers
 };
 MessageState gMsg = {};
 
@@ -253,6 +255,34 @@ bool RouteWheel(Window* w, QWheelEvent* e)
     return true;
 }
 
+// A key press, button press or wheel turn: what DiscardPendingInput drops.
+bool IsPressEvent(const QEvent* e)
+{
+    switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel: return true;
+        default: return false;
+    }
+}
+
+bool IsPressMessage(UINT message)
+{
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_CHAR:
+        case WM_SYSCHAR:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_MOUSEWHEEL: return true;
+        default: return false;
+    }
+}
+
 // Shows a host window: its border and its retained client image.
 void PaintHost(Window* w, QWidget* widget)
 {
@@ -359,6 +389,10 @@ bool RouteWidgetEvent(Window* w, QWidget* widget, QEvent* e)
     if (!w->alive) {
         return false;
     }
+    if (gMsg.discarding && IsPressEvent(e)) {
+        e->accept();
+        return true;
+    }
     // A disabled window (an owner while its modal dialog runs) gets no input: the
     // toolkit's own handling drops it.
     if (!widget->isEnabled() && (dynamic_cast<QInputEvent*>(e) != nullptr)) {
@@ -393,7 +427,9 @@ bool RouteWidgetEvent(Window* w, QWidget* widget, QEvent* e)
         case QEvent::Close:
             if (w->parent == nullptr) {
                 e->ignore();
-                SendMessage(w, WM_CLOSE, 0, 0);
+                if (AcceptsCloseRequest(w)) {
+                    SendMessage(w, WM_CLOSE, 0, 0);
+                }
                 return true;
             }
             return false;
@@ -420,7 +456,9 @@ void AfterWidgetEvent(Window* w, QWidget*, QEvent* e)
             SendMessage(w, WM_KILLFOCUS, (WPARAM)GetFocus(), 0);
             break;
         case QEvent::Resize: RelayoutClient(w, true); break;
+        case QEvent::WindowActivate: PassActivationToModal(w); break;
         case QEvent::Show:
+            MakeTransientForOwner(w);
             if (w->kind == KIND_HOST) {
                 WakeMessageLoop();
             }
@@ -559,6 +597,30 @@ LRESULT DispatchMessage(const MSG* msg)
         ValidateRect(w, nullptr);
     }
     return r;
+}
+
+void DiscardPendingInput()
+{
+    if (qApp == nullptr) {
+        return;
+    }
+    // Marked as waiting so that the pump dispatches nothing while the toolkit delivers;
+    // twice, since the window system's events reach the queue in one round and the
+    // widgets in the next.
+    bool saved = gMsg.waiting;
+    gMsg.waiting = true;
+    gMsg.discarding = true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    gMsg.discarding = false;
+    gMsg.waiting = saved;
+    auto& q = gMsg.queue;
+    q.erase(std::remove_if(q.begin(), q.end(),
+                           [](const QueuedMessage& m) { return IsPressMessage(m.msg.message); }),
+            q.end());
+    if (!q.empty()) {
+        WakeMessageLoop();
+    }
 }
 
 void PostQuitMessage(int exitCode)

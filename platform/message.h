@@ -95,3 +95,9 @@ PLATFORM_API BOOL TranslateMessage(const MSG* msg);
 PLATFORM_API LRESULT DispatchMessage(const MSG* msg);
 // Makes the next GetMessage, once the queue is empty, return 0 with this exit code.
 PLATFORM_API void PostQuitMessage(int exitCode);
+// Throws away the key presses and clicks that have arrived and are not handled yet, both
+// those queued and those the toolkit still holds; key and button releases still come.
+// No Win32 call of this name: it stands for removing the input range with PeekMessage.
+// A wait that blocks the thread ends with it, so nothing typed meanwhile acts on a page
+// that is about to change.
+PLATFORM_API void DiscardPendingInput();

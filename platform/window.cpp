@@ -7,6 +7,7 @@
 #include "platform/keys.h"
 #include "platform/message.h"
 #include "platform/paint.h"
+#include "platform/window_frame_internal.h"
 #include "platform/window_internal.h"
 
 #include <QApplication>
@@ -94,29 +95,6 @@ int FrameOf(const Window* w)
     return frame;
 }
 
-Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle)
-{
-    Qt::WindowFlags flags = Qt::Window;
-    if (!(style & WS_CAPTION)) {
-        flags |= Qt::FramelessWindowHint;
-    } else {
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (style & WS_SYSMENU) {
-            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        }
-        if (style & WS_MINIMIZEBOX) {
-            flags |= Qt::WindowMinimizeButtonHint;
-        }
-        if (style & WS_MAXIMIZEBOX) {
-            flags |= Qt::WindowMaximizeButtonHint;
-        }
-    }
-    if (exStyle & WS_EX_TOPMOST) {
-        flags |= Qt::WindowStaysOnTopHint;
-    }
-    return flags;
-}
-
 void SetGeometry(Window* w, int x, int y, int cx, int cy, bool notify = true)
 {
     if (w->kind == KIND_COMBOBOX) {
@@ -130,7 +108,7 @@ void SetGeometry(Window* w, int x, int y, int cx, int cy, bool notify = true)
             w->widget->move(x, y);
         }
         if (cx != CW_USEDEFAULT && cy != CW_USEDEFAULT) {
-            w->widget->resize(std::max(cx, 1), std::max(cy, 1));
+            ResizeTopLevel(w, cx, cy);
         }
     }
     RelayoutClient(w, notify);
@@ -409,7 +387,7 @@ void MakeWindowWidget(Window* w)
 // place above its owner.
 void WireTopLevel(Window* w)
 {
-    w->widget->setWindowFlags(TopLevelFlags(w->style, w->exStyle));
+    w->widget->setWindowFlags(FrameFlagsOf(w->style, w->exStyle, w->owner != nullptr));
     w->widget->setWindowTitle(QString::fromUtf8(w->text.c_str()));
     w->widget->setAttribute(Qt::WA_DeleteOnClose, false);
     // An owned window stays above its owner. It is no toolkit child of the owner, since

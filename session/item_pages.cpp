@@ -265,6 +265,11 @@ void ClickItemPages(int x, int y)
         ClickNavigation(y);
         return;
     }
+    // An answer belongs to the item the person saw: while another item is about to be
+    // shown, a click or key queued behind the last answer is not for the item on screen.
+    if (gSession.requestedItem != gSession.currentItem) {
+        return;
+    }
     int k = HitAnswer(x, y);
     if (k >= 0) {
         AnswerCurrentItem(k);

@@ -68,6 +68,8 @@ void SessionWait(int ms)
     do {
         QueryPerformanceCounter(&now);
     } while ((now - start) * 1000 / frequency < ms);
+    // What was typed or clicked meanwhile was meant for the page before the wait.
+    DiscardPendingInput();
 }
 
 void HideSessionButtons()

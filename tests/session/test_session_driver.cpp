@@ -2,8 +2,10 @@
 #include "test_session_driver.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,6 +24,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
+#include "platform/hooks.h"
 #include "platform/message.h"
 #include "platform/paint.h"
 #include "platform/seam_script.h"
@@ -132,6 +135,39 @@ int RunSteps(const std::function<int()>& open, const std::vector<SessionStep>& s
     gDriver.run = 0;
     DestroyWindow(gDriver.window);
     return result;
+}
+
+bool PumpUntil(HWND dialog, const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // The driver's own step message waits until the pumping is over.
+    std::vector<MSG> held;
+    bool met = false;
+    for (;;) {
+        MSG msg;
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.hwnd == gDriver.window) {
+                held.push_back(msg);
+            } else if (!CallMsgFilter(&msg, MSGF_DIALOGBOX) && !IsDialogMessage(dialog, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+            continue;
+        }
+        if (done()) {
+            met = true;
+            break;
+        }
+        if (clock.elapsed() > timeoutMs) {
+            break;
+        }
+        QThread::msleep(1);
+    }
+    for (const MSG& m : held) {
+        PostMessage(m.hwnd, m.message, m.wParam, m.lParam);
+    }
+    return met;
 }
 
 void ClickAt(HWND window, int x, int y)

@@ -24,6 +24,12 @@ typedef std::function<void(HWND top)> SessionStep;
 // dialog still open after the last step is ended with kSessionStuck (and fails).
 int RunSteps(const std::function<int()>& open, const std::vector<SessionStep>& steps);
 
+// Runs the loop of `dialog` from inside a step, as its modal loop would (filter hooks,
+// dialog manager, dispatch, paints), until `done` holds and nothing is left to handle,
+// or `timeoutMs` has passed. True when `done` held. For input that arrives from outside
+// the thread (another thread or process typing).
+bool PumpUntil(HWND dialog, const std::function<bool()>& done, int timeoutMs);
+
 // A left click at client point (x, y) of `window`.
 void ClickAt(HWND window, int x, int y);
 // A key typed on the widget that has the focus (or `window` when none has it).
