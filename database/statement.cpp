@@ -10,58 +10,14 @@
 #include "database/fault.h"
 #include "database/text.h"
 
-struct DbFaultState {
-    int countdown;        // statements until the injected one; 0 = none
-    char containing[256]; // inject into every statement whose text holds this
-};
-
-static DbFaultState gDbFault;
-static DbCallCounts gDbCounts;
-
 // The driver rejects this text on every engine: the table does not exist.
 static const char kRejectedStatement[] = "SELECT FAULT FROM TOLVANE_INJECTED_FAULT";
-
-void DoSetDBFault(int nth, const char* containing)
-{
-    gDbFault.countdown = nth > 0 ? nth : 0;
-    gDbFault.containing[0] = '\0';
-    if (containing) {
-        DoCopyText(gDbFault.containing, sizeof gDbFault.containing, containing,
-                   sizeof gDbFault.containing);
-    }
-}
-
-void DoClearDBFault()
-{
-    DoSetDBFault(0, nullptr);
-}
-
-DbCallCounts DoGetDBCallCounts()
-{
-    return gDbCounts;
-}
-
-void DoResetDBCallCounts()
-{
-    memset(&gDbCounts, 0, sizeof gDbCounts);
-}
 
 // The text that goes to the driver for `sql`: itself, or the rejected statement when a
 // fault is due. Every statement passes here exactly once, at its first call.
 static const char* StatementText(const char* sql)
 {
-    int inject = 0;
-    if (gDbFault.countdown > 0 && --gDbFault.countdown == 0) {
-        inject = 1;
-    }
-    if (gDbFault.containing[0] && strstr(sql, gDbFault.containing)) {
-        inject = 1;
-    }
-    if (inject) {
-        ++gDbCounts.faultsInjected;
-        return kRejectedStatement;
-    }
-    return sql;
+    return DbFaultDue(kDBFaultStatement, sql) ? kRejectedStatement : sql;
 }
 
 int DbSucceeded(SQLRETURN rc, int noDataIsSuccess)
@@ -96,7 +52,7 @@ int DbCommitUnlessInTransaction()
     if (gDbConnection.inTransaction) {
         return 1;
     }
-    if (!DbSucceeded(SQLTransact(gDbConnection.env, gDbConnection.dbc, SQL_COMMIT), 0)) {
+    if (!DbSucceeded(DbTransact(SQL_COMMIT), 0)) {
         DoShowDBError(SQL_NULL_HSTMT);
         return 0;
     }
@@ -201,6 +157,11 @@ SQLHSTMT DoOpenBoundQuery(const char* sql, const DbParam* params, int paramCount
 SQLRETURN DoFetchRow(SQLHSTMT stmt)
 {
     ++gDbCounts.fetches;
+    if (DbFaultDue(kDBFaultFetch, nullptr)) {
+        // A fetch on a closed cursor: the driver manager refuses it with a diagnostic
+        // on the statement, as a fetch that fails part-way through the rows would.
+        SQLFreeStmt(stmt, SQL_CLOSE);
+    }
     return SQLFetch(stmt);
 }
 

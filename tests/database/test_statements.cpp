@@ -12,6 +12,7 @@
 #include "database/users.h"
 #include "platform/seam_script.h"
 
+#include <cstring>
 #include <functional>
 
 // Each operation's first call fails: exactly one message (the driver's own), nothing
@@ -167,6 +168,92 @@ TEST_P(DbTest, FailingScriptIsRolledBack)
     EXPECT_EQ(TakeShown().size(), 1u);
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM EXTRA_A"), -999);
     EXPECT_EQ(TakeShown().size(), 1u); // the table is not there
+}
+
+// Each kind of call can be made to fail, with a diagnostic of the driver manager or the
+// driver: one message that is not empty, the failure value, and nothing stored.
+TEST_P(DbTest, EveryCallKindCanFail)
+{
+    PersonRecord person = {};
+    ResultRecord result = {};
+    memset(result.answers, '1', 91);
+    struct Case {
+        const char* name;
+        int kind;
+        std::function<int()> run;
+    };
+    const Case cases[] = {
+        {"fetch", kDBFaultFetch, [&] { return DoReadPD(100, &person); }},
+        {"commit of a store", kDBFaultCommit,
+         [&] {
+             PersonRecord p = {};
+             strcpy(p.NAME, "Kari");
+             return DoStoreNewResult(&p, &result);
+         }},
+        {"commit after a query", kDBFaultCommit,
+         [&] { return CheckUserPassword("anna", "secret") == 9 ? 1 : 0; }},
+        {"connect", kDBFaultConnect, [&] { return DoConnectDB(connect_.c_str()); }},
+    };
+    Exec("INSERT INTO PERSONALDATA (ID, NAME, SEX) VALUES (100, 'Per', 1)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DoResetDBCallCounts();
+        DoSetDBCallFault(c.kind, 1, 0);
+        EXPECT_EQ(c.run(), 0);
+        DoClearDBFault();
+        EXPECT_EQ(DoGetDBCallCounts().faultsInjected, 1);
+        std::vector<std::string> shown = TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0], "");
+        if (DoGetDBConnection() == SQL_NULL_HDBC) {
+            Reconnect();
+        }
+        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 1);
+        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 0);
+        EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), 0);
+    }
+}
+
+// A rollback that fails is tried again: the transaction is undone, not committed by
+// the return to auto-commit, and the one message is the first failure's.
+TEST_P(DbTest, FailedRollbackNeverCommits)
+{
+    PersonRecord p = {};
+    strcpy(p.NAME, "Kari");
+    ResultRecord r = {};
+    memset(r.answers, '1', 91);
+    DoSetDBCallFault(kDBFaultStatement, 3, 1); // the person insert, then its rollback
+    EXPECT_EQ(DoStoreNewResult(&p, &r), 0);
+    EXPECT_EQ(DoGetDBCallCounts().faultsInjected, 2);
+    EXPECT_EQ(TakeShown().size(), 1u);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 0);
+    EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), 0);
+}
+
+// Transactions do not nest: the inner begin is refused with a programming-error
+// message, and the outer transaction ends in a rollback instead of a commit of half.
+TEST_P(DbTest, NestedTransactionIsRefused)
+{
+    ASSERT_EQ(DoBeginTransaction(), 1);
+    Exec("UPDATE IDCOUNTER SET IDNOW = 5");
+    EXPECT_EQ(DoBeginTransaction(), 0);
+    std::vector<std::string> shown = TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("Programming error"), std::string::npos);
+    EXPECT_EQ(DoEndTransaction(1), 0);
+    EXPECT_EQ(TakeShown().size(), 0u);
+    EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), 0);
+    // A store inside an open transaction stores nothing.
+    PersonRecord p = {};
+    ResultRecord r = {};
+    memset(r.answers, '1', 91);
+    ASSERT_EQ(DoBeginTransaction(), 1);
+    EXPECT_EQ(DoStoreNewResult(&p, &r), 0);
+    EXPECT_EQ(DoEndTransaction(1), 0);
+    EXPECT_EQ(TakeShown().size(), 1u);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 0);
+    // The connection works normally afterwards.
+    EXPECT_EQ(DoStoreNewResult(&p, &r), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DbTest, testing::Values(Driver::SQLite, Driver::PostgreSQL),
