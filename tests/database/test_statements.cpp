@@ -8,6 +8,7 @@
 #include "database/fault.h"
 #include "database/norms.h"
 #include "database/records.h"
+#include "database/sql_script.h"
 #include "database/statement.h"
 #include "database/users.h"
 #include "platform/seam_script.h"
@@ -152,6 +153,31 @@ TEST_P(DbTest, EveryStatementIsReleased)
     DbCallCounts counts = DoGetDBCallCounts();
     EXPECT_EQ(counts.statementsAllocated, 80);
     EXPECT_EQ(counts.statementsReleased, 80);
+}
+
+// The script splitter ends a statement only at a ";" outside quotes, and a "--" only
+// starts a comment outside them.
+TEST(SqlScript, SplitsAtSemicolonsOutsideQuotes)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> statements;
+    };
+    const Case cases[] = {
+        {"CREATE TABLE A (X INTEGER);\nINSERT INTO A VALUES (1);\n",
+         {"CREATE TABLE A (X INTEGER)", "INSERT INTO A VALUES (1)"}},
+        {"INSERT INTO T VALUES ('a;b');", {"INSERT INTO T VALUES ('a;b')"}},
+        {"INSERT INTO T VALUES ('it''s; -- no comment');",
+         {"INSERT INTO T VALUES ('it''s; -- no comment')"}},
+        {"-- only a comment; still a comment\n  ;\n;", {}},
+        {"SELECT 1 -- the rest; of the line\n;SELECT 2", {"SELECT 1", "SELECT 2"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> statements;
+        DoSplitSqlText(c.text, &statements);
+        EXPECT_EQ(statements, c.statements) << c.text;
+    }
 }
 
 // A script that fails part-way changes nothing.
