@@ -22,6 +22,7 @@
 
 #include "database/connection.h"
 #include "database/records.h"
+#include "database/sql_script.h"
 #include "database/statement.h"
 #include "platform/app.h"
 #include "resources/identity.h"
