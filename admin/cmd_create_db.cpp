@@ -1,6 +1,8 @@
 // create-db: makes the delivered database: the schema, the sample norms of both norm
 // tables, the counter row and optionally a first user, all in one transaction. The
-// embedded SQLite file is created readable by its owner only and never overwritten.
+// embedded SQLite file is built under a temporary name beside its place, readable by
+// its owner only, and put in its place only when complete; an existing file is never
+// overwritten.
 #include "admin/admin.h"
 
 #include <fcntl.h>
@@ -17,9 +19,9 @@
 
 #include "admin/norm_file.h"
 #include "admin/password_input.h"
-#include "admin/sql_script.h"
 #include "database/connection.h"
 #include "database/settings.h"
+#include "database/sql_script.h"
 #include "database/users.h"
 
 namespace
@@ -30,134 +32,229 @@ const AdminCommandText kCreateDbText = {
     "Makes the database in DIR (default: the current directory): the tables, the sample\n"
     "norm tables (synthetic, not for clinical use) and the person counter at 0. Without a\n"
     "settings file (tolvane-db.conf) in DIR this is the file DIR/TOLVANE.mdb, created\n"
-    "readable by its owner only; an existing file is never overwritten. With a settings\n"
-    "file for a PostgreSQL server the tables are made in the configured database, which\n"
-    "must not hold them yet. --user adds a first user; the password is asked for as\n"
-    "add-user asks for it.\n"};
+    "readable by its owner only and put in its place only when complete; an existing file\n"
+    "is never overwritten. With a settings file for a PostgreSQL server the tables are\n"
+    "made in the configured database, which must not hold them yet. --user adds a first\n"
+    "user; the password is asked for as add-user asks for it.\n"};
 
-// The steps inside the one transaction. 1 all done; 0 after a message.
-int FillDatabase(const std::vector<NormFileRow>& zadov, const std::vector<NormFileRow>& normer,
-                 const char* user, const char* password)
+// What the command was asked for, and what it is made from.
+struct CreateRequest {
+    const char* user; // the first user, or null
+    int fromStdin;
+    char dir[PATH_MAX];
+    int kind;         // kDBKindSQLite or kDBKindPostgreSQL
+    std::string file; // SQLite: the database file
+    std::vector<NormFileRow> zadov;
+    std::vector<NormFileRow> normer;
+    char password[kPasswordInputBytes];
+};
+
+// Reads the arguments into `request`. -1 to go on, else the exit code.
+int ReadRequest(int argc, char** argv, CreateRequest* request)
 {
-    return AdminRunSqlText(kEmbeddedSchema) &&
-           DoStoreNormRows("NORMER_ZADOV", &kNorskNormRules, zadov) &&
-           DoStoreNormRows("NORMER", &kDanskNormRules, normer) &&
-           (user == nullptr || DoAddUser(user, password));
-}
-
-// Creates the empty database file at `path` with mode 0600, failing when any file is
-// there already. 1 created; 0 after AdminFail.
-int CreateOwnerOnlyFile(const char* path)
-{
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        if (errno == EEXIST) {
-            AdminFail("%s exists already; it is not overwritten", path);
-        } else {
-            AdminFail("cannot create %s: %s", path, std::strerror(errno));
-        }
-        return 0;
-    }
-    // The umask may only have taken bits away; the mode is exactly owner read and write.
-    int ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    int saved = errno;
-    close(fd);
-    if (!ok) {
-        unlink(path);
-        AdminFail("cannot set the mode of %s: %s", path, std::strerror(saved));
-    }
-    return ok;
-}
-
-// Removes a database file this run created and could not finish, with its journal.
-void RemoveUnfinishedFile(const char* path)
-{
-    unlink(path);
-    std::string journal = std::string(path) + "-journal";
-    unlink(journal.c_str());
-}
-
-} // namespace
-
-int DoCreateDbCommand(int argc, char** argv)
-{
-    const char* user = nullptr;
-    int fromStdin = 0;
-    const AdminOption options[] = {{"--user", &user, nullptr}, {"--stdin", nullptr, &fromStdin}};
+    const AdminOption options[] = {{"--user", &request->user, nullptr},
+                                   {"--stdin", nullptr, &request->fromStdin}};
     const char* dirArg = nullptr;
     int count = 0;
     int end = AdminReadArguments(&kCreateDbText, argc, argv, options, 2, &dirArg, 0, 1, &count);
     if (end >= 0) {
         return end;
     }
-    if (user == nullptr && fromStdin) {
+    if (request->user == nullptr && request->fromStdin) {
         return AdminUsageError(kCreateDbText.usage, "--stdin reads the password for --user");
     }
-    if (user != nullptr && !AdminCheckUserName(kCreateDbText.usage, user, &end)) {
+    if (request->user != nullptr && !AdminCheckUserName(kCreateDbText.usage, request->user, &end)) {
         return end;
     }
-    // The embedded tables were checked when they were made; a build that broke them must
-    // not deliver a database.
-    std::vector<NormFileRow> zadov;
-    std::vector<NormFileRow> normer;
-    std::string error;
-    if (!DoReadNormFile(kEmbeddedNorms, "norms-sample.tsv", &kNorskNormRules, &zadov, &error) ||
-        !DoReadNormFile(kEmbeddedNormer, "normer-sample.tsv", &kDanskNormRules, &normer, &error)) {
-        return AdminFail("the embedded sample norms are broken: %s", error.c_str());
-    }
-    char dir[PATH_MAX];
-    if (realpath(dirArg != nullptr ? dirArg : ".", dir) == nullptr) {
+    if (realpath(dirArg != nullptr ? dirArg : ".", request->dir) == nullptr) {
         return AdminFail("no directory %s: %s", dirArg != nullptr ? dirArg : ".",
                          std::strerror(errno));
     }
-    DbSettings settings;
-    if (!DoReadDBSettings(dir, &settings)) {
-        return AdminFail("cannot read the settings of %s", dir);
-    }
-    int kind = settings.kind;
-    std::string file = settings.file;
-    DoWipeDBSettings(&settings);
+    return -1;
+}
 
-    char password[kPasswordInputBytes] = {0};
-    if (user != nullptr && !AdminReadNewPassword(user, fromStdin, password)) {
-        return kExitFailure;
+// The embedded tables were checked when they were made; a build that broke them must
+// not deliver a database. 1, or 0 after AdminFail.
+int ReadEmbeddedNorms(CreateRequest* request)
+{
+    std::string error;
+    if (!DoReadNormFile(kEmbeddedNorms, "norms-sample.tsv", &kNorskNormRules, &request->zadov,
+                        &error) ||
+        !DoReadNormFile(kEmbeddedNormer, "normer-sample.tsv", &kDanskNormRules, &request->normer,
+                        &error)) {
+        AdminFail("the embedded sample norms are broken: %s", error.c_str());
+        return 0;
     }
-    int opened;
-    if (kind == kDBKindSQLite) {
-        char connect[kConnectStringBytes];
-        opened = CreateOwnerOnlyFile(file.c_str());
-        if (opened && (!DoSQLiteConnectString(file.c_str(), 0, connect, sizeof connect) ||
-                       !DoConnectDB(connect))) {
-            RemoveUnfinishedFile(file.c_str());
-            AdminFail("cannot open the new database %s", file.c_str());
-            opened = 0;
+    return 1;
+}
+
+// Which database the settings of the directory name. 1, or 0 after AdminFail.
+int ReadTarget(CreateRequest* request)
+{
+    DbSettings settings;
+    if (!DoReadDBSettings(request->dir, &settings)) {
+        AdminFail("cannot read the settings of %s", request->dir);
+        return 0;
+    }
+    request->kind = settings.kind;
+    request->file = settings.file;
+    DoWipeDBSettings(&settings);
+    return 1;
+}
+
+// Fills the open database in one transaction: the tables, both norm tables and the
+// first user. 1 committed; 0 after a message, nothing kept.
+int FillDatabase(const CreateRequest* request)
+{
+    if (!DoBeginTransaction()) {
+        return 0;
+    }
+    int filled = DoRunSqlText(kEmbeddedSchema) &&
+                 DoStoreNormRows("NORMER_ZADOV", &kNorskNormRules, request->zadov) &&
+                 DoStoreNormRows("NORMER", &kDanskNormRules, request->normer) &&
+                 (request->user == nullptr || DoAddUser(request->user, request->password));
+    return DoEndTransaction(filled) && filled;
+}
+
+// Removes a database file this run made and could not finish, with its journal.
+void RemoveUnfinishedFile(const std::string& path)
+{
+    unlink(path.c_str());
+    unlink((path + "-journal").c_str());
+}
+
+// Makes an empty file readable by its owner only beside `target`, under a name of its
+// own, into `temp`. 1, or 0 after AdminFail.
+int MakeTemporaryFile(const std::string& target, std::string* temp)
+{
+    *temp = target + ".new-XXXXXX";
+    int fd = mkostemp(&(*temp)[0], O_CLOEXEC);
+    if (fd < 0) {
+        AdminFail("cannot create a file beside %s: %s", target.c_str(), std::strerror(errno));
+        return 0;
+    }
+    // The mode is exactly owner read and write, whatever the umask.
+    int ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    int saved = errno;
+    close(fd);
+    if (!ok) {
+        unlink(temp->c_str());
+        AdminFail("cannot set the mode of %s: %s", temp->c_str(), std::strerror(saved));
+    }
+    return ok;
+}
+
+// Flushes the file at `path` to the disk. 1, or 0 with errno set.
+int SyncFile(const std::string& path, int flags)
+{
+    int fd = open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        return 0;
+    }
+    int ok = fsync(fd) == 0;
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return ok;
+}
+
+// Puts the complete file `temp` in its place `target`, in one step and only when no
+// file is there. 1, or 0 after AdminFail (`temp` is left for the caller to remove).
+int PutInPlace(const std::string& temp, const std::string& target, const char* dir)
+{
+    if (!SyncFile(temp, O_RDONLY)) {
+        AdminFail("cannot write %s: %s", temp.c_str(), std::strerror(errno));
+        return 0;
+    }
+    // link() refuses an existing target, also one that appeared during the build.
+    if (link(temp.c_str(), target.c_str()) != 0) {
+        if (errno == EEXIST) {
+            AdminFail("%s exists already; it is not overwritten", target.c_str());
+        } else {
+            AdminFail("cannot create %s: %s", target.c_str(), std::strerror(errno));
         }
-    } else {
-        opened = DoOpenDatabase(dir);
-        if (!opened) {
-            AdminFail("cannot connect to the database configured in %s", dir);
-        }
+        return 0;
     }
-    if (!opened) {
-        sodium_memzero(password, sizeof password);
-        return kExitFailure;
+    unlink(temp.c_str());
+    SyncFile(dir, O_RDONLY | O_DIRECTORY);
+    return 1;
+}
+
+// The embedded SQLite database: built beside its place and put there when complete,
+// so an interrupted run leaves no file under the database's name. 1, or 0 after
+// AdminFail.
+int MakeSQLiteDatabase(const CreateRequest* request)
+{
+    const std::string& target = request->file;
+    if (access(target.c_str(), F_OK) == 0) {
+        AdminFail("%s exists already; it is not overwritten", target.c_str());
+        return 0;
     }
-    int filled = DoBeginTransaction() && FillDatabase(zadov, normer, user, password);
-    sodium_memzero(password, sizeof password);
-    int committed = filled && DoEndTransaction(1);
-    if (!filled) {
-        DoEndTransaction(0);
+    std::string temp;
+    if (!MakeTemporaryFile(target, &temp)) {
+        return 0;
     }
+    char connect[kConnectStringBytes];
+    if (!DoSQLiteConnectString(temp.c_str(), 0, connect, sizeof connect) || !DoConnectDB(connect)) {
+        RemoveUnfinishedFile(temp);
+        AdminFail("cannot open the new database %s", temp.c_str());
+        return 0;
+    }
+    int filled = FillDatabase(request);
     AdminCloseDatabase();
-    if (!committed) {
-        if (kind == kDBKindSQLite) {
-            RemoveUnfinishedFile(file.c_str());
-            return AdminFail("cannot make the database %s; no file was left", file.c_str());
-        }
-        return AdminFail("cannot make the tables in the configured database (do they exist "
-                         "already?); nothing was changed");
+    if (!filled) {
+        RemoveUnfinishedFile(temp);
+        AdminFail("cannot make the database %s; no file was left", target.c_str());
+        return 0;
     }
-    std::printf("made the database %s\n",
-                kind == kDBKindSQLite ? file.c_str() : "configured in tolvane-db.conf");
+    if (!PutInPlace(temp, target, request->dir)) {
+        RemoveUnfinishedFile(temp);
+        return 0;
+    }
+    return 1;
+}
+
+// The tables in the configured server database, in one transaction. 1, or 0 after
+// AdminFail.
+int MakeServerTables(const CreateRequest* request)
+{
+    if (!DoOpenDatabase(request->dir)) {
+        AdminFail("cannot connect to the database configured in %s", request->dir);
+        return 0;
+    }
+    int filled = FillDatabase(request);
+    AdminCloseDatabase();
+    if (!filled) {
+        AdminFail("cannot make the tables in the configured database (do they exist "
+                  "already?); nothing was changed");
+    }
+    return filled;
+}
+
+} // namespace
+
+int DoCreateDbCommand(int argc, char** argv)
+{
+    CreateRequest request = {};
+    int end = ReadRequest(argc, argv, &request);
+    if (end >= 0) {
+        return end;
+    }
+    if (!ReadEmbeddedNorms(&request) || !ReadTarget(&request)) {
+        return kExitFailure;
+    }
+    if (request.user != nullptr &&
+        !AdminReadNewPassword(request.user, request.fromStdin, request.password)) {
+        return kExitFailure;
+    }
+    int made =
+        request.kind == kDBKindSQLite ? MakeSQLiteDatabase(&request) : MakeServerTables(&request);
+    sodium_memzero(request.password, sizeof request.password);
+    if (!made) {
+        return kExitFailure;
+    }
+    std::printf("made the database %s\n", request.kind == kDBKindSQLite
+                                              ? request.file.c_str()
+                                              : "configured in tolvane-db.conf");
     return kExitOk;
 }

@@ -48,10 +48,10 @@ int DoImportNormsCommand(int argc, char** argv)
     if (!AdminOpenDatabase(db)) {
         return kExitFailure;
     }
-    int stored = DoBeginTransaction() && DoStoreNormRows("NORMER_ZADOV", &kNorskNormRules, rows);
-    int committed = stored && DoEndTransaction(1);
-    if (!stored) {
-        DoEndTransaction(0);
+    int committed = 0;
+    if (DoBeginTransaction()) {
+        int stored = DoStoreNormRows("NORMER_ZADOV", &kNorskNormRules, rows);
+        committed = DoEndTransaction(stored) && stored;
     }
     AdminCloseDatabase();
     if (!committed) {

@@ -2,17 +2,13 @@
 // the session wrote instead (see session/recovery.h for its form).
 #include "admin/admin.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "database/connection.h"
+#include "admin/recovery_file.h"
 #include "database/records.h"
-#include "database/statement.h"
-#include "database/text.h"
-#include "instrument/instrument.h"
-#include "session/recovery.h"
 
 namespace
 {
@@ -22,153 +18,73 @@ const AdminCommandText kRecoverText = {
     "Stores the person and the answers kept in the recovery file FILE, which a session\n"
     "writes into ~/.local/share/TOLVANE/recovery when the database did not take a new\n"
     "result, in the database of the current directory or of PATH (a directory or a\n"
-    "database file). Person and result are stored together or not at all, with a new\n"
-    "person ID and the date of the session. Afterwards the file is renamed to FILE.stored,\n"
-    "so that it is not stored twice. Prints the new person ID.\n"};
+    "database file). The whole file is checked first; a fault names its line, stores\n"
+    "nothing and leaves the file where it is. While it is stored the file is called\n"
+    "FILE.storing, so that a second run refuses it; person and result are stored together\n"
+    "or not at all, with a new person ID and the date of the session, and only once (a\n"
+    "run on FILE.storing after an interruption finds a result stored before). Afterwards\n"
+    "the file is renamed to FILE.stored. Prints the person ID.\n"};
 
-struct RecoveredResult {
-    PersonRecord person;
-    ResultRecord result;
-    SQL_DATE_STRUCT date;
-};
+const char kClaimedSuffix[] = ".storing";
+const char kStoredSuffix[] = ".stored";
 
-// Undoes the escapes of a recovery value. 0 for an unknown escape.
-int Unescape(const std::string& value, std::string* out)
+int EndsWith(const std::string& text, const char* suffix)
 {
-    out->clear();
-    for (size_t i = 0; i < value.size(); i++) {
-        if (value[i] != '\\') {
-            *out += value[i];
-            continue;
-        }
-        if (++i >= value.size()) {
-            return 0;
-        }
-        switch (value[i]) {
-            case '\\': *out += '\\'; break;
-            case 't': *out += '\t'; break;
-            case 'n': *out += '\n'; break;
-            default: return 0;
-        }
-    }
-    return 1;
+    size_t n = std::strlen(suffix);
+    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-int SetText(const std::string& value, char* field)
+// Reads and checks the whole file. 1, or 0 after AdminFail naming the line.
+int ReadRecoveredResult(const char* path, RecoveredResult* recovered)
 {
-    if (DoUtf8Length(value.c_str()) > (size_t)kTextChars) {
+    std::string text;
+    if (!AdminReadFile(path, &text)) {
         return 0;
     }
-    DoCopyText(field, kTextBytes, value.c_str(), kTextChars);
-    return 1;
-}
-
-int SetAnswers(const std::string& value, ResultRecord* result)
-{
-    if (value.size() != (size_t)kAnswerStringLength || value[0] != kUnanswered) {
+    std::string error;
+    if (!DoReadRecoveryFile(text.data(), text.size(), recovered, &error)) {
+        AdminFail("%s, %s; nothing was stored", path, error.c_str());
         return 0;
     }
-    for (char c : value) {
-        if ((c < '0' || c > '4') && c != kUnanswered) {
-            return 0;
-        }
-    }
-    std::memcpy(result->answers, value.c_str(), value.size() + 1);
     return 1;
 }
 
-int SetDate(const std::string& value, SQL_DATE_STRUCT* date)
+// Claims the file by renaming it to its claimed name (`*claimed`), so that a second
+// run at the same time finds it gone and refuses. A file already under its claimed
+// name is the claim of an interrupted run and is taken over. 1, or 0 after AdminFail.
+int ClaimFile(const std::string& path, std::string* claimed)
 {
-    int y = 0, m = 0, d = 0;
-    char rest = 0;
-    if (std::sscanf(value.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &rest) != 3 || y < 1900 || m < 1 ||
-        m > 12 || d < 1 || d > 31) {
+    if (EndsWith(path, kClaimedSuffix)) {
+        *claimed = path;
+        return 1;
+    }
+    *claimed = path + kClaimedSuffix;
+    if (std::rename(path.c_str(), claimed->c_str()) != 0) {
+        AdminFail("cannot claim %s: %s (is another recover storing it?)", path.c_str(),
+                  std::strerror(errno));
         return 0;
     }
-    date->year = (SQLSMALLINT)y;
-    date->month = (SQLUSMALLINT)m;
-    date->day = (SQLUSMALLINT)d;
     return 1;
 }
 
-// The keys of a recovery file in their order.
-const char* const kKeys[] = {"NAME", "SZID",           "SEX",    "AGE", "TESTLEADER", "OTHER",
-                             "DATE", "QUESTIONNUMBER", "ANSWERS"};
-constexpr int kKeyCount = (int)(sizeof kKeys / sizeof kKeys[0]);
-
-// Reads the recovery file `text`. 1 read; 0 after AdminFail naming what is wrong.
-int ReadRecovery(const char* path, const std::string& text, RecoveredResult* out)
+// The name the file has once stored: FILE.stored for FILE and for FILE.storing.
+std::string StoredName(const std::string& claimed)
 {
-    *out = RecoveredResult{};
-    size_t pos = 0;
-    int line = 0;
-    int seen = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string row = text.substr(pos, end - pos);
-        pos = end + 1;
-        line++;
-        if (line == 1) {
-            if (row != kRecoveryHeader) {
-                return AdminFail("%s is not a recovery file", path);
-            }
-            continue;
-        }
-        size_t tab = row.find('\t');
-        if (seen >= kKeyCount || tab == std::string::npos || row.substr(0, tab) != kKeys[seen]) {
-            return AdminFail("%s, line %d: expected the key %s", path, line,
-                             seen < kKeyCount ? kKeys[seen] : "nothing more");
-        }
-        std::string value;
-        int number = 0;
-        int ok = Unescape(row.substr(tab + 1), &value);
-        switch (seen) {
-            case 0: ok = ok && SetText(value, out->person.NAME); break;
-            case 1: ok = ok && SetText(value, out->person.SZID); break;
-            case 2:
-                ok = ok && AdminParseInt(value.c_str(), &number);
-                out->person.SEX = number;
-                break;
-            case 3:
-                ok = ok && AdminParseInt(value.c_str(), &number);
-                out->person.AGE = number;
-                break;
-            case 4: ok = ok && SetText(value, out->person.TESTLEADER); break;
-            case 5: ok = ok && SetText(value, out->person.OTHER); break;
-            case 6: ok = ok && SetDate(value, &out->date); break;
-            case 7:
-                ok = ok && AdminParseInt(value.c_str(), &number) && number >= 0 &&
-                     number <= kItemCount;
-                out->result.questionNumber = number;
-                break;
-            default: ok = ok && SetAnswers(value, &out->result); break;
-        }
-        if (!ok) {
-            return AdminFail("%s, line %d: the value of %s is not valid", path, line, kKeys[seen]);
-        }
-        seen++;
-    }
-    if (line == 0 || seen < kKeyCount) {
-        return AdminFail("%s ends before the key %s", path, line == 0 ? "header" : kKeys[seen]);
-    }
-    return 1;
+    return claimed.substr(0, claimed.size() - (sizeof kClaimedSuffix - 1)) + kStoredSuffix;
 }
 
-// Gives the stored rows the date of the session instead of today's.
-int KeepSessionDate(int32_t id, SQL_DATE_STRUCT* date)
+// Stores the result once. 1 stored now, 2 stored before, 0 after AdminFail.
+int StoreOnce(const char* db, const char* path, RecoveredResult* recovered)
 {
-    SQLINTEGER key = id;
-    const DbParam params[] = {{SQL_C_TYPE_DATE, SQL_TYPE_DATE, 0, date},
-                              {SQL_C_SLONG, SQL_INTEGER, 0, &key}};
-    if (!DoBeginTransaction()) {
+    if (!AdminOpenDatabase(db)) {
         return 0;
     }
-    int ok = DoRunChange("UPDATE PERSONALDATA SET PDDATE = ? WHERE ID = ?", params, 2) &&
-             DoRunChange("UPDATE PASECDATA SET TESTDATE = ? WHERE PERSONALDATA_ID = ?", params, 2);
-    return DoEndTransaction(ok) && ok;
+    int stored = DoStoreKeptResult(&recovered->person, &recovered->result, recovered->date);
+    AdminCloseDatabase();
+    if (stored == 0) {
+        AdminFail("cannot store the result of %s; nothing was stored", path);
+    }
+    return stored;
 }
 
 } // namespace
@@ -183,36 +99,29 @@ int DoRecoverCommand(int argc, char** argv)
     if (end >= 0) {
         return end;
     }
-    std::string text;
-    if (!AdminReadFile(path, &text)) {
-        return kExitFailure;
-    }
     RecoveredResult recovered;
-    if (!ReadRecovery(path, text, &recovered)) {
+    std::string claimed;
+    if (!ReadRecoveredResult(path, &recovered) || !ClaimFile(path, &claimed)) {
         return kExitFailure;
     }
-    if (!AdminOpenDatabase(db)) {
+    int stored = StoreOnce(db, path, &recovered);
+    if (stored == 0) {
+        // Nothing was stored: the file goes back to where it was.
+        if (claimed != path) {
+            std::rename(claimed.c_str(), path);
+        }
         return kExitFailure;
     }
-    recovered.result.resultMode = 9;
-    if (!DoStoreNewResult(&recovered.person, &recovered.result)) {
-        AdminCloseDatabase();
-        return AdminFail("cannot store the result of %s", path);
+    const int id = (int)recovered.person.ID;
+    std::printf("%d\n", id);
+    std::string done = StoredName(claimed);
+    if (std::rename(claimed.c_str(), done.c_str()) != 0 && errno != ENOENT) {
+        return AdminFail("stored as person %d, but %s could not be renamed to %s: do not "
+                         "recover it again",
+                         id, claimed.c_str(), done.c_str());
     }
-    const int32_t id = recovered.person.ID;
-    int dated = KeepSessionDate(id, &recovered.date);
-    AdminCloseDatabase();
-    std::string stored = std::string(path) + ".stored";
-    int renamed = std::rename(path, stored.c_str()) == 0;
-    std::printf("%d\n", (int)id);
-    if (!dated) {
-        return AdminFail("stored as person %d, but with today's date instead of the session's",
-                         (int)id);
-    }
-    if (!renamed) {
-        return AdminFail("stored as person %d, but %s could not be renamed: do not recover it "
-                         "again",
-                         (int)id, path);
+    if (stored == 2) {
+        std::fprintf(stderr, "tolvane-admin: %s was stored before, as person %d\n", path, id);
     }
     return kExitOk;
 }

@@ -12,7 +12,7 @@
 #include "database/settings.h"
 #include "database/text.h"
 
-DbConnectionState gDbConnection = {SQL_NULL_HENV, SQL_NULL_HDBC, 0, 0};
+DbConnectionState gDbConnection = {SQL_NULL_HENV, SQL_NULL_HDBC, 0, 0, 0};
 
 SQLHENV DoGetDBEnv()
 {
@@ -30,27 +30,33 @@ void DoSetDBHandles(SQLHENV env, SQLHDBC dbc)
     gDbConnection.dbc = dbc;
     gDbConnection.owned = 0;
     gDbConnection.inTransaction = 0;
+    gDbConnection.doomed = 0;
 }
 
-// Replaces every occurrence of `secret` (when at least one character) in `text` by
-// "***", so a driver message never shows a credential.
-static void MaskSecret(char* text, size_t size, const char* secret)
+void DoMaskSecret(char* text, size_t size, const char* secret)
 {
     size_t secretLength = strlen(secret);
-    if (secretLength == 0) {
+    if (secretLength == 0 || size == 0) {
         return;
     }
-    char* hit;
-    char* from = text;
-    while ((hit = strstr(from, secret)) != nullptr) {
-        size_t tail = strlen(hit + secretLength);
-        if ((size_t)(hit - text) + 3 + tail + 1 > size) {
-            break;
+    char masked[kDBMessageChars + 1];
+    size_t room = size < sizeof masked ? size : sizeof masked;
+    size_t used = 0;
+    for (const char* p = text; *p != '\0' && used + 1 < room;) {
+        if (strncmp(p, secret, secretLength) == 0) {
+            for (int i = 0; i < 3 && used + 1 < room; ++i) {
+                masked[used++] = '*';
+            }
+            p += secretLength;
+        } else {
+            masked[used++] = *p++;
         }
-        memmove(hit + 3, hit + secretLength, tail + 1);
-        memcpy(hit, "***", 3);
-        from = hit + 3;
     }
+    masked[used] = '\0';
+    // A message cut short may end inside a character.
+    DoTrimPartialUtf8(masked);
+    memcpy(text, masked, strlen(masked) + 1);
+    sodium_memzero(masked, sizeof masked);
 }
 
 // Copies the value of `key` (case-insensitive, e.g. "PWD") from a connect string into
@@ -106,9 +112,9 @@ static void ShowConnectError(const char* connectString)
     DoCopyText(text, sizeof text, (const char*)message, kDBMessageChars);
     char secret[kSettingBytes];
     ConnectValue(connectString, "PWD", secret, sizeof secret);
-    MaskSecret(text, sizeof text, secret);
+    DoMaskSecret(text, sizeof text, secret);
     ConnectValue(connectString, "UID", secret, sizeof secret);
-    MaskSecret(text, sizeof text, secret);
+    DoMaskSecret(text, sizeof text, secret);
     sodium_memzero(secret, sizeof secret);
     DbShowDriverText(text);
 }
@@ -131,8 +137,13 @@ int DoConnectDB(const char* connectString)
     // The completed connect string holds the password: it is wiped at once, never kept.
     SQLCHAR completed[kConnectStringBytes];
     SQLSMALLINT completedLength = 0;
+    // An injected fault names a driver that is not installed: the driver manager's own
+    // diagnostic.
+    ++gDbCounts.connects;
+    const char* connectText =
+        DbFaultDue(kDBFaultConnect, nullptr) ? "DRIVER={TOLVANE injected fault};" : connectString;
     SQLRETURN rc =
-        SQLDriverConnect(gDbConnection.dbc, nullptr, (SQLCHAR*)connectString, SQL_NTS, completed,
+        SQLDriverConnect(gDbConnection.dbc, nullptr, (SQLCHAR*)connectText, SQL_NTS, completed,
                          (SQLSMALLINT)sizeof completed, &completedLength, SQL_DRIVER_COMPLETE);
     sodium_memzero(completed, sizeof completed);
     if (!DbSucceeded(rc, 0)) {
@@ -177,6 +188,7 @@ int DoDisconnectDB()
     gDbConnection.dbc = SQL_NULL_HDBC;
     gDbConnection.owned = 0;
     gDbConnection.inTransaction = 0;
+    gDbConnection.doomed = 0;
     return 0;
 }
 
@@ -196,34 +208,93 @@ int DoSQLiteConnectString(const char* path, int create, char* out, size_t size)
     return DbSQLiteConnectString(path, create, kDefaultLockTimeoutMs, out, size);
 }
 
+// A completion type that no driver manager accepts: an injected commit or rollback
+// fault gets the driver manager's own diagnostic on the connection.
+constexpr SQLSMALLINT kRejectedCompletion = 99;
+
+// Why an open transaction can only end in a rollback (DbConnectionState.doomed).
+constexpr int kNestedBegin = 1;    // a begin inside it was refused
+constexpr int kRollbackFailed = 2; // its rollback failed; the next begin tries again
+
+SQLRETURN DbTransact(SQLSMALLINT completion)
+{
+    int kind = completion == SQL_COMMIT ? kDBFaultCommit : kDBFaultRollback;
+    ++(completion == SQL_COMMIT ? gDbCounts.commits : gDbCounts.rollbacks);
+    if (DbFaultDue(kind, nullptr)) {
+        completion = kRejectedCompletion;
+    }
+    return SQLTransact(gDbConnection.env, gDbConnection.dbc, (SQLUSMALLINT)completion);
+}
+
+static int SetAutoCommit(int on)
+{
+    SQLRETURN rc =
+        SQLSetConnectAttr(gDbConnection.dbc, SQL_ATTR_AUTOCOMMIT,
+                          (SQLPOINTER)(uintptr_t)(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0);
+    return DbSucceeded(rc, 0);
+}
+
+// Rolls the open transaction back. A rollback that fails is tried once more before it
+// is reported: turning auto-commit back on would commit what is still open. 1 rolled
+// back; 0 after the message (auto-commit stays off, so nothing of it is committed).
+static int RollBack()
+{
+    if (DbSucceeded(DbTransact(SQL_ROLLBACK), 0) || DbSucceeded(DbTransact(SQL_ROLLBACK), 0)) {
+        return 1;
+    }
+    DoShowDBError(SQL_NULL_HSTMT);
+    return 0;
+}
+
 int DoBeginTransaction()
 {
-    SQLRETURN rc = SQLSetConnectAttr(gDbConnection.dbc, SQL_ATTR_AUTOCOMMIT,
-                                     (SQLPOINTER)(uintptr_t)SQL_AUTOCOMMIT_OFF, 0);
-    if (!DbSucceeded(rc, 0)) {
+    if (gDbConnection.inTransaction && gDbConnection.doomed == kRollbackFailed) {
+        // The last transaction could not be rolled back: that is tried again first.
+        if (!RollBack()) {
+            return 0;
+        }
+        gDbConnection.inTransaction = 0;
+    }
+    if (gDbConnection.inTransaction) {
+        // Transactions do not nest: an inner end would commit the outer one early. The
+        // open transaction is doomed, so its own end rolls it back.
+        gDbConnection.doomed = kNestedBegin;
+        DoShowDBText("Programming error: a transaction was begun inside another one; nothing "
+                     "of it is stored.");
+        return 0;
+    }
+    if (!SetAutoCommit(0)) {
         DoShowDBError(SQL_NULL_HSTMT);
         return 0;
     }
     gDbConnection.inTransaction = 1;
+    gDbConnection.doomed = 0;
     return 1;
 }
 
 int DoEndTransaction(int commit)
 {
+    if (!gDbConnection.inTransaction) {
+        DoShowDBText("Programming error: a transaction was ended that was not begun.");
+        return 0;
+    }
     int ok = 1;
-    SQLRETURN rc =
-        SQLTransact(gDbConnection.env, gDbConnection.dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
-    if (!DbSucceeded(rc, 0)) {
-        DoShowDBError(SQL_NULL_HSTMT);
+    if (gDbConnection.doomed) {
+        commit = 0; // the refused inner transaction has been reported
         ok = 0;
-        if (commit) {
-            SQLTransact(gDbConnection.env, gDbConnection.dbc, SQL_ROLLBACK);
-        }
+    }
+    if (commit && !DbSucceeded(DbTransact(SQL_COMMIT), 0)) {
+        DoShowDBError(SQL_NULL_HSTMT);
+        commit = 0;
+        ok = 0;
+    }
+    if (!commit && !RollBack()) {
+        gDbConnection.doomed = kRollbackFailed;
+        return 0;
     }
     gDbConnection.inTransaction = 0;
-    rc = SQLSetConnectAttr(gDbConnection.dbc, SQL_ATTR_AUTOCOMMIT,
-                           (SQLPOINTER)(uintptr_t)SQL_AUTOCOMMIT_ON, 0);
-    if (!DbSucceeded(rc, 0) && ok) {
+    gDbConnection.doomed = 0;
+    if (!SetAutoCommit(1) && ok) {
         DoShowDBError(SQL_NULL_HSTMT);
         ok = 0;
     }

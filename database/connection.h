@@ -14,6 +14,7 @@ struct DbConnectionState {
     SQLHDBC dbc;
     int owned;         // 1 when DoConnectDB allocated the pair (DoDisconnectDB frees it)
     int inTransaction; // 1 between DoBeginTransaction and DoEndTransaction
+    int doomed;        // non-zero: the open transaction can only be rolled back
 };
 
 // Connects with `connectString` (SQL_DRIVER_COMPLETE, no window). Allocates the
@@ -39,6 +40,13 @@ void DoSetDBHandles(SQLHENV env, SQLHDBC dbc);
 SQLHENV DoGetDBEnv();
 SQLHDBC DoGetDBConnection();
 
+// Replaces every occurrence of `secret` (when at least one character) in the text in
+// `text` (`size` bytes, at most kDBMessageChars + 1 used) by "***", so a driver message
+// never shows a credential. Where the longer mask does not fit, the end of the message
+// gives way (the mask may lose its last stars there, the secret is never shown); the
+// text is never cut inside a character.
+void DoMaskSecret(char* text, size_t size, const char* secret);
+
 // Connect string of an SQLite database file at `path` for the SQLite3 ODBC driver with
 // a bounded busy wait. `create` 0 makes a missing file fail the connect (the normal
 // case); 1 lets the driver create it (only for making a new database). 1 written; 0
@@ -47,6 +55,9 @@ int DoSQLiteConnectString(const char* path, int create, char* out, size_t size);
 
 // Transactions for operations that must be all or nothing. DoBeginTransaction turns
 // auto-commit off; DoEndTransaction commits (`commit` 1) or rolls back (0) and turns
-// auto-commit back on. Each returns 1, or 0 after showing the driver's message.
+// auto-commit back on; a failed commit rolls back. Each returns 1, or 0 after the
+// message. Transactions do not nest: a begin inside an open transaction is refused
+// with a programming-error message and dooms the open one, whose end then rolls back
+// and returns 0. End only a transaction whose begin returned 1.
 int DoBeginTransaction();
 int DoEndTransaction(int commit);

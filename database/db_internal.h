@@ -7,8 +7,18 @@
 #include "database/odbc.h"
 
 #include "database/connection.h"
+#include "database/fault.h"
 
 extern DbConnectionState gDbConnection;
+extern DbCallCounts gDbCounts;
+
+// 1 when the call of `kind` (kDBFault…; `sql` the text of a statement, else null) is
+// to fail now; counts the injected fault.
+int DbFaultDue(int kind, const char* sql);
+
+// Commits or rolls back the connection (SQL_COMMIT, SQL_ROLLBACK) through the
+// fault-injection point. Returns the driver's return code; shows nothing.
+SQLRETURN DbTransact(SQLSMALLINT completion);
 
 // 1 when `rc` counts as success: SQL_SUCCESS, SQL_SUCCESS_WITH_INFO, and SQL_NO_DATA
 // when `noDataIsSuccess` (an UPDATE or DELETE that matched no row).

@@ -254,15 +254,74 @@ int DoDeletePASEC(int32_t id)
     return RunIdChange("DELETE FROM PASECDATA WHERE PERSONALDATA_ID = %d", id);
 }
 
-int DoStoreNewResult(PersonRecord* record, ResultRecord* result)
+// The person already stored with the texts, sex, age and date of `record` and the
+// answers of `result`, inside the open transaction: its ID, 0 when there is none, or
+// -1 after the message.
+static int32_t FindStoredCopy(const PersonRecord* record, const ResultRecord* result,
+                              SQL_DATE_STRUCT date)
 {
-    SQL_DATE_STRUCT today = Today();
+    char name[kTextBytes], szid[kTextBytes], leader[kTextBytes], other[kTextBytes];
+    DoCopyText(name, sizeof name, record->NAME, kTextChars);
+    DoCopyText(szid, sizeof szid, record->SZID, kTextChars);
+    DoCopyText(leader, sizeof leader, record->TESTLEADER, kTextChars);
+    DoCopyText(other, sizeof other, record->OTHER, kTextChars);
+    char answers[kAnswerBytes];
+    memcpy(answers, result->answers, kAnswerBytes);
+    answers[kAnswerBytes - 1] = '\0';
+    int32_t sex = record->SEX, age = record->AGE;
+    const DbParam params[] = {
+        {SQL_C_CHAR, SQL_VARCHAR, 51, name},         {SQL_C_CHAR, SQL_VARCHAR, 51, szid},
+        {SQL_C_SLONG, SQL_INTEGER, 0, &sex},         {SQL_C_SLONG, SQL_INTEGER, 0, &age},
+        {SQL_C_CHAR, SQL_VARCHAR, 50, leader},       {SQL_C_CHAR, SQL_VARCHAR, 51, other},
+        {SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, &date}, {SQL_C_CHAR, SQL_VARCHAR, 92, answers},
+    };
+    int32_t id = 0;
+    SQLLEN ind = 0;
+    const DbColumn column = {SQL_C_SLONG, &id, 0, &ind};
+    SQLHSTMT stmt = DoOpenBoundQuery(
+        "SELECT P.ID FROM PERSONALDATA P, PASECDATA R WHERE R.PERSONALDATA_ID = P.ID AND "
+        "P.NAME = ? AND P.SZID = ? AND P.SEX = ? AND P.AGE = ? AND P.TESTLEADER = ? AND "
+        "P.OTHER = ? AND P.PDDATE = ? AND R.ANSWERS = ?",
+        params, 8, &column, 1);
+    if (stmt == SQL_NULL_HSTMT) {
+        return -1;
+    }
+    SQLRETURN rc = DoFetchRow(stmt);
+    if (rc == SQL_NO_DATA) {
+        id = 0;
+    } else if (!DbSucceeded(rc, 0) || ind == SQL_NULL_DATA) {
+        DoShowDBError(stmt);
+        id = -1;
+    }
+    if (!DoFinishQuery(stmt)) {
+        return -1;
+    }
+    return id;
+}
+
+// The store of a completed result dated `date`, all or nothing. With `onlyOnce` 1 a
+// copy stored earlier is found instead of storing a second one (after the counter's
+// lock, so two stores of one result at once find each other). 1 stored, 2 found
+// stored (nothing changed), 0 after the message.
+static int StoreResult(PersonRecord* record, ResultRecord* result, SQL_DATE_STRUCT date,
+                       int onlyOnce)
+{
     if (!DoBeginTransaction()) {
         return 0;
     }
     result->resultMode = 9;
     int32_t id = NextIdInTransaction();
-    int ok = id != -1 && InsertPersonRow(record, id, today) && InsertResultRow(result, id, today);
+    int32_t stored = id != -1 && onlyOnce ? FindStoredCopy(record, result, date) : 0;
+    if (stored > 0) {
+        if (!DoEndTransaction(0)) {
+            return 0;
+        }
+        record->ID = stored;
+        result->personId = stored;
+        return 2;
+    }
+    int ok = id != -1 && stored == 0 && InsertPersonRow(record, id, date) &&
+             InsertResultRow(result, id, date);
     if (!DoEndTransaction(ok) || !ok) {
         return 0;
     }
@@ -271,6 +330,20 @@ int DoStoreNewResult(PersonRecord* record, ResultRecord* result)
     record->PASECDATA_COUNT = 0;
     result->personId = id;
     return 1;
+}
+
+int DoStoreNewResult(PersonRecord* record, ResultRecord* result)
+{
+    return StoreResult(record, result, Today(), 0);
+}
+
+int DoStoreKeptResult(PersonRecord* record, ResultRecord* result, DayDate date)
+{
+    SQL_DATE_STRUCT when;
+    when.year = (SQLSMALLINT)date.year;
+    when.month = (SQLUSMALLINT)date.month;
+    when.day = (SQLUSMALLINT)date.day;
+    return StoreResult(record, result, when, 1);
 }
 
 int DoDeletePerson(int32_t id)

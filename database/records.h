@@ -70,6 +70,13 @@ int DoDeletePASEC(int32_t id);
 // counter unchanged (record->ID stays 0).
 int DoStoreNewResult(PersonRecord* record, ResultRecord* result);
 
+// Stores a completed result that was kept elsewhere (a recovery file) as a new person,
+// both rows dated `date`, all or nothing, and only once: when the same person (texts,
+// sex, age, date) with the same answers is stored already, nothing is stored. 1 stored;
+// 2 found stored before; on both record->ID and result->personId hold the person's ID.
+// 0 after the message of the failing call, nothing stored.
+int DoStoreKeptResult(PersonRecord* record, ResultRecord* result, DayDate date);
+
 // Deletes person `id` and its result rows in one transaction. 1 or 0 (message shown,
 // nothing deleted).
 int DoDeletePerson(int32_t id);

@@ -10,58 +10,14 @@
 #include "database/fault.h"
 #include "database/text.h"
 
-struct DbFaultState {
-    int countdown;        // statements until the injected one; 0 = none
-    char containing[256]; // inject into every statement whose text holds this
-};
-
-static DbFaultState gDbFault;
-static DbCallCounts gDbCounts;
-
 // The driver rejects this text on every engine: the table does not exist.
 static const char kRejectedStatement[] = "SELECT FAULT FROM TOLVANE_INJECTED_FAULT";
-
-void DoSetDBFault(int nth, const char* containing)
-{
-    gDbFault.countdown = nth > 0 ? nth : 0;
-    gDbFault.containing[0] = '\0';
-    if (containing) {
-        DoCopyText(gDbFault.containing, sizeof gDbFault.containing, containing,
-                   sizeof gDbFault.containing);
-    }
-}
-
-void DoClearDBFault()
-{
-    DoSetDBFault(0, nullptr);
-}
-
-DbCallCounts DoGetDBCallCounts()
-{
-    return gDbCounts;
-}
-
-void DoResetDBCallCounts()
-{
-    memset(&gDbCounts, 0, sizeof gDbCounts);
-}
 
 // The text that goes to the driver for `sql`: itself, or the rejected statement when a
 // fault is due. Every statement passes here exactly once, at its first call.
 static const char* StatementText(const char* sql)
 {
-    int inject = 0;
-    if (gDbFault.countdown > 0 && --gDbFault.countdown == 0) {
-        inject = 1;
-    }
-    if (gDbFault.containing[0] && strstr(sql, gDbFault.containing)) {
-        inject = 1;
-    }
-    if (inject) {
-        ++gDbCounts.faultsInjected;
-        return kRejectedStatement;
-    }
-    return sql;
+    return DbFaultDue(kDBFaultStatement, sql) ? kRejectedStatement : sql;
 }
 
 int DbSucceeded(SQLRETURN rc, int noDataIsSuccess)
@@ -96,7 +52,7 @@ int DbCommitUnlessInTransaction()
     if (gDbConnection.inTransaction) {
         return 1;
     }
-    if (!DbSucceeded(SQLTransact(gDbConnection.env, gDbConnection.dbc, SQL_COMMIT), 0)) {
+    if (!DbSucceeded(DbTransact(SQL_COMMIT), 0)) {
         DoShowDBError(SQL_NULL_HSTMT);
         return 0;
     }
@@ -201,6 +157,11 @@ SQLHSTMT DoOpenBoundQuery(const char* sql, const DbParam* params, int paramCount
 SQLRETURN DoFetchRow(SQLHSTMT stmt)
 {
     ++gDbCounts.fetches;
+    if (DbFaultDue(kDBFaultFetch, nullptr)) {
+        // A fetch on a closed cursor: the driver manager refuses it with a diagnostic
+        // on the statement, as a fetch that fails part-way through the rows would.
+        SQLFreeStmt(stmt, SQL_CLOSE);
+    }
     return SQLFetch(stmt);
 }
 
@@ -241,70 +202,4 @@ void DoFixReadText(char* text, SQLLEN size, SQLLEN indicator)
     }
     text[size - 1] = '\0';
     DoTrimPartialUtf8(text);
-}
-
-// Runs one statement of a script. Trailing blanks and the ";" are left out.
-static int RunScriptStatement(char* sql)
-{
-    size_t n = strlen(sql);
-    while (n > 0 && (sql[n - 1] == ';' || sql[n - 1] == ' ' || sql[n - 1] == '\n' ||
-                     sql[n - 1] == '\r' || sql[n - 1] == '\t')) {
-        sql[--n] = '\0';
-    }
-    if (n == 0) {
-        return 1;
-    }
-    return DoRunChange(sql, nullptr, 0);
-}
-
-int DoRunSqlScript(const char* path)
-{
-    FILE* file = fopen(path, "r");
-    if (!file) {
-        char text[600];
-        snprintf(text, sizeof text, "Cannot read %s.", path);
-        DoShowDBText(text);
-        return 0;
-    }
-    if (!DoBeginTransaction()) {
-        fclose(file);
-        return 0;
-    }
-    static char sql[65536];
-    size_t used = 0;
-    char line[4096];
-    int ok = 1;
-    while (ok && fgets(line, sizeof line, file)) {
-        const char* p = line;
-        while (*p == ' ' || *p == '\t') {
-            ++p;
-        }
-        if (p[0] == '-' && p[1] == '-') {
-            continue;
-        }
-        size_t n = strlen(line);
-        if (used + n + 1 > sizeof sql) {
-            DoShowDBText("SQL script statement too long.");
-            ok = 0;
-            break;
-        }
-        memcpy(sql + used, line, n + 1);
-        used += n;
-        // A statement ends with a line whose last non-blank character is ";".
-        size_t end = n;
-        while (end > 0 && (line[end - 1] == '\n' || line[end - 1] == '\r' || line[end - 1] == ' ' ||
-                           line[end - 1] == '\t')) {
-            --end;
-        }
-        if (end > 0 && line[end - 1] == ';') {
-            ok = RunScriptStatement(sql);
-            used = 0;
-            sql[0] = '\0';
-        }
-    }
-    if (ok && used > 0) {
-        ok = RunScriptStatement(sql);
-    }
-    fclose(file);
-    return DoEndTransaction(ok) && ok;
 }

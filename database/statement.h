@@ -54,11 +54,6 @@ int DoFinishQuery(SQLHSTMT stmt);
 // of the failing call.
 int DoRunChange(const char* sql, const DbParam* params, int count);
 
-// Runs the ";"-terminated statements of the SQL script at `path` as changes, in order,
-// inside one transaction. Lines starting with "--" are comments. 1 all ran and were
-// committed; 0 after the message of the first failure (everything rolled back).
-int DoRunSqlScript(const char* path);
-
 // Clears text read into a bound buffer: a NULL column gives an empty text, and text
 // the driver cut at the end of the buffer is cut back to its last whole UTF-8
 // character.

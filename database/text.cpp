@@ -72,3 +72,47 @@ void DoTrimPartialUtf8(char* text)
         text[lead - 1] = '\0';
     }
 }
+
+int DoIsUtf8(const char* text, size_t length)
+{
+    const unsigned char* p = (const unsigned char*)text;
+    size_t i = 0;
+    while (i < length) {
+        unsigned char c = p[i];
+        size_t need;
+        unsigned long code;
+        if (c == 0) {
+            return 0;
+        } else if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            need = 1;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            need = 2;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            need = 3;
+            code = c & 0x07;
+        } else {
+            return 0;
+        }
+        if (length - i - 1 < need) {
+            return 0;
+        }
+        for (size_t k = 1; k <= need; ++k) {
+            if (!IsContinuation(p[i + k])) {
+                return 0;
+            }
+            code = (code << 6) | (p[i + k] & 0x3F);
+        }
+        // Overlong three- and four-byte forms, surrogates and values past U+10FFFF.
+        if ((need == 2 && code < 0x800) || (need == 3 && code < 0x10000) ||
+            (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+            return 0;
+        }
+        i += need + 1;
+    }
+    return 1;
+}

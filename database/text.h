@@ -16,3 +16,7 @@ size_t DoCopyText(char* dst, size_t size, const char* src, size_t maxChars);
 
 // Removes an incomplete UTF-8 sequence from the end of `text` (as left by a cut).
 void DoTrimPartialUtf8(char* text);
+
+// 1 when the `length` bytes at `text` are well-formed UTF-8 (shortest forms, no
+// surrogates, nothing above U+10FFFF, no NUL); else 0.
+int DoIsUtf8(const char* text, size_t length);

@@ -138,6 +138,12 @@ BOOL SetCurrentDirectory(const char* path);
 // file is readable by the user only. With failIfExists an existing target fails.
 // Copying a file onto itself fails. On failure GetLastError tells why.
 BOOL CopyFile(const char* from, const char* to, BOOL failIfExists);
+// Writes the `size` bytes at `data` to a new file in `dir`, named `prefix` followed by
+// six random characters, readable by the user only and flushed to the disk; its path
+// goes into `path` (`pathSize` bytes). On failure nothing is left behind, `path` is
+// empty and GetLastError tells why. (No Win32 call of this name.)
+BOOL WriteNewPrivateFile(const char* dir, const char* prefix, const char* data, size_t size,
+                         char* path, size_t pathSize);
 // The system error code of the last failing call of this header on this thread.
 DWORD GetLastError(void);
 // The system's text for an error code, cut to fit; returns its length.

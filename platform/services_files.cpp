@@ -134,6 +134,35 @@ BOOL CopyFile(const char* from, const char* to, BOOL failIfExists)
     return ok ? TRUE : Fail(code);
 }
 
+BOOL WriteNewPrivateFile(const char* dir, const char* prefix, const char* data, size_t size,
+                         char* path, size_t pathSize)
+{
+    if (pathSize > 0) {
+        path[0] = '\0';
+    }
+    std::string name = std::string(dir) + "/" + prefix + "XXXXXX";
+    if (name.size() + 1 > pathSize) {
+        return Fail(ENAMETOOLONG);
+    }
+    // mkostemp makes the file new and readable by the user only.
+    const int fd = mkostemp(&name[0], O_CLOEXEC);
+    if (fd < 0) {
+        return Fail(errno);
+    }
+    int ok = WriteAll(fd, data, size) && fsync(fd) == 0;
+    int code = ok ? 0 : errno;
+    if (close(fd) != 0 && ok) {
+        ok = 0;
+        code = errno;
+    }
+    if (!ok) {
+        unlink(name.c_str());
+        return Fail(code);
+    }
+    std::memcpy(path, name.c_str(), name.size() + 1);
+    return TRUE;
+}
+
 DWORD GetLastError(void)
 {
     return gLastError;

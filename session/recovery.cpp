@@ -1,7 +1,6 @@
 // Writing a recovery file for a result that the database did not take.
 #include "session/recovery.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +11,26 @@
 #include <ctime>
 #include <string>
 
-// The user's data directory for the system's recovery files, created when missing
-// (each new folder readable by the user only). Empty when there is no home directory.
+#include "platform/services.h"
+
+// Makes `dir` a folder of the user's that only the user can enter: created when
+// missing, its permissions tightened when they are looser. 0 when it is not a folder
+// of the user's (a link, a file, another user's folder) or cannot be made so.
+static int MakePrivateFolder(const std::string& dir)
+{
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        return 0;
+    }
+    struct stat st;
+    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
+        return 0;
+    }
+    return (st.st_mode & 077) == 0 || chmod(dir.c_str(), 0700) == 0;
+}
+
+// The user's data directory for the system's recovery files. The folders above it are
+// created when missing; the system's own two folders (TOLVANE and TOLVANE/recovery) are
+// the user's only. Empty when there is no home directory or no such folder can be had.
 static std::string RecoveryDirectory()
 {
     std::string base;
@@ -27,18 +44,21 @@ static std::string RecoveryDirectory()
         }
         base = std::string(home) + "/.local/share";
     }
-    std::string dir;
-    size_t start = 0;
-    std::string path = base + "/TOLVANE/recovery";
-    while (start != std::string::npos) {
-        size_t slash = path.find('/', start + 1);
-        dir = path.substr(0, slash);
-        if (!dir.empty() && mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    for (size_t slash = base.find('/', 1); slash != std::string::npos;
+         slash = base.find('/', slash + 1)) {
+        if (mkdir(base.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) {
             return std::string();
         }
-        start = slash;
     }
-    return path;
+    if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) {
+        return std::string();
+    }
+    std::string ours = base + "/TOLVANE";
+    std::string dir = ours + "/recovery";
+    if (!MakePrivateFolder(ours) || !MakePrivateFolder(dir)) {
+        return std::string();
+    }
+    return dir;
 }
 
 static void AppendText(std::string* out, const char* key, const char* text)
@@ -50,6 +70,7 @@ static void AppendText(std::string* out, const char* key, const char* text)
             case '\\': *out += "\\\\"; break;
             case '\t': *out += "\\t"; break;
             case '\n': *out += "\\n"; break;
+            case '\r': *out += "\\r"; break;
             default: *out += *c; break;
         }
     }
@@ -71,8 +92,8 @@ int DoWriteRecoveryFile(const PersonRecord* person, const ResultRecord* result, 
     localtime_r(&now, &local);
     char date[16];
     std::strftime(date, sizeof date, "%Y-%m-%d", &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    char prefix[48];
+    std::strftime(prefix, sizeof prefix, "result-%Y%m%d-%H%M%S-", &local);
 
     std::string text = std::string(kRecoveryHeader) + "\n";
     AppendText(&text, "NAME", person->NAME);
@@ -87,37 +108,10 @@ int DoWriteRecoveryFile(const PersonRecord* person, const ResultRecord* result, 
 
     std::string dir = RecoveryDirectory();
     if (dir.empty()) {
-        return 0;
-    }
-    std::string name = dir + "/result-" + stamp + "-XXXXXX";
-    if (name.size() + 1 > size) {
-        return 0;
-    }
-    std::strcpy(path, name.c_str());
-    // mkstemp makes the file new and readable by the user only.
-    int fd = mkstemp(path);
-    if (fd < 0) {
-        path[0] = '\0';
-        return 0;
-    }
-    fchmod(fd, 0600);
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
+        if (size > 0) {
+            path[0] = '\0';
         }
-        if (n <= 0) {
-            break;
-        }
-        written += (size_t)n;
-    }
-    int synced = fsync(fd) == 0;
-    int closed = close(fd) == 0;
-    if (written != text.size() || !synced || !closed) {
-        unlink(path);
-        path[0] = '\0';
         return 0;
     }
-    return 1;
+    return WriteNewPrivateFile(dir.c_str(), prefix, text.data(), text.size(), path, size) ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "database/connection.h"
+#include "database/sql_script.h"
 #include "database/statement.h"
 #include "instrument/normkey.h"
 #include "platform/seam_script.h"

@@ -23,6 +23,7 @@
 
 #include "database/connection.h"
 #include "database/records.h"
+#include "database/sql_script.h"
 #include "database/statement.h"
 #include "platform/app.h"
 #include "platform/dialog.h"
@@ -32,7 +33,7 @@
 #include "platform/window.h"
 #include "resources/resources.h"
 #include "session/context.h"
-#include "session/zorb.h"
+#include "session/exports.h"
 
 namespace
 {

@@ -22,6 +22,7 @@
 
 #include "database/connection.h"
 #include "database/records.h"
+#include "database/sql_script.h"
 #include "database/statement.h"
 #include "platform/app.h"
 #include "platform/dialog.h"
@@ -31,7 +32,7 @@
 #include "platform/window.h"
 #include "resources/resources.h"
 #include "session/context.h"
-#include "session/zorb.h"
+#include "session/exports.h"
 
 namespace
 {

@@ -1,8 +1,12 @@
 // create-db: the delivered database, its file mode, and what it holds.
 #include "tests/admin/admin_run.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <fstream>
@@ -37,6 +41,43 @@ TEST_F(AdminTest, CreateDbMakesAnOwnerOnlyFileAndNeverOverwritesOne)
     WriteWholeFile(other + "/TOLVANE.mdb", "");
     EXPECT_EQ(RunAdmin({"create-db", other}).exitCode, 1);
     EXPECT_EQ(ReadWholeFile(other + "/TOLVANE.mdb"), "");
+}
+
+// Killed at any moment, create-db leaves either no database file or a complete one,
+// never a part, and the next run makes it.
+TEST_F(AdminTest, CreateDbKilledAtAnyMomentLeavesNoPartialFile)
+{
+    std::srand(4711);
+    int complete = 0;
+    for (int trial = 0; trial < 20; ++trial) {
+        SCOPED_TRACE(trial);
+        pid_t child = fork();
+        if (child == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(TOLVANE_ADMIN, TOLVANE_ADMIN, "create-db", dir.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        usleep((useconds_t)(std::rand() % 250000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (access(db.c_str(), F_OK) == 0) {
+            ++complete;
+            Connect();
+            EXPECT_EQ(QueryOne("SELECT COUNT(*) FROM NORMER_ZADOV"), 2 * (102 + 91));
+            EXPECT_EQ(QueryOne("SELECT IDNOW FROM IDCOUNTER"), 0);
+            Disconnect();
+            unlink(db.c_str());
+        }
+        AdminRun made = RunAdmin({"create-db", dir});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        unlink(db.c_str());
+    }
+    // Some runs were killed before they finished (the file is made in about a tenth of
+    // a second), some after.
+    EXPECT_LT(complete, 20);
 }
 
 TEST_F(AdminTest, CreatedDatabaseHoldsEveryKeyAndCountOfBothSexesWithRisingTScores)

@@ -11,6 +11,7 @@
 #include "database/connection.h"
 #include "database/errors.h"
 #include "database/fault.h"
+#include "database/sql_script.h"
 #include "database/statement.h"
 #include "platform/seam_script.h"
 

@@ -8,10 +8,12 @@
 #include "database/fault.h"
 #include "database/norms.h"
 #include "database/records.h"
+#include "database/sql_script.h"
 #include "database/statement.h"
 #include "database/users.h"
 #include "platform/seam_script.h"
 
+#include <cstring>
 #include <functional>
 
 // Each operation's first call fails: exactly one message (the driver's own), nothing
@@ -153,6 +155,31 @@ TEST_P(DbTest, EveryStatementIsReleased)
     EXPECT_EQ(counts.statementsReleased, 80);
 }
 
+// The script splitter ends a statement only at a ";" outside quotes, and a "--" only
+// starts a comment outside them.
+TEST(SqlScript, SplitsAtSemicolonsOutsideQuotes)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> statements;
+    };
+    const Case cases[] = {
+        {"CREATE TABLE A (X INTEGER);\nINSERT INTO A VALUES (1);\n",
+         {"CREATE TABLE A (X INTEGER)", "INSERT INTO A VALUES (1)"}},
+        {"INSERT INTO T VALUES ('a;b');", {"INSERT INTO T VALUES ('a;b')"}},
+        {"INSERT INTO T VALUES ('it''s; -- no comment');",
+         {"INSERT INTO T VALUES ('it''s; -- no comment')"}},
+        {"-- only a comment; still a comment\n  ;\n;", {}},
+        {"SELECT 1 -- the rest; of the line\n;SELECT 2", {"SELECT 1", "SELECT 2"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> statements;
+        DoSplitSqlText(c.text, &statements);
+        EXPECT_EQ(statements, c.statements) << c.text;
+    }
+}
+
 // A script that fails part-way changes nothing.
 TEST_P(DbTest, FailingScriptIsRolledBack)
 {
@@ -167,6 +194,92 @@ TEST_P(DbTest, FailingScriptIsRolledBack)
     EXPECT_EQ(TakeShown().size(), 1u);
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM EXTRA_A"), -999);
     EXPECT_EQ(TakeShown().size(), 1u); // the table is not there
+}
+
+// Each kind of call can be made to fail, with a diagnostic of the driver manager or the
+// driver: one message that is not empty, the failure value, and nothing stored.
+TEST_P(DbTest, EveryCallKindCanFail)
+{
+    PersonRecord person = {};
+    ResultRecord result = {};
+    memset(result.answers, '1', 91);
+    struct Case {
+        const char* name;
+        int kind;
+        std::function<int()> run;
+    };
+    const Case cases[] = {
+        {"fetch", kDBFaultFetch, [&] { return DoReadPD(100, &person); }},
+        {"commit of a store", kDBFaultCommit,
+         [&] {
+             PersonRecord p = {};
+             strcpy(p.NAME, "Kari");
+             return DoStoreNewResult(&p, &result);
+         }},
+        {"commit after a query", kDBFaultCommit,
+         [&] { return CheckUserPassword("anna", "secret") == 9 ? 1 : 0; }},
+        {"connect", kDBFaultConnect, [&] { return DoConnectDB(connect_.c_str()); }},
+    };
+    Exec("INSERT INTO PERSONALDATA (ID, NAME, SEX) VALUES (100, 'Per', 1)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DoResetDBCallCounts();
+        DoSetDBCallFault(c.kind, 1, 0);
+        EXPECT_EQ(c.run(), 0);
+        DoClearDBFault();
+        EXPECT_EQ(DoGetDBCallCounts().faultsInjected, 1);
+        std::vector<std::string> shown = TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0], "");
+        if (DoGetDBConnection() == SQL_NULL_HDBC) {
+            Reconnect();
+        }
+        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 1);
+        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 0);
+        EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), 0);
+    }
+}
+
+// A rollback that fails is tried again: the transaction is undone, not committed by
+// the return to auto-commit, and the one message is the first failure's.
+TEST_P(DbTest, FailedRollbackNeverCommits)
+{
+    PersonRecord p = {};
+    strcpy(p.NAME, "Kari");
+    ResultRecord r = {};
+    memset(r.answers, '1', 91);
+    DoSetDBCallFault(kDBFaultStatement, 3, 1); // the person insert, then its rollback
+    EXPECT_EQ(DoStoreNewResult(&p, &r), 0);
+    EXPECT_EQ(DoGetDBCallCounts().faultsInjected, 2);
+    EXPECT_EQ(TakeShown().size(), 1u);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 0);
+    EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), 0);
+}
+
+// Transactions do not nest: the inner begin is refused with a programming-error
+// message, and the outer transaction ends in a rollback instead of a commit of half.
+TEST_P(DbTest, NestedTransactionIsRefused)
+{
+    ASSERT_EQ(DoBeginTransaction(), 1);
+    Exec("UPDATE IDCOUNTER SET IDNOW = 5");
+    EXPECT_EQ(DoBeginTransaction(), 0);
+    std::vector<std::string> shown = TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("Programming error"), std::string::npos);
+    EXPECT_EQ(DoEndTransaction(1), 0);
+    EXPECT_EQ(TakeShown().size(), 0u);
+    EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), 0);
+    // A store inside an open transaction stores nothing.
+    PersonRecord p = {};
+    ResultRecord r = {};
+    memset(r.answers, '1', 91);
+    ASSERT_EQ(DoBeginTransaction(), 1);
+    EXPECT_EQ(DoStoreNewResult(&p, &r), 0);
+    EXPECT_EQ(DoEndTransaction(1), 0);
+    EXPECT_EQ(TakeShown().size(), 1u);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 0);
+    // The connection works normally afterwards.
+    EXPECT_EQ(DoStoreNewResult(&p, &r), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DbTest, testing::Values(Driver::SQLite, Driver::PostgreSQL),

@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include <string>
+
+#include "database/connection.h"
 #include "database/text.h"
 
 TEST(Utf8Text, CopyCutsAtCharacterBoundaries)
@@ -47,4 +50,37 @@ TEST(Utf8Text, TrimRemovesOnlyAnIncompleteEnd)
         EXPECT_STREQ(text, c.expected) << c.text;
     }
     EXPECT_EQ(DoUtf8Length("Ærø"), 3u);
+}
+
+// A credential in a driver message is masked whatever its length and wherever it
+// stands, also when the message fills its buffer and the mask is longer than the
+// secret: the end of the message gives way.
+TEST(Utf8Text, SecretsAreMaskedInFullMessages)
+{
+    const std::string full(500, 'x');
+    struct Case {
+        std::string message;
+        const char* secret;
+        size_t size;
+    };
+    const Case cases[] = {
+        {"role \"k\" does not exist", "k", 64},
+        {full + "ab" + full, "ab", 512},
+        {full + std::string(9, 'y') + "q", "q", 512}, // the last place of the buffer
+        {"qq" + full, "q", 512},
+        {std::string(499, 'x') + "zzø", "zz", 504}, // the cut falls inside "ø"
+    };
+    for (const Case& c : cases) {
+        char text[512];
+        snprintf(text, c.size, "%s", c.message.c_str());
+        DoMaskSecret(text, c.size, c.secret);
+        std::string shown = text;
+        EXPECT_EQ(shown.find(c.secret), std::string::npos) << c.secret;
+        EXPECT_LT(shown.size(), c.size);
+        EXPECT_NE(shown.find("**"), std::string::npos);
+        char trimmed[512];
+        memcpy(trimmed, text, sizeof trimmed);
+        DoTrimPartialUtf8(trimmed);
+        EXPECT_STREQ(trimmed, text) << "cut inside a character";
+    }
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "database/connection.h"
+#include "database/sql_script.h"
 #include "database/statement.h"
 #include "database/users.h"
 #include "platform/controls.h"
