@@ -5,6 +5,7 @@
 // pass it fixed arguments).
 #include "resources/resources.h"
 #include "tests/fuzz/fuzz_files.h"
+#include "tests/fuzz/fuzz_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,51 +20,6 @@ namespace
 // The ids the delivered tables use lie well below this; the override may add any id, so
 // the input's own ids are looked up as well.
 constexpr int kLookedUpIds = 1200;
-
-// The delivered texts of both deliverables, read once without an override file.
-struct Delivered {
-    std::string texts[2][kLookedUpIds];
-    bool present[2][kLookedUpIds];
-};
-
-const Delivered& DeliveredTexts()
-{
-    static Delivered* delivered = nullptr;
-    if (delivered == nullptr) {
-        delivered = new Delivered();
-        ResUnloadStrings();
-        for (int d = 0; d < 2; d++) {
-            for (int id = 0; id < kLookedUpIds; id++) {
-                const char* text = ResString(d, id);
-                delivered->present[d][id] = text != nullptr;
-                delivered->texts[d][id] = text != nullptr ? text : "";
-            }
-        }
-    }
-    return *delivered;
-}
-
-bool IsUtf8(const char* text)
-{
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p != 0) {
-        int more = *p < 0x80                  ? 0
-                   : *p >= 0xC2 && *p <= 0xDF ? 1
-                   : *p >= 0xE0 && *p <= 0xEF ? 2
-                   : *p >= 0xF0 && *p <= 0xF4 ? 3
-                                              : -1;
-        if (more < 0) {
-            return false;
-        }
-        p++;
-        for (int i = 0; i < more; i++, p++) {
-            if ((*p & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 // The arguments printf reads for `text`, one entry per argument ("*" for a star width
 // or precision, else length and conversion, as "d", "ld", "s"), by the C library's
@@ -127,14 +83,36 @@ bool SafeWith(const std::vector<std::string>& taken, const std::vector<std::stri
            std::equal(taken.begin(), taken.end(), delivered.begin());
 }
 
+// The arguments printf reads for the delivered texts of both deliverables, found once
+// without an override file (empty for a text that is no format, and for no text).
+struct Delivered {
+    std::vector<std::string> arguments[2][kLookedUpIds];
+};
+
+const Delivered& DeliveredTexts()
+{
+    static Delivered* delivered = nullptr;
+    if (delivered == nullptr) {
+        delivered = new Delivered();
+        ResUnloadStrings();
+        for (int d = 0; d < 2; d++) {
+            for (int id = 0; id < kLookedUpIds; id++) {
+                if (const char* text = ResString(d, id)) {
+                    delivered->arguments[d][id] = ArgumentsOf(text);
+                }
+            }
+        }
+    }
+    return *delivered;
+}
+
 void CheckText(const Delivered& delivered, int d, int id, const char* text)
 {
-    if (!IsUtf8(text)) {
+    if (!FuzzIsUtf8(text, std::strlen(text))) {
         FuzzFault("an override text that is not UTF-8 was taken");
     }
-    if (id < kLookedUpIds && delivered.present[d][id]) {
-        const std::vector<std::string> wanted = ArgumentsOf(delivered.texts[d][id]);
-        if (!wanted.empty() && !SafeWith(ArgumentsOf(text), wanted)) {
+    if (id < kLookedUpIds && !delivered.arguments[d][id].empty()) {
+        if (!SafeWith(ArgumentsOf(text), delivered.arguments[d][id])) {
             FuzzFault("an override text changed the printf conversions of a format");
         }
     }
