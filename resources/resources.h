@@ -20,6 +20,11 @@ constexpr const char* kDeliverableNames[] = {"TOLVANE", "TOLVANE_q_Zadov"};
 // the pointer stays valid until the process ends. One thread only.
 const char* ResString(int deliverable, int id);
 
+// Forgets the loaded tables, so that the next lookup of a deliverable reads its embedded
+// table and the override file again. Every pointer ResString returned before is invalid
+// afterwards.
+void ResUnloadStrings();
+
 // The encoded PNG bytes of bitmap `id` of `deliverable`. Returns true and sets *data and
 // *size (the bytes are static and never released); returns false and leaves both
 // untouched when there is no such bitmap.

@@ -253,3 +253,11 @@ const char* ResString(int deliverable, int id)
     std::map<int, std::string>::const_iterator it = texts.find(id);
     return it == texts.end() ? nullptr : it->second.c_str();
 }
+
+void ResUnloadStrings()
+{
+    for (StringTable& table : gResStrings.tables) {
+        table.loaded = false;
+        table.texts.clear();
+    }
+}
