@@ -32,9 +32,7 @@ void DoSetDBHandles(SQLHENV env, SQLHDBC dbc)
     gDbConnection.inTransaction = 0;
 }
 
-// Replaces every occurrence of `secret` (when at least one character) in `text` by
-// "***", so a driver message never shows a credential.
-static void MaskSecret(char* text, size_t size, const char* secret)
+void DbMaskSecret(char* text, size_t size, const char* secret)
 {
     size_t secretLength = strlen(secret);
     if (secretLength == 0) {
@@ -106,9 +104,9 @@ static void ShowConnectError(const char* connectString)
     DoCopyText(text, sizeof text, (const char*)message, kDBMessageChars);
     char secret[kSettingBytes];
     ConnectValue(connectString, "PWD", secret, sizeof secret);
-    MaskSecret(text, sizeof text, secret);
+    DbMaskSecret(text, sizeof text, secret);
     ConnectValue(connectString, "UID", secret, sizeof secret);
-    MaskSecret(text, sizeof text, secret);
+    DbMaskSecret(text, sizeof text, secret);
     sodium_memzero(secret, sizeof secret);
     DbShowDriverText(text);
 }

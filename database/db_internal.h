@@ -31,5 +31,9 @@ int DbPrepareBindExecute(SQLHSTMT* stmt, const char* sql, const struct DbParam* 
 // Shows the module's or the program's form of a driver text, caption "TOLVANE".
 void DbShowDriverText(const char* text);
 
+// Replaces every occurrence of `secret` (when at least one character) in `text`
+// (`size` bytes) by "***", so a message never shows a credential.
+void DbMaskSecret(char* text, size_t size, const char* secret);
+
 // DoSQLiteConnectString with a chosen busy wait in milliseconds.
 int DbSQLiteConnectString(const char* path, int create, int timeoutMs, char* out, size_t size);

@@ -140,6 +140,8 @@ BOOL SetCurrentDirectory(const char* path);
 BOOL CopyFile(const char* from, const char* to, BOOL failIfExists);
 // The system error code of the last failing call of this header on this thread.
 DWORD GetLastError(void);
+// Sets the code that GetLastError returns on this thread.
+void SetLastError(DWORD code);
 // The system's text for an error code, cut to fit; returns its length.
 DWORD GetSystemErrorText(DWORD code, char* out, DWORD size);
 

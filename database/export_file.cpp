@@ -1,0 +1,295 @@
+// The data export file: the header, the rows of every completed result and their
+// scores, written line by line so that memory stays the same however many results
+// there are.
+#include "database/export_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <locale.h>
+
+#include "database/connection.h"
+#include "database/db_internal.h"
+#include "database/errors.h"
+#include "database/norms.h"
+#include "database/norms_bulk.h"
+#include "database/records.h"
+#include "database/statement.h"
+#include "instrument/scoring.h"
+#include "platform/seam.h"
+
+const int kExportItemStringId[kExportItemCount] = {17, 18, 19, 20, 21, 22, 24, 51, 52, 53};
+
+const char kExportFileError[] = "Fel vid skrivning av fil (code 1829)";
+
+static const char kExportQuery[] =
+    "SELECT ID, NAME, SZID, SEX, AGE, TESTLEADER, OTHER, TESTDATE, ANSWERS FROM PERSONALDATA, "
+    "PASECDATA WHERE ID = PERSONALDATA_ID AND MODE=9 ORDER BY ID";
+
+// Header names of the items with fixed columns; the answers are I01 to I90.
+static const char* const kBackgroundHeaders[] = {"NAVN",  "IDNO",  "KJONN_1M2K", "ALDER",
+                                                 "TESTL", "ANNET", "DATO"};
+static const char* const kMeasureHeaders[] = {"SOM", "O-C", "INT", "DEP", "ANG", "FIE",
+                                              "FOB", "PAR", "PSY", "GSI", "PST", "PSDI"};
+// The measures of the score columns, in header order; Tilleggsledd is not exported.
+static const int kExportMeasures[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
+constexpr int kExportMeasureCount = 12;
+constexpr int kAnswerReadBytes = 200; // ANSWERS is read as up to 199 characters
+
+// One data row as fetched.
+struct ExportRow {
+    int32_t id, sex, age;
+    char name[kTextBytes], szid[kTextBytes], testLeader[kTextBytes], other[kTextBytes];
+    SQL_DATE_STRUCT testDate;
+    char answers[kAnswerReadBytes];
+    SQLLEN idInd, sexInd, ageInd, nameInd, szidInd, testLeaderInd, otherInd, dateInd, answersInd;
+};
+
+// A line being built; `used` never passes the end, and a line that would is cut (no
+// field can make a line that long).
+struct LineBuffer {
+    char text[8192];
+    size_t used;
+};
+
+static void Append(LineBuffer* line, const char* text, size_t n)
+{
+    if (n > sizeof line->text - line->used) {
+        n = sizeof line->text - line->used;
+    }
+    memcpy(line->text + line->used, text, n);
+    line->used += n;
+}
+
+static void AppendField(LineBuffer* line, const char* text)
+{
+    Append(line, text, strlen(text));
+    Append(line, "\t", 1);
+}
+
+// A text typed by a person, as one field: a tab, CR or LF inside it would shift every
+// later column, so each is written as a space.
+static void AppendTextField(LineBuffer* line, const char* text)
+{
+    const size_t start = line->used;
+    Append(line, text, strlen(text));
+    for (size_t i = start; i < line->used; ++i) {
+        if (line->text[i] == '\t' || line->text[i] == '\r' || line->text[i] == '\n') {
+            line->text[i] = ' ';
+        }
+    }
+    Append(line, "\t", 1);
+}
+
+static void AppendIntField(LineBuffer* line, int32_t value)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%d", value);
+    AppendField(line, text);
+}
+
+static void AppendLineEnd(LineBuffer* line)
+{
+    Append(line, "\r\n", 2);
+}
+
+static void WriteLine(FILE* file, const LineBuffer* line)
+{
+    fwrite(line->text, 1, line->used, file);
+}
+
+static void BuildHeader(const int selected[kExportItemCount], LineBuffer* line)
+{
+    line->used = 0;
+    AppendField(line, "NID");
+    for (int item = kExportName; item <= kExportTestDate; ++item) {
+        if (selected[item]) {
+            AppendField(line, kBackgroundHeaders[item]);
+        }
+    }
+    char name[16];
+    if (selected[kExportAnswers]) {
+        for (int i = 1; i <= 90; ++i) {
+            snprintf(name, sizeof name, "%s%02d", "I", i);
+            AppendField(line, name);
+        }
+    }
+    static const char* const kPrefixes[2] = {"R_", "T_"};
+    for (int k = 0; k < 2; ++k) {
+        if (!selected[kExportRawScores + k]) {
+            continue;
+        }
+        for (const char* measure : kMeasureHeaders) {
+            snprintf(name, sizeof name, "%s%s", kPrefixes[k], measure);
+            AppendField(line, name);
+        }
+    }
+    AppendLineEnd(line);
+}
+
+// The data line of `row`; `scores` holds its scores when item 8 or 9 is selected.
+static void BuildDataLine(const ExportRow* row, const int selected[kExportItemCount],
+                          const ScoreSet* scores, LineBuffer* line)
+{
+    line->used = 0;
+    AppendIntField(line, row->id);
+    if (selected[kExportName]) {
+        AppendTextField(line, row->name);
+    }
+    if (selected[kExportSzid]) {
+        AppendTextField(line, row->szid);
+    }
+    if (selected[kExportSex]) {
+        AppendIntField(line, row->sex);
+    }
+    if (selected[kExportAge]) {
+        AppendIntField(line, row->age);
+    }
+    if (selected[kExportTestLeader]) {
+        AppendTextField(line, row->testLeader);
+    }
+    if (selected[kExportOther]) {
+        AppendTextField(line, row->other);
+    }
+    if (selected[kExportTestDate]) {
+        char date[32];
+        snprintf(date, sizeof date, "%04d-%02d-%02d", (int)row->testDate.year,
+                 (int)row->testDate.month, (int)row->testDate.day);
+        AppendField(line, date);
+    }
+    if (selected[kExportAnswers]) {
+        // One character per item; a position past the end of a short answer text is an
+        // empty field.
+        for (int i = 1; i <= 90; ++i) {
+            const char answer[2] = {row->answers[i], '\0'};
+            AppendTextField(line, answer);
+        }
+    }
+    if (selected[kExportRawScores]) {
+        char value[64];
+        for (int measure : kExportMeasures) {
+            snprintf(value, sizeof value, "%0.2f", scores->m[measure].raw);
+            AppendField(line, value);
+        }
+    }
+    if (selected[kExportTScores]) {
+        for (int k = 0; k < kExportMeasureCount; ++k) {
+            AppendIntField(line, scores->m[kExportMeasures[k]].t);
+        }
+    }
+    AppendLineEnd(line);
+}
+
+// NULL columns as the line writes them: empty texts, zero numbers and date.
+static void FixRow(ExportRow* row)
+{
+    DoFixReadText(row->name, sizeof row->name, row->nameInd);
+    DoFixReadText(row->szid, sizeof row->szid, row->szidInd);
+    DoFixReadText(row->testLeader, sizeof row->testLeader, row->testLeaderInd);
+    DoFixReadText(row->other, sizeof row->other, row->otherInd);
+    DoFixReadText(row->answers, sizeof row->answers, row->answersInd);
+    if (row->idInd == SQL_NULL_DATA) {
+        row->id = 0;
+    }
+    if (row->sexInd == SQL_NULL_DATA) {
+        row->sex = 0;
+    }
+    if (row->ageInd == SQL_NULL_DATA) {
+        row->age = 0;
+    }
+    if (row->dateInd == SQL_NULL_DATA) {
+        memset(&row->testDate, 0, sizeof row->testDate);
+    }
+}
+
+FILE* DoOpenExportFile(const char* path)
+{
+    // The file holds patient data: made anew, readable by the user only, whatever the
+    // umask or the mode of a file it replaces.
+    if (unlink(path) != 0 && errno != ENOENT) {
+        MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
+        return nullptr;
+    }
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    FILE* file = fd >= 0 ? fdopen(fd, "a") : nullptr;
+    if (file == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
+        return nullptr;
+    }
+    return file;
+}
+
+int DoCloseExportFile(FILE* file)
+{
+    const int failed = fflush(file) != 0 || ferror(file) || fsync(fileno(file)) != 0;
+    const int closeFailed = fclose(file) != 0;
+    if (failed || closeFailed) {
+        MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
+        return 0;
+    }
+    return 1;
+}
+
+int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int normPath)
+{
+    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", (locale_t)0);
+    locale_t previousLocale = uselocale(cLocale);
+    static LineBuffer line;
+    BuildHeader(selected, &line);
+    WriteLine(file, &line);
+
+    const int scored = selected[kExportRawScores] || selected[kExportTScores];
+    if (!DoBeginTransaction()) {
+        uselocale(previousLocale);
+        return 1;
+    }
+    static ExportRow row;
+    DbColumn columns[] = {
+        {SQL_C_SLONG, &row.id, 0, &row.idInd},
+        {SQL_C_CHAR, row.name, sizeof row.name, &row.nameInd},
+        {SQL_C_CHAR, row.szid, sizeof row.szid, &row.szidInd},
+        {SQL_C_SLONG, &row.sex, 0, &row.sexInd},
+        {SQL_C_SLONG, &row.age, 0, &row.ageInd},
+        {SQL_C_CHAR, row.testLeader, sizeof row.testLeader, &row.testLeaderInd},
+        {SQL_C_CHAR, row.other, sizeof row.other, &row.otherInd},
+        {SQL_C_TYPE_DATE, &row.testDate, sizeof row.testDate, &row.dateInd},
+        {SQL_C_CHAR, row.answers, sizeof row.answers, &row.answersInd},
+    };
+    SQLHSTMT stmt = DoOpenQuery(kExportQuery, columns, (int)(sizeof columns / sizeof columns[0]));
+    TScoreLookup lookup = DoTScores;
+    // The norm table is read after the rows' statement has run, so a failure to read it
+    // leaves the rows to be scored one statement per lookup, as they would be anyway.
+    if (stmt != SQL_NULL_HSTMT && scored && normPath == kNormsReadOnce && DoLoadNormTable()) {
+        lookup = DoTScoresFromTable;
+    }
+    ScoreSet scores;
+    memset(&scores, 0, sizeof scores);
+    while (stmt != SQL_NULL_HSTMT) {
+        memset(&row, 0, sizeof row);
+        const SQLRETURN rc = DoFetchRow(stmt);
+        if (rc == SQL_NO_DATA) {
+            break;
+        }
+        if (!DbSucceeded(rc, 0)) {
+            DoShowDBError(stmt);
+            break;
+        }
+        FixRow(&row);
+        if (scored) {
+            DoScore(row.answers, row.sex, &scores, lookup);
+        }
+        BuildDataLine(&row, selected, &scores, &line);
+        WriteLine(file, &line);
+    }
+    DoFinishQuery(stmt);
+    DoForgetNormTable();
+    DoEndTransaction(1);
+    uselocale(previousLocale);
+    return 1;
+}
