@@ -10,6 +10,9 @@
 // diagnostic is the driver's own.
 void DoSetDBFault(int nth, const char* containing);
 void DoClearDBFault();
+// Makes the `nth` row fetch from now fail (0 = none), part-way through a query's rows:
+// its cursor is closed and the fetch returns the driver manager's own error.
+void DoSetDBFetchFault(int nth);
 
 // Calls made through the statement path since the last reset.
 struct DbCallCounts {

@@ -12,6 +12,7 @@
 
 struct DbFaultState {
     int countdown;        // statements until the injected one; 0 = none
+    int fetchCountdown;   // fetches until the injected one; 0 = none
     char containing[256]; // inject into every statement whose text holds this
 };
 
@@ -34,6 +35,12 @@ void DoSetDBFault(int nth, const char* containing)
 void DoClearDBFault()
 {
     DoSetDBFault(0, nullptr);
+    gDbFault.fetchCountdown = 0;
+}
+
+void DoSetDBFetchFault(int nth)
+{
+    gDbFault.fetchCountdown = nth > 0 ? nth : 0;
 }
 
 DbCallCounts DoGetDBCallCounts()
@@ -201,6 +208,11 @@ SQLHSTMT DoOpenBoundQuery(const char* sql, const DbParam* params, int paramCount
 SQLRETURN DoFetchRow(SQLHSTMT stmt)
 {
     ++gDbCounts.fetches;
+    if (gDbFault.fetchCountdown > 0 && --gDbFault.fetchCountdown == 0) {
+        // A fetch on a closed cursor is a sequence error on every driver.
+        ++gDbCounts.faultsInjected;
+        SQLFreeStmt(stmt, SQL_CLOSE);
+    }
     return SQLFetch(stmt);
 }
 

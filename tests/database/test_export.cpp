@@ -295,6 +295,20 @@ TEST_P(ExportTest, ExistingFileIsReplaced)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// A database error part-way through the rows: one message, and the lines written
+// before it stay.
+TEST_P(ExportTest, ErrorPartWayKeepsTheLinesSoFar)
+{
+    for (int id = 1; id <= 4; ++id) {
+        AddPerson(id, "P", 2, 33);
+        AddResult(id, Answers("1"));
+    }
+    DoSetDBFetchFault(3);
+    EXPECT_EQ(Export(Selected({kExportAge})), "NID\tALDER\t\r\n1\t33\t\r\n2\t33\t\r\n");
+    EXPECT_EQ(TakeShown().size(), 1u);
+    EXPECT_EQ(DoGetDBCallCounts().faultsInjected, 1);
+}
+
 // A failing rows statement: its message, and the header stays.
 TEST_P(ExportTest, FailingRowsStatementKeepsTheHeader)
 {
