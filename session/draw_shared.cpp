@@ -8,7 +8,6 @@
 #include "platform/resource.h"
 #include "session/module.h"
 
-static const char kTitle[] = "TOLVANE";
 static const char kArial[] = "Arial";
 constexpr int kTitleRight = 799;
 constexpr int kTitleBottom = 19;
@@ -18,7 +17,6 @@ constexpr int kTitleTextY = 1;
 constexpr int kLineGap = 2;
 constexpr int kBandWhite = 5;
 constexpr int kBandBeige = 500;
-constexpr int kBandWidth = 800;
 // Room for the longest module string and its NUL.
 constexpr int kStringBytes = 4096;
 
@@ -45,7 +43,7 @@ void DrawTitleStrip(HDC dc)
     ScopedSelectObject font(dc, MakeArialFont(kTitleFontHeight, FW_BOLD), true);
     COLORREF oldColour = SetTextColor(dc, kColourBlack);
     int oldMode = SetBkMode(dc, TRANSPARENT);
-    TextOut(dc, kTitleTextX, kTitleTextY, kTitle, (int)std::strlen(kTitle));
+    TextOut(dc, kTitleTextX, kTitleTextY, kCaption, (int)std::strlen(kCaption));
     SetBkMode(dc, oldMode);
     SetTextColor(dc, oldColour);
 }
@@ -179,7 +177,7 @@ int DrawBitmapAt(HDC dc, int id, int x, int y)
 
 void DrawResultBands(HDC dc, int split)
 {
-    FillSolid(dc, 0, 0, kBandWidth, split, kColourLightBlue);
-    FillSolid(dc, 0, split, kBandWidth, split + kBandWhite, kColourWhite);
-    FillSolid(dc, 0, split + kBandWhite, kBandWidth, split + kBandBeige, kColourBeige);
+    FillSolid(dc, 0, 0, kClientWidth, split, kColourLightBlue);
+    FillSolid(dc, 0, split, kClientWidth, split + kBandWhite, kColourWhite);
+    FillSolid(dc, 0, split + kBandWhite, kClientWidth, split + kBandBeige, kColourBeige);
 }

@@ -4,16 +4,20 @@
 #pragma once
 
 #include "platform/types.h"
+#include "resources/metrics.h"
 
-// Colours of the module's pages.
-constexpr COLORREF kColourBeige = RGB(232, 217, 187);
-constexpr COLORREF kColourGrey = RGB(230, 230, 230);
-constexpr COLORREF kColourLightBlue = RGB(207, 224, 243);
-constexpr COLORREF kColourTitle = RGB(216, 216, 232);
-constexpr COLORREF kColourGreyText = RGB(160, 160, 160);
-constexpr COLORREF kColourWhite = RGB(255, 255, 255);
-constexpr COLORREF kColourBlack = RGB(0, 0, 0);
+// The full pages of the session, each with a frame of its own.
+enum SessionFrame {
+    kFrameInstructions = 0,
+    kFrameItemPages = 1,
+    kFrameManualEntry = 2,
+    kFrameFinished = 3,
+};
 
+// Draws the frame of page `frame` on the whole 800 × 600 page in `dc`: its filled
+// rectangles in order (outlined in black on the manual entry page, without outline on
+// the others), then the title strip with the same pen.
+void DrawSessionPageFrame(HDC dc, SessionFrame frame);
 // Fills (0, 0)–(799, 19) blue-grey, outlined with the selected pen, and writes
 // "TOLVANE" at (2, 1) in Arial 16 bold.
 void DrawTitleStrip(HDC dc);
