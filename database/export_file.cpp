@@ -205,11 +205,11 @@ static void FixRow(ExportRow* row)
     }
 }
 
-FILE* DoOpenExportFile(const char* path)
+FILE* DoOpenExportFile(const char* path, int replace)
 {
     // The file holds patient data: made anew, readable by the user only, whatever the
     // umask or the mode of a file it replaces.
-    if (unlink(path) != 0 && errno != ENOENT) {
+    if (replace && unlink(path) != 0 && errno != ENOENT) {
         MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
         return nullptr;
     }

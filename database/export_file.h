@@ -30,9 +30,10 @@ constexpr int kNormsReadOnce = 1;
 // The text shown when the file cannot be made or written.
 extern const char kExportFileError[];
 
-// Makes `path` a new, empty file readable by the user only (an existing file is removed
-// first) and opens it for writing. Null after kExportFileError in a box without owner.
-FILE* DoOpenExportFile(const char* path);
+// Makes `path` a new, empty file readable by the user only and opens it for writing. An
+// existing file is removed first when `replace` is 1, else it makes the call fail. Null
+// after kExportFileError in a box without owner.
+FILE* DoOpenExportFile(const char* path, int replace);
 
 // Writes the header line and the data line of every result of MODE 9, ordered by
 // person ID, with the columns of the items whose `selected` flag is set (at least one).

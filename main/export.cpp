@@ -107,7 +107,7 @@ static void OnExportOk(HWND dialog)
     if (!AskExportPath(dialog, path)) {
         return;
     }
-    FILE* file = DoOpenExportFile(path);
+    FILE* file = DoOpenExportFile(path, 1);
     if (file == nullptr) {
         return;
     }

@@ -174,6 +174,33 @@ TEST_F(ExportDialogTest, ChosenItemsWrittenInTableOrderAndOpened)
     EXPECT_EQ(std::filesystem::current_path().string(), std::string(gProgram.startDir));
 }
 
+// tolvane-admin export writes the dialog's bytes, here with every item.
+TEST_F(ExportDialogTest, ToolWritesTheDialogsBytes)
+{
+    AddPerson(1, "Åse", 2, 41);
+    AddPerson(2, "Bjørn", 1, 52, false);
+    Exec("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, TESTDATE, QUESTIONNUMBER, MODE) VALUES "
+         "(2, '9" +
+         std::string(45, '4') + std::string(30, '0') + std::string(15, '9') +
+         "', '2024-02-29', 90, 9)");
+    ScriptSaveAs("alle");
+    ScriptStartProgram(true);
+    InExportDialog([&](HWND dialog) {
+        ClickItem(dialog, 0);
+        ClickItem(dialog, 9, Qt::ShiftModifier);
+        PressOk(dialog);
+    });
+    const std::string dialogBytes = ReadAll(dir_ + "/alle.txt");
+    std::string out;
+    ASSERT_EQ(RunCommand(std::string("'") + TOLVANE_ADMIN + "' export --db '" + dir_ +
+                             "' --items 0-9 '" + dir_ + "/verktoy.txt'",
+                         "", &out),
+              0)
+        << out;
+    EXPECT_EQ(ReadAll(dir_ + "/verktoy.txt"), dialogBytes);
+    EXPECT_NE(dialogBytes.find("\r\n2\tBjørn\t"), std::string::npos);
+}
+
 // Nothing chosen: string 190 over the dialog, an empty file, no editor.
 TEST_F(ExportDialogTest, NoItemChosenLeavesAnEmptyFile)
 {
