@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <clocale>
 #include <cstring>
 #include <locale.h>
@@ -84,11 +86,65 @@ static void AppendTextField(LineBuffer* line, const char* text)
     Append(line, "\t", 1);
 }
 
+// Writes the decimal digits of `value` ending just before `end`; returns the first.
+static char* WriteDigits(char* end, uint64_t value)
+{
+    do {
+        *--end = (char)('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return end;
+}
+
+// Writes `value` as "%d" does, followed by a tab.
 static void AppendIntField(LineBuffer* line, int32_t value)
 {
     char text[16];
-    snprintf(text, sizeof text, "%d", value);
-    AppendField(line, text);
+    char* end = text + sizeof text;
+    char* p = WriteDigits(end, value < 0 ? 0u - (uint64_t)(int64_t)value : (uint64_t)value);
+    if (value < 0) {
+        *--p = '-';
+    }
+    Append(line, p, (size_t)(end - p));
+    Append(line, "\t", 1);
+}
+
+size_t DoFormatTwoDecimals(double value, char* out, size_t size)
+{
+    // A raw score is the double nearest a number of hundredths (or a whole count), and
+    // "%0.2f" prints it as those hundredths: written here without the C library's
+    // conversion, which costs more than the rest of a score's line. Anything else goes
+    // through the C library, in the C locale.
+    const double hundredths = value * 100.0;
+    if (!std::signbit(value) && value < 1e9) {
+        const int64_t whole = (int64_t)(hundredths + 0.5);
+        const double off = hundredths - (double)whole;
+        if (off > -1e-6 && off < 1e-6 && size >= 16) {
+            char text[32];
+            char* end = text + sizeof text;
+            char* p = end;
+            *--p = (char)('0' + whole % 10);
+            *--p = (char)('0' + (whole / 10) % 10);
+            *--p = '.';
+            p = WriteDigits(p, (uint64_t)(whole / 100));
+            const size_t n = (size_t)(end - p);
+            memcpy(out, p, n);
+            out[n] = '\0';
+            return n;
+        }
+    }
+    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", (locale_t)0);
+    locale_t previous = uselocale(cLocale);
+    const int n = snprintf(out, size, "%0.2f", value);
+    uselocale(previous);
+    return n < 0 ? 0 : ((size_t)n < size ? (size_t)n : size - 1);
+}
+
+static void AppendTwoDecimalsField(LineBuffer* line, double value)
+{
+    char text[64];
+    Append(line, text, DoFormatTwoDecimals(value, text, sizeof text));
+    Append(line, "\t", 1);
 }
 
 static void AppendLineEnd(LineBuffer* line)
@@ -169,10 +225,8 @@ static void BuildDataLine(const ExportRow* row, const int selected[kExportItemCo
         }
     }
     if (selected[kExportRawScores]) {
-        char value[64];
         for (int measure : kExportMeasures) {
-            snprintf(value, sizeof value, "%0.2f", scores->m[measure].raw);
-            AppendField(line, value);
+            AppendTwoDecimalsField(line, scores->m[measure].raw);
         }
     }
     if (selected[kExportTScores]) {
@@ -238,15 +292,12 @@ int DoCloseExportFile(FILE* file)
 
 int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int normPath)
 {
-    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", (locale_t)0);
-    locale_t previousLocale = uselocale(cLocale);
     static LineBuffer line;
     BuildHeader(selected, &line);
     WriteLine(file, &line);
 
     const int scored = selected[kExportRawScores] || selected[kExportTScores];
     if (!DoBeginTransaction()) {
-        uselocale(previousLocale);
         return 1;
     }
     static ExportRow row;
@@ -290,6 +341,5 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
     DoFinishQuery(stmt);
     DoForgetNormTable();
     DoEndTransaction(1);
-    uselocale(previousLocale);
     return 1;
 }

@@ -3,6 +3,7 @@
 // tolvane-admin write it through these calls, so both give the same bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // The ten export items in list order; the file's columns follow this order whatever
@@ -26,6 +27,10 @@ extern const int kExportItemStringId[kExportItemCount];
 // (the same bytes, far fewer statements).
 constexpr int kNormsPerStatement = 0;
 constexpr int kNormsReadOnce = 1;
+
+// Writes `value` into `out` (`size` bytes) exactly as printf's "%0.2f" writes it in the
+// C locale, and returns its length.
+size_t DoFormatTwoDecimals(double value, char* out, size_t size);
 
 // The text shown when the file cannot be made or written.
 extern const char kExportFileError[];

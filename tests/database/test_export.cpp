@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "database/fault.h"
 #include "database/norms.h"
 #include "database/statement.h"
+#include "instrument/scoring.h"
 #include "platform/seam_script.h"
 
 namespace
@@ -134,7 +136,7 @@ class ExportTest : public DbTest
     std::string Export(const std::vector<int>& selected, int normPath = kNormsReadOnce)
     {
         std::string path = dir_ + "/export-" + std::to_string(++exports_) + ".txt";
-        FILE* file = DoOpenExportFile(path.c_str());
+        FILE* file = DoOpenExportFile(path.c_str(), 1);
         EXPECT_NE(file, nullptr);
         if (file == nullptr) {
             return "";
@@ -270,7 +272,7 @@ TEST_P(ExportTest, NorwegianLocaleWritesTheSameBytes)
 TEST_P(ExportTest, FileThatCannotBeMadeShowsCode1829)
 {
     std::string path = dir_ + "/missing/export.txt";
-    EXPECT_EQ(DoOpenExportFile(path.c_str()), nullptr);
+    EXPECT_EQ(DoOpenExportFile(path.c_str(), 1), nullptr);
     EXPECT_EQ(TakeShown(), std::vector<std::string>{"Fel vid skrivning av fil (code 1829)"});
     EXPECT_EQ(ScriptedMessageBoxes().back().owner, nullptr);
 }
@@ -284,7 +286,7 @@ TEST_P(ExportTest, ExistingFileIsReplaced)
         old << "old contents that are longer than the new file";
     }
     chmod(path.c_str(), 0666);
-    FILE* file = DoOpenExportFile(path.c_str());
+    FILE* file = DoOpenExportFile(path.c_str(), 1);
     ASSERT_NE(file, nullptr);
     std::vector<int> name = Selected({kExportName});
     DoWriteExportLines(file, name.data(), kNormsReadOnce);
@@ -385,6 +387,26 @@ TEST_P(ExportTest, NormsReadOnceRunOneStatementForTheTable)
     std::vector<int> all(kExportItemCount, 1);
     Export(all, kNormsReadOnce);
     EXPECT_EQ(DoGetDBCallCounts().executes, 2);
+}
+
+// The raw scores' own formatting writes what "%0.2f" writes in the C locale: every
+// number of hundredths a score can be, counts, and values that are no such number.
+TEST(ExportFormat, TwoDecimalsAsPrintfWritesThem)
+{
+    std::vector<double> values = {0.0,      -0.0,    0.005, 0.015, 0.125,  1.005, 2.675,
+                                  0.994999, 1e-7,    -1.25, 1e9,   1e12,   1e300, 0.5e-2,
+                                  7.0 / 3,  123.456, -1e-9, 90.0,  4.0049, NAN,   INFINITY};
+    for (int k = 0; k <= 100000; ++k) {
+        values.push_back(k / 100.0);
+        values.push_back(RoundTwoDecimals(k / 997.0));
+    }
+    for (double v : values) {
+        char expected[64], got[64];
+        snprintf(expected, sizeof expected, "%0.2f", v);
+        const size_t n = DoFormatTwoDecimals(v, got, sizeof got);
+        ASSERT_STREQ(got, expected) << v;
+        ASSERT_EQ(n, strlen(expected));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ExportTest, testing::Values(Driver::SQLite, Driver::PostgreSQL),
