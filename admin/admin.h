@@ -21,6 +21,8 @@ int DoAddUserCommand(int argc, char** argv);
 int DoSetPasswordCommand(int argc, char** argv);
 int DoRecoverCommand(int argc, char** argv);
 int DoSetupCommand(int argc, char** argv);
+int DoExportCommand(int argc, char** argv);
+int DoBackupCommand(int argc, char** argv);
 
 // The files that make the delivered database, embedded at build time.
 extern const char kEmbeddedSchema[];

@@ -23,6 +23,8 @@ const AdminCommand kCommands[] = {
     {"add-user", DoAddUserCommand, "add a user who can log in"},
     {"set-password", DoSetPasswordCommand, "set the password of a user"},
     {"recover", DoRecoverCommand, "store a result kept in a recovery file by a session"},
+    {"export", DoExportCommand, "write the data export of every completed result"},
+    {"backup", DoBackupCommand, "save a consistent copy of the database"},
     {"setup", DoSetupCommand, "ready a workstation's data directory, alone or on a server"},
 };
 

@@ -35,6 +35,11 @@ void DoSetDBCallFault(int kinds, int nth, int rollbackToo)
     gDbFault.rollbackToo = rollbackToo;
 }
 
+void DoSetDBFetchFault(int nth)
+{
+    DoSetDBCallFault(kDBFaultFetch, nth, 0);
+}
+
 void DoClearDBFault()
 {
     memset(&gDbFault, 0, sizeof gDbFault);

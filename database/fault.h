@@ -23,6 +23,9 @@ void DoSetDBFault(int nth, const char* containing);
 void DoSetDBCallFault(int kinds, int nth, int rollbackToo);
 
 void DoClearDBFault();
+// Makes the `nth` row fetch from now fail (0 = none), part-way through a query's rows:
+// its cursor is closed and the fetch returns the driver manager's own error.
+void DoSetDBFetchFault(int nth);
 
 // Calls made through the database layer since the last reset.
 struct DbCallCounts {

@@ -15,14 +15,21 @@
 static const char kSelectNorm[] = "SELECT N1SOM, N2OBS, N3INT, N4DEP, N5ANG, N6AGG, N7FOB, "
                                   "N8PAR, N9PSY, GSI, PSDI, PST_T FROM NORMER_ZADOV WHERE ";
 
-// The column of the norm row that answers for each measure; -1 for none.
-static const int kNormColumnOfMeasure[kMeasureCount + 1] = {
+const int kNormColumnOfMeasure[kMeasureCount + 1] = {
     -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, -1, 9, 11, 10,
 };
 
-// Writes the lookup's SQL text into the zeroed 512-byte `sql`. The key is formatted
-// with "%f" in the C locale, so the decimal point is '.' whatever locale the program
-// runs in.
+// The key is formatted in the C locale, so the decimal point is '.' whatever locale the
+// program runs in.
+void DoFormatNormKey(double key, char* out, size_t size)
+{
+    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", (locale_t)0);
+    locale_t previous = uselocale(cLocale);
+    snprintf(out, size, "%f", key);
+    uselocale(previous);
+}
+
+// Writes the lookup's SQL text into the zeroed 512-byte `sql`.
 static void FormatNormQuery(char* sql, size_t size, double key, int32_t pstCount, int men)
 {
     memset(sql, 0, size);
@@ -31,10 +38,9 @@ static void FormatNormQuery(char* sql, size_t size, double key, int32_t pstCount
         snprintf(sql, size, "%sPST_RAW=%d AND GRUPP=%s", kSelectNorm, pstCount, group);
         return;
     }
-    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", (locale_t)0);
-    locale_t previous = uselocale(cLocale);
-    snprintf(sql, size, "%sGRUPP=%s AND RAW=%f", kSelectNorm, group, key);
-    uselocale(previous);
+    char keyText[64];
+    DoFormatNormKey(key, keyText, sizeof keyText);
+    snprintf(sql, size, "%sGRUPP=%s AND RAW=%s", kSelectNorm, group, keyText);
 }
 
 // The message box for a fetch that did not find a row, by its return code; null when
@@ -54,10 +60,13 @@ int DoReadNorm(double key, int32_t pstCount, int sex, NormRow* row)
 {
     char sql[512];
     FormatNormQuery(sql, sizeof sql, key, pstCount, sex == 1);
-    NormRow found;
+    // Each cell has an indicator: a NULL cell (a key row's PST_T, a count row's scale
+    // columns) reads as 0, where without one some drivers fail the whole fetch.
+    NormRow found = {};
+    SQLLEN indicators[kNormColumns];
     DbColumn columns[kNormColumns];
     for (int i = 0; i < kNormColumns; ++i) {
-        columns[i] = {SQL_C_SLONG, &found.t[i], 0, nullptr};
+        columns[i] = {SQL_C_SLONG, &found.t[i], 0, &indicators[i]};
     }
     SQLHSTMT stmt = DoOpenQuery(sql, columns, kNormColumns);
     if (stmt == SQL_NULL_HSTMT) {
@@ -66,6 +75,11 @@ int DoReadNorm(double key, int32_t pstCount, int sex, NormRow* row)
     SQLRETURN rc = DoFetchRow(stmt);
     int result = 0;
     if (DbSucceeded(rc, 0)) {
+        for (int i = 0; i < kNormColumns; ++i) {
+            if (indicators[i] == SQL_NULL_DATA) {
+                found.t[i] = 0;
+            }
+        }
         *row = found;
         result = 1;
     } else {

@@ -2,6 +2,7 @@
 // corrections of the norm tables at start-up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct ScoreSet;
@@ -12,6 +13,13 @@ constexpr int kNormColumns = 12;
 struct NormRow {
     int32_t t[kNormColumns];
 };
+
+// The column of a norm row that answers for each measure (index 1 to 13); -1 for none.
+extern const int kNormColumnOfMeasure[];
+
+// Writes a norm key as the lookup by key writes it into its SQL text: "%f" with a
+// point whatever the locale (2.38 becomes "2.380000").
+void DoFormatNormKey(double key, char* out, size_t size);
 
 // Looks up one norm row. `pstCount` below 0 selects the lookup by `key`; 0 or more
 // the lookup by count (the key is ignored). `sex` 1 selects the men's rows, anything

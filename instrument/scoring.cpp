@@ -15,13 +15,23 @@ namespace
 
 __extension__ typedef unsigned __int128 Wide;
 
+// 10^0 to 10^38, the powers that fit in 128 bits, made once: the export rounds twelve
+// scores of every result it writes.
+struct PowersOfTen {
+    Wide p[39];
+    PowersOfTen()
+    {
+        p[0] = 1;
+        for (int k = 1; k < 39; k++) {
+            p[k] = p[k - 1] * 10;
+        }
+    }
+};
+
 Wide PowerOfTen(int k)
 {
-    Wide p = 1;
-    while (k-- > 0) {
-        p *= 10;
-    }
-    return p;
+    static const PowersOfTen kPowers;
+    return kPowers.p[k];
 }
 
 } // namespace

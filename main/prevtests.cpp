@@ -11,6 +11,7 @@
 #include "platform/message.h"
 #include "platform/paint.h"
 #include "platform/seam.h"
+#include "platform/services.h"
 #include "platform/window.h"
 
 constexpr int kColumnCount = 7;
@@ -200,7 +201,18 @@ void PreviousTestsCommand(int id)
             DeleteSelected();
             SetFocus(gList);
             break;
-            // Export (92, 118) and backup (94, 107) are not part of this program yet.
+        case kButtonExport:
+        case kCmdExport:
+            DoExportDialog();
+            SetFocus(gList);
+            SetCurrentDirectory(gProgram.startDir);
+            break;
+        case kButtonBackup:
+        case kCmdRefillOrBackup:
+            DoBackupDialog();
+            SetFocus(gList);
+            SetCurrentDirectory(gProgram.startDir);
+            break;
     }
 }
 

@@ -3,6 +3,8 @@
 // shutdown.
 #pragma once
 
+#include <cstdio>
+
 #include "database/odbc.h"
 #include "database/records.h"
 #include "platform/message.h"
@@ -119,6 +121,20 @@ void PreviousTestsCommand(int id);
 void PreviousTestsNotify(const NMHDR* header);
 // Fills `list` in the list order. 1 when the query ran to its end, 0 after an error.
 int FillPreviousTestsList(HWND list);
+
+// ---- export.cpp ----------------------------------------------------------------------
+
+// Runs the export dialog over the main window until it is cancelled.
+void DoExportDialog();
+// Writes the header and the lines of the items selected in the export dialog's list to
+// `file`. 0 after string 190 when no item is selected (the file stays empty); else 1,
+// also after a database error part-way through the rows.
+int WriteExportFile(HWND dialog, FILE* file);
+
+// ---- backup.cpp ----------------------------------------------------------------------
+
+// Asks where to save the backup and copies the database there; string 12 when done.
+void DoBackupDialog();
 
 // ---- handoff.cpp ----------------------------------------------------------------------
 

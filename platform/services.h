@@ -145,6 +145,8 @@ PLATFORM_API BOOL WriteNewPrivateFile(const char* dir, const char* prefix, const
                                       char* path, size_t pathSize);
 // The system error code of the last failing call of this header on this thread.
 PLATFORM_API DWORD GetLastError(void);
+// Sets the code that GetLastError returns on this thread.
+PLATFORM_API void SetLastError(DWORD code);
 // The system's text for an error code, cut to fit; returns its length.
 PLATFORM_API DWORD GetSystemErrorText(DWORD code, char* out, DWORD size);
 

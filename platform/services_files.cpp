@@ -168,6 +168,11 @@ DWORD GetLastError(void)
     return gLastError;
 }
 
+void SetLastError(DWORD code)
+{
+    gLastError = code;
+}
+
 DWORD GetSystemErrorText(DWORD code, char* out, DWORD size)
 {
     if (out == nullptr || size == 0) {

@@ -32,6 +32,32 @@ static const DLGTEMPLATE kModeChoiceTemplate = {
     (int)(sizeof kModeChoiceItems / sizeof kModeChoiceItems[0]),
 };
 
+// The export dialog. The list box takes several items with Ctrl and Shift; the combo
+// box is not used and lies to the right of the dialog once the procedure has sized it.
+static const DLGITEMTEMPLATE kExportItems[] = {
+    {WC_STATIC, "", kExportText, WS_VISIBLE, 0, 13, 6, 267, 58},
+    {WC_LISTBOX, "", kExportList,
+     WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_EXTENDEDSEL, 0, 13, 62, 200, 111},
+    {WC_COMBOBOX, "", kExportCombo, WS_TABSTOP | CBS_DROPDOWNLIST, 0, 340, 62, 100, 60},
+    {WC_BUTTON, "&OK", kExportOk, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 13, 191, 67, 25},
+    {WC_BUTTON, "&Avbryt", kExportCancel, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 93, 191, 67,
+     25},
+};
+
+static const DLGTEMPLATE kExportTemplate = {
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    0,
+    0,
+    0,
+    320,
+    240,
+    "",
+    "MS Sans Serif",
+    8,
+    kExportItems,
+    (int)(sizeof kExportItems / sizeof kExportItems[0]),
+};
+
 struct MainDialog {
     UINT id;
     const DLGTEMPLATE* dialog;
@@ -39,6 +65,7 @@ struct MainDialog {
 
 static const MainDialog kMainDialogs[] = {
     {kDialogModeChoice, &kModeChoiceTemplate},
+    {kDialogExport, &kExportTemplate},
 };
 
 const DLGTEMPLATE* FindMainDialog(UINT id)

@@ -30,6 +30,14 @@ constexpr int kModeScoring = 1005;
 constexpr int kModeOk = 1;
 constexpr int kModeCancel = 2;
 
+// The export dialog and its controls; the combo box lies outside the resized dialog.
+constexpr UINT kDialogExport = 217;
+constexpr int kExportText = 1009;
+constexpr int kExportList = 1017;
+constexpr int kExportCombo = 1018;
+constexpr int kExportOk = 1;
+constexpr int kExportCancel = 2;
+
 // ---- Commands of the accelerator table ---------------------------------------------------
 
 constexpr UINT kAccelMain = 113;
@@ -104,6 +112,14 @@ constexpr int kStringExport = 67;
 constexpr int kStringDelete = 68;
 constexpr int kStringBackup = 69;
 constexpr int kStringCancel = 70;
+
+// Export and backup.
+constexpr int kStringBackupDone = 12;
+constexpr int kStringExportHelp = 38;
+constexpr int kStringExportAnswers = 51;
+constexpr int kStringExportRawScores = 52;
+constexpr int kStringExportTScores = 53;
+constexpr int kStringExportChooseItem = 190;
 
 // Start-up.
 constexpr int kStringNoDatabase = 89;

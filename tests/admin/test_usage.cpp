@@ -27,6 +27,12 @@ TEST_F(AdminTest, UsageErrorsExitWithTwoAndTouchNothing)
         {"add-user", "--stdin", "ab"},
         {"set-password", "--stdin", "a\tb"},
         {"set-password", "--stdin", "--db"},
+        {"export"},
+        {"export", "--items", "10", "out.txt"},
+        {"export", "--items", "3-1", "out.txt"},
+        {"export", "--items", "0,", "out.txt"},
+        {"backup"},
+        {"backup", "one.mdb", "two.mdb"},
     };
     for (const std::vector<std::string>& args : cases) {
         std::string shown;
@@ -43,8 +49,8 @@ TEST_F(AdminTest, UsageErrorsExitWithTwoAndTouchNothing)
 
 TEST_F(AdminTest, EveryCommandExplainsItself)
 {
-    for (const char* command :
-         {"create-db", "import-norms", "score", "encipher", "add-user", "set-password"}) {
+    for (const char* command : {"create-db", "import-norms", "score", "encipher", "add-user",
+                                "set-password", "export", "backup"}) {
         AdminRun run = RunAdmin({command, "--help"});
         EXPECT_EQ(run.exitCode, 0) << command;
         EXPECT_EQ(run.out.compare(0, 21 + std::strlen(command),

@@ -99,10 +99,6 @@ TEST_F(ListTest, EmptyTableGivesAnEmptyListAndString14OnShowAndDelete)
         EXPECT_EQ(shown.back().owner, gProgram.mainWindow);
     }
     EXPECT_TRUE(calls_.empty());
-    // Export and backup do nothing yet.
-    Command(kButtonExport);
-    Command(kButtonBackup);
-    EXPECT_EQ(ScriptedMessageBoxes().size(), 4u);
 }
 
 TEST_F(ListTest, RowsInTheListOrderAndColumnClicksResort)

@@ -1,0 +1,180 @@
+// The data export of many results on the embedded default, timed as the person waits
+// for it (the file made, every line written, the file closed on disk):
+//   database_bench_export [RESULTS [RUNS]]   RUNS interleaved rounds (default 10,000
+//       results, 5 rounds) of three exports: every item with one statement per norm
+//       lookup (the yardstick), every item with the norm table read once, and every item
+//       but the scores; prints each round, the median and spread of each, the ratios,
+//       and whether the two scored files are the same bytes.
+//   database_bench_export memory RESULTS     one export of every item with the norm table
+//       read once; prints the peak resident set size, to compare across RESULTS.
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_db.h"
+#include "database/connection.h"
+#include "database/export_file.h"
+#include "database/statement.h"
+#include "platform/seam_script.h"
+
+static double Now()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+static long StatusKb(const char* field)
+{
+    FILE* f = fopen("/proc/self/status", "r");
+    char line[256];
+    long kb = -1;
+    const size_t n = strlen(field);
+    while (f && fgets(line, sizeof line, f)) {
+        if (strncmp(line, field, n) == 0) {
+            sscanf(line + n, "%ld", &kb);
+        }
+    }
+    if (f) {
+        fclose(f);
+    }
+    return kb;
+}
+
+// Stores `count` completed results of persons of both sexes, with answers that vary
+// from result to result, in one transaction.
+static void AddResults(long count)
+{
+    if (!DoBeginTransaction()) {
+        exit(1);
+    }
+    for (long r = 1; r <= count; ++r) {
+        int32_t id = (int32_t)r;
+        int32_t sex = 1 + (int32_t)(r % 2);
+        int32_t age = 18 + (int32_t)(r % 60);
+        char name[64];
+        snprintf(name, sizeof name, "Person %ld", r);
+        const DbParam person[] = {
+            {SQL_C_SLONG, SQL_INTEGER, 0, &id},
+            {SQL_C_CHAR, SQL_VARCHAR, 50, name},
+            {SQL_C_SLONG, SQL_INTEGER, 0, &sex},
+            {SQL_C_SLONG, SQL_INTEGER, 0, &age},
+        };
+        char answers[92];
+        answers[0] = '9';
+        for (int i = 1; i <= 90; ++i) {
+            const long v = (i * 7 + r * 3) % 11;
+            answers[i] = (char)(v > 4 ? (v == 10 ? '9' : '0' + v % 5) : '0' + v);
+        }
+        answers[91] = '\0';
+        const DbParam result[] = {
+            {SQL_C_SLONG, SQL_INTEGER, 0, &id},
+            {SQL_C_CHAR, SQL_VARCHAR, 91, answers},
+        };
+        if (!DoRunChange("INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE, TESTLEADER, PDDATE, "
+                         "OTHER, PASECDATA_COUNT, EXTRA2) VALUES (?, ?, 'SZ', ?, ?, 'Leder', "
+                         "'2024-03-05', 'annet', 0, 1)",
+                         person, 4) ||
+            !DoRunChange("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, TESTDATE, "
+                         "QUESTIONNUMBER, MODE) VALUES (?, ?, '2024-03-05', 90, 9)",
+                         result, 2)) {
+            exit(1);
+        }
+    }
+    if (!DoEndTransaction(1)) {
+        exit(1);
+    }
+}
+
+// One whole export into `path`; returns the seconds it took.
+static double TimedExport(const std::string& path, const int selected[kExportItemCount],
+                          int normPath)
+{
+    const double start = Now();
+    FILE* file = DoOpenExportFile(path.c_str(), 1);
+    if (file == nullptr) {
+        exit(1);
+    }
+    DoWriteExportLines(file, selected, normPath);
+    if (!DoCloseExportFile(file)) {
+        exit(1);
+    }
+    return Now() - start;
+}
+
+static std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Figures {
+    double median, low, high;
+};
+
+static Figures Summarise(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.front(), times.back()};
+}
+
+int main(int argc, char** argv)
+{
+    const int memoryMode = argc > 1 && strcmp(argv[1], "memory") == 0;
+    const long results = atol(argc > 1 + memoryMode ? argv[1 + memoryMode] : "10000");
+    const int runs = memoryMode ? 1 : (argc > 2 ? atoi(argv[2]) : 5);
+    SeamScriptBegin();
+    const std::string dir = BenchStartDir();
+    if (!DoOpenDatabase(dir.c_str())) {
+        fprintf(stderr, "cannot open the benchmark database\n");
+        return 1;
+    }
+    AddResults(results);
+    int all[kExportItemCount];
+    int unscored[kExportItemCount];
+    for (int i = 0; i < kExportItemCount; ++i) {
+        all[i] = 1;
+        unscored[i] = i != kExportRawScores && i != kExportTScores;
+    }
+    if (memoryMode) {
+        const long before = StatusKb("VmRSS:");
+        const double seconds = TimedExport(dir + "/export.txt", all, kNormsReadOnce);
+        printf("results\t%ld\nseconds\t%.3f\nrss_before_kb\t%ld\nrss_after_kb\t%ld\n"
+               "peak_rss_kb\t%ld\nfile_bytes\t%zu\n",
+               results, seconds, before, StatusKb("VmRSS:"), StatusKb("VmHWM:"),
+               ReadAll(dir + "/export.txt").size());
+        DoDisconnectDB();
+        return 0;
+    }
+    std::vector<double> perStatement, readOnce, withoutScores;
+    int same = 1;
+    printf("round\tper_statement_s\tread_once_s\twithout_scores_s\n");
+    for (int run = 0; run < runs; ++run) {
+        perStatement.push_back(TimedExport(dir + "/per-statement.txt", all, kNormsPerStatement));
+        readOnce.push_back(TimedExport(dir + "/read-once.txt", all, kNormsReadOnce));
+        withoutScores.push_back(TimedExport(dir + "/without-scores.txt", unscored, kNormsReadOnce));
+        same = same && ReadAll(dir + "/per-statement.txt") == ReadAll(dir + "/read-once.txt");
+        printf("%d\t%.3f\t%.3f\t%.3f\n", run + 1, perStatement.back(), readOnce.back(),
+               withoutScores.back());
+    }
+    const Figures a = Summarise(perStatement), b = Summarise(readOnce),
+                  c = Summarise(withoutScores);
+    printf("results\t%ld\nruns\t%d\n", results, runs);
+    printf("per_statement\tmedian %.3f s\tspread %.3f-%.3f s\n", a.median, a.low, a.high);
+    printf("read_once\tmedian %.3f s\tspread %.3f-%.3f s\n", b.median, b.low, b.high);
+    printf("without_scores\tmedian %.3f s\tspread %.3f-%.3f s\n", c.median, c.low, c.high);
+    printf("speed-up (per statement / read once)\t%.1fx\n", a.median / b.median);
+    printf("cost of the scores (read once / without scores)\t%.3fx\n", b.median / c.median);
+    printf("same bytes\t%s\nmessages\t%zu\n", same ? "yes" : "NO", ScriptedMessageBoxes().size());
+    DoDisconnectDB();
+    return same ? 0 : 1;
+}

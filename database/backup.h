@@ -1,0 +1,16 @@
+// The database backup: a consistent copy of the open database under a chosen name,
+// readable by the user only and never left half-written under that name.
+#pragma once
+
+struct DbSettings;
+
+// Copies the database of `settings` (the one the connection is open on) to `target`,
+// replacing a file there. SQLite: a copy made through the open connection, so it holds
+// exactly the committed rows, whatever another workstation is storing. PostgreSQL: a
+// pg_dump archive in its custom format (pg_restore reads it), the password handed over
+// in a file of the user's only that is removed at once. Either way the copy is written
+// beside the target, read back (it opens and holds the tables) and only then put in its
+// place. 1 done; 0 after the reason in a box captioned "Error" (a database failure:
+// the driver's message), with the target as it was. The deciphered credentials are
+// wiped before returning.
+int DoBackupDatabase(DbSettings* settings, const char* target);

@@ -1,0 +1,345 @@
+// The data export file: the header, the rows of every completed result and their
+// scores, written line by line so that memory stays the same however many results
+// there are.
+#include "database/export_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <clocale>
+#include <cstring>
+#include <locale.h>
+
+#include "database/connection.h"
+#include "database/db_internal.h"
+#include "database/errors.h"
+#include "database/norms.h"
+#include "database/norms_bulk.h"
+#include "database/records.h"
+#include "database/statement.h"
+#include "instrument/scoring.h"
+#include "platform/seam.h"
+
+const int kExportItemStringId[kExportItemCount] = {17, 18, 19, 20, 21, 22, 24, 51, 52, 53};
+
+const char kExportFileError[] = "Fel vid skrivning av fil (code 1829)";
+
+static const char kExportQuery[] =
+    "SELECT ID, NAME, SZID, SEX, AGE, TESTLEADER, OTHER, TESTDATE, ANSWERS FROM PERSONALDATA, "
+    "PASECDATA WHERE ID = PERSONALDATA_ID AND MODE=9 ORDER BY ID";
+
+// Header names of the items with fixed columns; the answers are I01 to I90.
+static const char* const kBackgroundHeaders[] = {"NAVN",  "IDNO",  "KJONN_1M2K", "ALDER",
+                                                 "TESTL", "ANNET", "DATO"};
+static const char* const kMeasureHeaders[] = {"SOM", "O-C", "INT", "DEP", "ANG", "FIE",
+                                              "FOB", "PAR", "PSY", "GSI", "PST", "PSDI"};
+// The measures of the score columns, in header order; Tilleggsledd is not exported.
+static const int kExportMeasures[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
+constexpr int kExportMeasureCount = 12;
+constexpr int kAnswerReadBytes = 200; // ANSWERS is read as up to 199 characters
+
+// One data row as fetched.
+struct ExportRow {
+    int32_t id, sex, age;
+    char name[kTextBytes], szid[kTextBytes], testLeader[kTextBytes], other[kTextBytes];
+    SQL_DATE_STRUCT testDate;
+    char answers[kAnswerReadBytes];
+    SQLLEN idInd, sexInd, ageInd, nameInd, szidInd, testLeaderInd, otherInd, dateInd, answersInd;
+};
+
+// A line being built; `used` never passes the end, and a line that would is cut (no
+// field can make a line that long).
+struct LineBuffer {
+    char text[8192];
+    size_t used;
+};
+
+static void Append(LineBuffer* line, const char* text, size_t n)
+{
+    if (n > sizeof line->text - line->used) {
+        n = sizeof line->text - line->used;
+    }
+    memcpy(line->text + line->used, text, n);
+    line->used += n;
+}
+
+static void AppendField(LineBuffer* line, const char* text)
+{
+    Append(line, text, strlen(text));
+    Append(line, "\t", 1);
+}
+
+// A text typed by a person, as one field: a tab, CR or LF inside it would shift every
+// later column, so each is written as a space.
+static void AppendTextField(LineBuffer* line, const char* text)
+{
+    const size_t start = line->used;
+    Append(line, text, strlen(text));
+    for (size_t i = start; i < line->used; ++i) {
+        if (line->text[i] == '\t' || line->text[i] == '\r' || line->text[i] == '\n') {
+            line->text[i] = ' ';
+        }
+    }
+    Append(line, "\t", 1);
+}
+
+// Writes the decimal digits of `value` ending just before `end`; returns the first.
+static char* WriteDigits(char* end, uint64_t value)
+{
+    do {
+        *--end = (char)('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return end;
+}
+
+// Writes `value` as "%d" does, followed by a tab.
+static void AppendIntField(LineBuffer* line, int32_t value)
+{
+    char text[16];
+    char* end = text + sizeof text;
+    char* p = WriteDigits(end, value < 0 ? 0u - (uint64_t)(int64_t)value : (uint64_t)value);
+    if (value < 0) {
+        *--p = '-';
+    }
+    Append(line, p, (size_t)(end - p));
+    Append(line, "\t", 1);
+}
+
+size_t DoFormatTwoDecimals(double value, char* out, size_t size)
+{
+    // A raw score is the double nearest a number of hundredths (or a whole count), and
+    // "%0.2f" prints it as those hundredths: written here without the C library's
+    // conversion, which costs more than the rest of a score's line. Anything else goes
+    // through the C library, in the C locale.
+    const double hundredths = value * 100.0;
+    if (!std::signbit(value) && value < 1e9) {
+        const int64_t whole = (int64_t)(hundredths + 0.5);
+        const double off = hundredths - (double)whole;
+        if (off > -1e-6 && off < 1e-6 && size >= 16) {
+            char text[32];
+            char* end = text + sizeof text;
+            char* p = end;
+            *--p = (char)('0' + whole % 10);
+            *--p = (char)('0' + (whole / 10) % 10);
+            *--p = '.';
+            p = WriteDigits(p, (uint64_t)(whole / 100));
+            const size_t n = (size_t)(end - p);
+            memcpy(out, p, n);
+            out[n] = '\0';
+            return n;
+        }
+    }
+    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", (locale_t)0);
+    locale_t previous = uselocale(cLocale);
+    const int n = snprintf(out, size, "%0.2f", value);
+    uselocale(previous);
+    return n < 0 ? 0 : ((size_t)n < size ? (size_t)n : size - 1);
+}
+
+static void AppendTwoDecimalsField(LineBuffer* line, double value)
+{
+    char text[64];
+    Append(line, text, DoFormatTwoDecimals(value, text, sizeof text));
+    Append(line, "\t", 1);
+}
+
+static void AppendLineEnd(LineBuffer* line)
+{
+    Append(line, "\r\n", 2);
+}
+
+static void WriteLine(FILE* file, const LineBuffer* line)
+{
+    fwrite(line->text, 1, line->used, file);
+}
+
+static void BuildHeader(const int selected[kExportItemCount], LineBuffer* line)
+{
+    line->used = 0;
+    AppendField(line, "NID");
+    for (int item = kExportName; item <= kExportTestDate; ++item) {
+        if (selected[item]) {
+            AppendField(line, kBackgroundHeaders[item]);
+        }
+    }
+    char name[16];
+    if (selected[kExportAnswers]) {
+        for (int i = 1; i <= 90; ++i) {
+            snprintf(name, sizeof name, "%s%02d", "I", i);
+            AppendField(line, name);
+        }
+    }
+    static const char* const kPrefixes[2] = {"R_", "T_"};
+    for (int k = 0; k < 2; ++k) {
+        if (!selected[kExportRawScores + k]) {
+            continue;
+        }
+        for (const char* measure : kMeasureHeaders) {
+            snprintf(name, sizeof name, "%s%s", kPrefixes[k], measure);
+            AppendField(line, name);
+        }
+    }
+    AppendLineEnd(line);
+}
+
+// The data line of `row`; `scores` holds its scores when item 8 or 9 is selected.
+static void BuildDataLine(const ExportRow* row, const int selected[kExportItemCount],
+                          const ScoreSet* scores, LineBuffer* line)
+{
+    line->used = 0;
+    AppendIntField(line, row->id);
+    if (selected[kExportName]) {
+        AppendTextField(line, row->name);
+    }
+    if (selected[kExportSzid]) {
+        AppendTextField(line, row->szid);
+    }
+    if (selected[kExportSex]) {
+        AppendIntField(line, row->sex);
+    }
+    if (selected[kExportAge]) {
+        AppendIntField(line, row->age);
+    }
+    if (selected[kExportTestLeader]) {
+        AppendTextField(line, row->testLeader);
+    }
+    if (selected[kExportOther]) {
+        AppendTextField(line, row->other);
+    }
+    if (selected[kExportTestDate]) {
+        char date[32];
+        snprintf(date, sizeof date, "%04d-%02d-%02d", (int)row->testDate.year,
+                 (int)row->testDate.month, (int)row->testDate.day);
+        AppendField(line, date);
+    }
+    if (selected[kExportAnswers]) {
+        // One character per item; a position past the end of a short answer text is an
+        // empty field.
+        for (int i = 1; i <= 90; ++i) {
+            const char answer[2] = {row->answers[i], '\0'};
+            AppendTextField(line, answer);
+        }
+    }
+    if (selected[kExportRawScores]) {
+        for (int measure : kExportMeasures) {
+            AppendTwoDecimalsField(line, scores->m[measure].raw);
+        }
+    }
+    if (selected[kExportTScores]) {
+        for (int k = 0; k < kExportMeasureCount; ++k) {
+            AppendIntField(line, scores->m[kExportMeasures[k]].t);
+        }
+    }
+    AppendLineEnd(line);
+}
+
+// NULL columns as the line writes them: empty texts, zero numbers and date.
+static void FixRow(ExportRow* row)
+{
+    DoFixReadText(row->name, sizeof row->name, row->nameInd);
+    DoFixReadText(row->szid, sizeof row->szid, row->szidInd);
+    DoFixReadText(row->testLeader, sizeof row->testLeader, row->testLeaderInd);
+    DoFixReadText(row->other, sizeof row->other, row->otherInd);
+    DoFixReadText(row->answers, sizeof row->answers, row->answersInd);
+    if (row->idInd == SQL_NULL_DATA) {
+        row->id = 0;
+    }
+    if (row->sexInd == SQL_NULL_DATA) {
+        row->sex = 0;
+    }
+    if (row->ageInd == SQL_NULL_DATA) {
+        row->age = 0;
+    }
+    if (row->dateInd == SQL_NULL_DATA) {
+        memset(&row->testDate, 0, sizeof row->testDate);
+    }
+}
+
+FILE* DoOpenExportFile(const char* path, int replace)
+{
+    // The file holds patient data: made anew, readable by the user only, whatever the
+    // umask or the mode of a file it replaces.
+    if (replace && unlink(path) != 0 && errno != ENOENT) {
+        MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
+        return nullptr;
+    }
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    FILE* file = fd >= 0 ? fdopen(fd, "a") : nullptr;
+    if (file == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
+        return nullptr;
+    }
+    return file;
+}
+
+int DoCloseExportFile(FILE* file)
+{
+    const int failed = fflush(file) != 0 || ferror(file) || fsync(fileno(file)) != 0;
+    const int closeFailed = fclose(file) != 0;
+    if (failed || closeFailed) {
+        MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
+        return 0;
+    }
+    return 1;
+}
+
+int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int normPath)
+{
+    static LineBuffer line;
+    BuildHeader(selected, &line);
+    WriteLine(file, &line);
+
+    const int scored = selected[kExportRawScores] || selected[kExportTScores];
+    if (!DoBeginTransaction()) {
+        return 1;
+    }
+    static ExportRow row;
+    DbColumn columns[] = {
+        {SQL_C_SLONG, &row.id, 0, &row.idInd},
+        {SQL_C_CHAR, row.name, sizeof row.name, &row.nameInd},
+        {SQL_C_CHAR, row.szid, sizeof row.szid, &row.szidInd},
+        {SQL_C_SLONG, &row.sex, 0, &row.sexInd},
+        {SQL_C_SLONG, &row.age, 0, &row.ageInd},
+        {SQL_C_CHAR, row.testLeader, sizeof row.testLeader, &row.testLeaderInd},
+        {SQL_C_CHAR, row.other, sizeof row.other, &row.otherInd},
+        {SQL_C_TYPE_DATE, &row.testDate, sizeof row.testDate, &row.dateInd},
+        {SQL_C_CHAR, row.answers, sizeof row.answers, &row.answersInd},
+    };
+    SQLHSTMT stmt = DoOpenQuery(kExportQuery, columns, (int)(sizeof columns / sizeof columns[0]));
+    TScoreLookup lookup = DoTScores;
+    // The norm table is read after the rows' statement has run, so a failure to read it
+    // leaves the rows to be scored one statement per lookup, as they would be anyway.
+    if (stmt != SQL_NULL_HSTMT && scored && normPath == kNormsReadOnce && DoLoadNormTable()) {
+        lookup = DoTScoresFromTable;
+    }
+    ScoreSet scores;
+    memset(&scores, 0, sizeof scores);
+    while (stmt != SQL_NULL_HSTMT) {
+        memset(&row, 0, sizeof row);
+        const SQLRETURN rc = DoFetchRow(stmt);
+        if (rc == SQL_NO_DATA) {
+            break;
+        }
+        if (!DbSucceeded(rc, 0)) {
+            DoShowDBError(stmt);
+            break;
+        }
+        FixRow(&row);
+        if (scored) {
+            DoScore(row.answers, row.sex, &scores, lookup);
+        }
+        BuildDataLine(&row, selected, &scores, &line);
+        WriteLine(file, &line);
+    }
+    DoFinishQuery(stmt);
+    DoForgetNormTable();
+    DoEndTransaction(1);
+    return 1;
+}

@@ -1,0 +1,53 @@
+// The data export file: a header line and one tab-separated line per completed result,
+// with the columns of the chosen export items. The program's export dialog and
+// tolvane-admin write it through these calls, so both give the same bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+// The ten export items in list order; the file's columns follow this order whatever
+// the order in which they were chosen.
+constexpr int kExportItemCount = 10;
+constexpr int kExportName = 0;
+constexpr int kExportSzid = 1;
+constexpr int kExportSex = 2;
+constexpr int kExportAge = 3;
+constexpr int kExportTestLeader = 4;
+constexpr int kExportOther = 5;
+constexpr int kExportTestDate = 6;
+constexpr int kExportAnswers = 7;
+constexpr int kExportRawScores = 8;
+constexpr int kExportTScores = 9;
+
+// The program's string id of each item's list text.
+extern const int kExportItemStringId[kExportItemCount];
+
+// How the T-scores are looked up: one statement per lookup, or the norm table read once
+// (the same bytes, far fewer statements).
+constexpr int kNormsPerStatement = 0;
+constexpr int kNormsReadOnce = 1;
+
+// Writes `value` into `out` (`size` bytes) exactly as printf's "%0.2f" writes it in the
+// C locale, and returns its length.
+size_t DoFormatTwoDecimals(double value, char* out, size_t size);
+
+// The text shown when the file cannot be made or written.
+extern const char kExportFileError[];
+
+// Makes `path` a new, empty file readable by the user only and opens it for writing. An
+// existing file is removed first when `replace` is 1, else it makes the call fail. Null
+// after kExportFileError in a box without owner.
+FILE* DoOpenExportFile(const char* path, int replace);
+
+// Writes the header line and the data line of every result of MODE 9, ordered by
+// person ID, with the columns of the items whose `selected` flag is set (at least one).
+// Every field is followed by a tab and every line by CR LF; numbers are written with a
+// point whatever the locale; a tab, CR or LF inside a text is written as a space. The
+// rows and the norm table are read in one transaction. A database error ends the rows
+// after its message and keeps the lines written so far. Returns 1.
+int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int normPath);
+
+// Closes the file. 1 when every byte reached it; 0 after kExportFileError (box without
+// owner) when a write failed.
+int DoCloseExportFile(FILE* file);

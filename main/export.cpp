@@ -1,0 +1,139 @@
+// The export dialog of the previous-tests list: the ten export items, the save dialog,
+// the file written for every completed result, and the written file opened in the
+// desktop's application for text files.
+#include "main/program.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "database/export_file.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/message.h"
+#include "platform/seam.h"
+#include "platform/services.h"
+#include "platform/window.h"
+#include "resources/dialogs_main.h"
+
+constexpr int kExportDialogWidth = 480;
+constexpr int kExportDialogHeight = 390;
+constexpr int kMaxSelectedRead = 28;
+constexpr int kSavePathChars = 260;
+constexpr int kSavePathBytes = 4 * kSavePathChars + 1;
+
+// The program the written file is opened with: the desktop's opener, which starts the
+// user's default application for text files.
+constexpr char kTextOpener[] = "xdg-open";
+
+struct ControlPlace {
+    int id;
+    int x, y, cx, cy;
+};
+
+static const ControlPlace kExportPlaces[] = {
+    {kExportText, 20, 10, 400, 95},
+    {kExportList, 20, 100, 300, 180},
+    {kExportOk, 20, 310, 100, 40},
+    {kExportCancel, 140, 310, 100, 40},
+};
+
+static void OnExportInit(HWND dialog)
+{
+    for (const ControlPlace& p : kExportPlaces) {
+        SendDlgItemMessage(dialog, p.id, WM_SETFONT, (WPARAM)gProgram.uiFont, FALSE);
+    }
+    RECT desktop = {0, 0, 0, 0};
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    const int width = desktop.right - desktop.left;
+    const int height = desktop.bottom - desktop.top;
+    SetWindowPos(dialog, HWND_NOTOPMOST, (width - kExportDialogWidth) / 2,
+                 (height - kExportDialogHeight) / 2, kExportDialogWidth, kExportDialogHeight, 0);
+    for (const ControlPlace& p : kExportPlaces) {
+        MoveWindow(GetDlgItem(dialog, p.id), p.x, p.y, p.cx, p.cy, TRUE);
+    }
+    char text[1024];
+    DoLoadString(kStringExportHelp, text, (int)sizeof text);
+    SetDlgItemText(dialog, kExportText, text);
+    for (int item = 0; item < kExportItemCount; ++item) {
+        DoLoadString(kExportItemStringId[item], text, (int)sizeof text);
+        SendDlgItemMessage(dialog, kExportList, LB_ADDSTRING, 0, (LPARAM)text);
+    }
+    char title[64];
+    snprintf(title, sizeof title, "%s  Eksporter data", kCaption);
+    SetWindowText(dialog, title);
+    SetFocus(dialog);
+}
+
+int WriteExportFile(HWND dialog, FILE* file)
+{
+    int indices[kMaxSelectedRead];
+    const int count = (int)SendDlgItemMessage(dialog, kExportList, LB_GETSELITEMS,
+                                              (WPARAM)kMaxSelectedRead, (LPARAM)indices);
+    if (count <= 0) {
+        DoShowString(dialog, kStringExportChooseItem, MB_OK);
+        return 0;
+    }
+    int selected[kExportItemCount] = {0};
+    for (int i = 0; i < count; ++i) {
+        if (indices[i] >= 0 && indices[i] < kExportItemCount) {
+            selected[indices[i]] = 1;
+        }
+    }
+    return DoWriteExportLines(file, selected, kNormsReadOnce);
+}
+
+// Asks for the file; 1 with its path in `path`, 0 when cancelled.
+static int AskExportPath(HWND dialog, char* path)
+{
+    char title[128];
+    snprintf(title, sizeof title, "%s  %s", kCaption, "Spare tekstfil");
+    snprintf(path, kSavePathBytes, "%s", "_Export_TOLVANE");
+    OPENFILENAME request = {
+        dialog,
+        "Alla filer (*.*)\0*.*\0\0",
+        path,
+        kSavePathBytes,
+        nullptr,
+        title,
+        "txt",
+        OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_LONGNAMES};
+    return GetSaveFileName(&request) ? 1 : 0;
+}
+
+// OK: one export. The dialog stays open for the next.
+static void OnExportOk(HWND dialog)
+{
+    static char path[kSavePathBytes];
+    if (!AskExportPath(dialog, path)) {
+        return;
+    }
+    FILE* file = DoOpenExportFile(path, 1);
+    if (file == nullptr) {
+        return;
+    }
+    const int written = WriteExportFile(dialog, file);
+    // A file that did not reach the disk whole has been reported and is not shown.
+    if (DoCloseExportFile(file) && written) {
+        const char* args[] = {path};
+        StartProgram(kTextOpener, args, 1);
+    }
+}
+
+static INT_PTR ExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+        case WM_INITDIALOG: OnExportInit(dialog); return FALSE;
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case kExportOk: OnExportOk(dialog); return TRUE;
+                case kExportCancel: EndDialog(dialog, 0); return TRUE;
+            }
+            return FALSE;
+    }
+    return FALSE;
+}
+
+void DoExportDialog()
+{
+    DialogBox(gProgram.instance, kDialogExport, gProgram.mainWindow, ExportDialogProc);
+}

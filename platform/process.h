@@ -1,0 +1,16 @@
+// Running another program to its end: an argument list with no shell, extra
+// environment variables for the child only, and its error output kept in a file.
+#pragma once
+
+#include "platform/types.h"
+
+// Runs `program` (a path, or a name looked up in PATH) with `args` and waits for it to
+// end. The child gets this process's environment with the `envCount` "NAME=value"
+// entries of `env` added (replacing a variable of the same name), standard input from
+// /dev/null, and its standard error written to `errorFile` (null: inherited), which is
+// made readable by the user only. TRUE when it ran; *exitCode (may be null) then holds
+// its exit status, or 128 + the signal that ended it. FALSE when it could not be
+// started; GetLastError tells why. Unlike CreateProcess, it always waits.
+BOOL RunProgramAndWait(const char* program, const char* const* args, int argCount,
+                       const char* const* env, int envCount, const char* errorFile,
+                       DWORD* exitCode);

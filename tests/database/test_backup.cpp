@@ -1,0 +1,171 @@
+// The SQLite backup: a private copy that opens and holds every committed row, also while
+// another process is storing; failures show the system's text and leave the target and
+// the database as they were, with nothing half-written beside them.
+#include "db_fixture.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "database/backup.h"
+#include "database/connection.h"
+#include "database/records.h"
+#include "database/settings.h"
+#include "platform/seam_script.h"
+
+namespace
+{
+
+class BackupTest : public DbTest
+{
+  protected:
+    int Backup(const std::string& target)
+    {
+        DbSettings settings = {};
+        settings.kind = kDBKindSQLite;
+        snprintf(settings.file, sizeof settings.file, "%s", file_.c_str());
+        return DoBackupDatabase(&settings, target.c_str());
+    }
+    void Store(const char* name)
+    {
+        PersonRecord p = {};
+        snprintf(p.NAME, sizeof p.NAME, "%s", name);
+        p.SEX = 2;
+        ResultRecord r = {};
+        memset(r.answers, '2', 91);
+        ASSERT_TRUE(DoStoreNewResult(&p, &r));
+    }
+    // The persons, results and counter of the SQLite file at `path`, read through a
+    // connection of its own; the test's connection is opened again afterwards.
+    std::vector<int> CountsIn(const std::string& path)
+    {
+        char connect[1024];
+        EXPECT_TRUE(DoSQLiteConnectString(path.c_str(), 0, connect, sizeof connect));
+        DoDisconnectDB();
+        std::vector<int> counts;
+        if (DoConnectDB(connect)) {
+            counts = {QueryInt("SELECT COUNT(*) FROM PERSONALDATA"),
+                      QueryInt("SELECT COUNT(*) FROM PASECDATA"),
+                      QueryInt("SELECT IDNOW FROM IDCOUNTER")};
+        }
+        Reconnect();
+        return counts;
+    }
+    std::vector<std::string> FilesInDir()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_P(BackupTest, CopyOpensWithEveryRowAndIsTheUsersOnly)
+{
+    Store("Åse");
+    Store("Bjørn");
+    const std::string target = dir_ + "/TOLVANE_backup.mdb";
+    ASSERT_EQ(Backup(target), 1);
+    EXPECT_EQ(TakeShown(), std::vector<std::string>{});
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"TOLVANE.mdb", "TOLVANE_backup.mdb"}));
+    EXPECT_EQ(CountsIn(target), (std::vector<int>{2, 2, 2}));
+
+    // A second backup replaces the first whole.
+    Store("Carl");
+    ASSERT_EQ(Backup(target), 1);
+    EXPECT_EQ(CountsIn(target), (std::vector<int>{3, 3, 3}));
+}
+
+// Each failure: the system's text in the "Error" box without owner; the database goes
+// on and nothing is left beside the target.
+TEST_P(BackupTest, FailuresShowTheSystemsTextAndLeaveNothing)
+{
+    Store("Åse");
+    std::filesystem::create_directory(dir_ + "/folder");
+    struct Case {
+        std::string target;
+        const char* text;
+    };
+    const Case cases[] = {
+        {file_, "Device or resource busy"},
+        {dir_ + "/missing/TOLVANE_backup.mdb", "No such file or directory"},
+        {dir_ + "/folder", "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(Backup(c.target), 0);
+        EXPECT_EQ(TakeShown(), std::vector<std::string>{c.text});
+        const MessageBoxRecord& box = ScriptedMessageBoxes().back();
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_EQ(box.owner, nullptr);
+        EXPECT_EQ(MessageBoxIcon(box.type), MB_ICONINFORMATION);
+        EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"TOLVANE.mdb", "folder"}));
+        EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/folder"));
+        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 1);
+    }
+    Store("Bjørn");
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 2);
+}
+
+// Backups taken while another process stores results: each holds at least every row
+// committed before it began, and persons, results and the counter always agree, as
+// they do after every whole store.
+TEST_P(BackupTest, BackupsWhileAnotherProcessStoresAreConsistent)
+{
+    const int stores = 300;
+    std::string command =
+        std::string(TOLVANE_DB_HELPER) + " store " + std::to_string(stores) + " '" + connect_ + "'";
+    FILE* helper = popen(command.c_str(), "r");
+    ASSERT_NE(helper, nullptr);
+    // Backups from the first stored result until the last, a few milliseconds apart.
+    for (int wait = 0; wait < 1000 && QueryInt("SELECT COUNT(*) FROM PASECDATA") <= 0; ++wait) {
+        usleep(10000);
+    }
+    std::vector<std::pair<std::string, int>> copies;
+    for (int i = 0; i < 40; ++i) {
+        const int before = QueryInt("SELECT COUNT(*) FROM PASECDATA");
+        if (before >= stores) {
+            break;
+        }
+        usleep(5000);
+        const std::string target = dir_ + "/copy" + std::to_string(i) + ".mdb";
+        ASSERT_EQ(Backup(target), 1) << TakeShown().size();
+        copies.push_back({target, before});
+    }
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, helper)) > 0) {
+        out.append(buffer, n);
+    }
+    const int rc = pclose(helper);
+    ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << out;
+    int during = 0; // copies taken while the helper was storing
+    for (const auto& copy : copies) {
+        SCOPED_TRACE(copy.first);
+        std::vector<int> counts = CountsIn(copy.first);
+        ASSERT_EQ(counts.size(), 3u);
+        EXPECT_GE(counts[0], copy.second);
+        EXPECT_EQ(counts[1], counts[0]);
+        EXPECT_EQ(counts[2], counts[0]);
+        during += counts[0] > 0 && counts[0] < stores;
+    }
+    EXPECT_GT(during, 0) << "the backups ran while the helper stored";
+    const std::string last = dir_ + "/last.mdb";
+    ASSERT_EQ(Backup(last), 1);
+    EXPECT_EQ(CountsIn(last), (std::vector<int>{stores, stores, stores}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, BackupTest, testing::Values(Driver::SQLite), DriverName);
+
+} // namespace
