@@ -3,6 +3,7 @@
 // (one line on standard error), 2 usage error.
 #include "admin/admin.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 
@@ -38,6 +39,8 @@ void PrintCommands(FILE* out)
 
 int main(int argc, char** argv)
 {
+    // Numbers are written and read with a decimal point whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
     if (argc < 2) {
         PrintCommands(stderr);
         return kExitUsage;

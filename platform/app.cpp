@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include <clocale>
 #include <cstdlib>
 
 namespace
@@ -47,6 +48,9 @@ int PlatformInit(int* argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("TOLVANE"));
     gApp.argc = argc != nullptr ? *argc : 0;
     gApp.app = new QApplication(gApp.argc, argv);
+    // The application object takes the locale from the environment; numbers are written
+    // and read with a decimal point whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
     // Screens close themselves; the last closed window must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     if (argc != nullptr) {
