@@ -4,11 +4,16 @@
 #include "instrument/scoring.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/gdi.h"
 #include "platform/message.h"
 #include "platform/paint.h"
 #include "platform/resource.h"
 #include "platform/services.h"
 #include "platform/window.h"
+#include "reports/pages.h"
+#include "reports/report_data.h"
+#include "reports/viewer.h"
+#include "session/draw_shared.h"
 #include "session/module.h"
 #include "session/session.h"
 
@@ -26,11 +31,10 @@ constexpr int kButtonsAbove = 60;
 constexpr int kBackX = 290;
 constexpr int kPrintX = 410;
 constexpr int kComboX = 21, kComboY = 100, kComboWidth = 300, kComboHeight = 250;
-constexpr int kPageLength = 30;
+// The band split lies this far above the bottom of the dialog's client area.
+constexpr int kBandsAbove = 80;
 constexpr UINT kBackLabel = 840;
 constexpr UINT kPrintLabel = 878;
-// The four reports in the combo box's order.
-static const UINT kReportNames[] = {104, 738, 733, 737};
 
 void EnterResultView()
 {
@@ -57,32 +61,18 @@ void EnterResultView()
                  SWP_NOZORDER | SWP_HIDEWINDOW);
     ShowSessionControl(kIdReportCombo, kComboX, kComboY, kComboWidth, kComboHeight);
 
-    gSession.pageLength = kPageLength;
-    gSession.scrollPos = 0;
-    if (gSession.viewer != nullptr) {
-        SetScrollRange(gSession.viewer, SB_VERT, 0, kPageLength, FALSE);
-        SetScrollRange(gSession.viewer, SB_HORZ, 0, 0, FALSE);
-        SetScrollPos(gSession.viewer, SB_VERT, 0, TRUE);
-        SCROLLINFO info = {sizeof(SCROLLINFO),
-                           SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
-                           0,
-                           kPageLength - 1,
-                           (UINT)kPageLength,
-                           0,
-                           0};
-        SetScrollInfo(gSession.viewer, SB_VERT, &info, TRUE);
-    }
+    OpenViewer(gSession.viewer);
 
     HWND combo = GetDlgItem(dialog, kIdReportCombo);
     SendMessage(combo, CB_RESETCONTENT, 0, 0);
-    for (UINT id : kReportNames) {
-        LoadString(gModule.instance, id, label, sizeof label);
+    for (int page = 1; page <= kViewerPages; page++) {
+        LoadString(gModule.instance, (UINT)ViewerPageNameId(page), label, sizeof label);
         SendMessage(combo, CB_ADDSTRING, 0, (LPARAM)label);
     }
-    gSession.viewerPage = 1;
     SendMessage(combo, CB_SETCURSEL, 0, 0);
 
     DoScore(gSession.result.answers, gSession.person.SEX, &gScoreSet, DoTScores);
+    SetReportResult(&gSession.person, gSession.result.answers, &gScoreSet);
 
     gSession.state = ResultView;
     SetFocus(GetDlgItem(dialog, kIdContinue));
@@ -91,9 +81,17 @@ void EnterResultView()
 
 void PaintResultView(HWND dialog)
 {
-    // The viewer draws the reports; the dialog shows its grey background around it.
+    // The bands cover the whole client area, so nothing of an earlier state's page stays
+    // behind the viewer.
     PAINTSTRUCT ps;
-    BeginPaint(dialog, &ps);
+    HDC dc = BeginPaint(dialog, &ps);
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(dialog, &client);
+    DrawResultBands(dc, client.bottom - kBandsAbove);
+    DrawTitleStrip(dc);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    DrawPersonHeader(dc);
+    SetBkMode(dc, oldMode);
     EndPaint(dialog, &ps);
 }
 
@@ -110,10 +108,7 @@ void CommandResultView(WPARAM wParam)
         case kIdReportCombo:
             if (HIWORD(wParam) == CBN_SELENDOK) {
                 int index = (int)SendDlgItemMessage(dialog, kIdReportCombo, CB_GETCURSEL, 0, 0);
-                gSession.scrollPos = 0;
-                gSession.pageLength = 0;
-                SetScrollPos(gSession.viewer, SB_VERT, 0, TRUE);
-                gSession.viewerPage = index + 1;
+                ChangeViewerPage(gSession.viewer, index + 1);
                 InvalidateRect(dialog, nullptr, TRUE);
             }
             break;
