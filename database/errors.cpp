@@ -6,6 +6,7 @@
 #include "database/db_internal.h"
 #include "database/text.h"
 #include "platform/seam.h"
+#include "resources/metrics.h"
 
 struct DbErrorState {
     int variant;
@@ -14,7 +15,6 @@ struct DbErrorState {
 
 static DbErrorState gDbError = {kDBErrorMainProgram, nullptr};
 
-static const char kCaption[] = "TOLVANE";
 static const char kModuleEmptyText[] = "Error i databasanrop.";
 
 void DoSetDBErrorVariant(int variant)

@@ -7,7 +7,6 @@
 #include "platform/gdi_guard.h"
 #include "platform/resource.h"
 
-constexpr int kBackdropRight = 800;
 constexpr int kStripRows = 5;
 constexpr int kBeigeRows = 500;
 constexpr int kLineGap = 2;
@@ -15,15 +14,15 @@ constexpr int kLineGap = 2;
 static void FillBand(HDC dc, int top, int bottom, COLORREF colour)
 {
     ScopedGdiObject brush(CreateSolidBrush(colour));
-    RECT band = {0, top, kBackdropRight, bottom};
+    RECT band = {0, top, kClientWidth, bottom};
     FillRect(dc, &band, brush.object);
 }
 
 void DrawBackdrop(HDC dc, int y)
 {
-    FillBand(dc, 0, y, RGB(207, 224, 243));
-    FillBand(dc, y, y + kStripRows, RGB(255, 255, 255));
-    FillBand(dc, y + kStripRows, y + kStripRows + kBeigeRows, RGB(232, 217, 187));
+    FillBand(dc, 0, y, kColourLightBlue);
+    FillBand(dc, y, y + kStripRows, kColourWhite);
+    FillBand(dc, y + kStripRows, y + kStripRows + kBeigeRows, kColourBeige);
 }
 
 static int TextWidth(HDC dc, const char* text, int count)

@@ -26,10 +26,13 @@ struct FieldLayout {
 };
 
 static const FieldLayout kFields[kFieldCount] = {
-    {17, 240, 130, 400, 25, 49, 0},          {18, 240, 160, 400, 25, 49, 0},
-    {19, 240, 190, 20, 25, 1, ES_UPPERCASE}, {20, 240, 220, 25, 25, 2, 0},
-    {21, 240, 250, 400, 25, 49, 0},          {22, 240, 280, 400, 25, 49, 0},
-    {24, 240, 310, 70, 25, 10, 0},
+    {kStringLabelName, 240, 130, 400, 25, 49, 0},
+    {kStringLabelId, 240, 160, 400, 25, 49, 0},
+    {kStringLabelSex, 240, 190, 20, 25, 1, ES_UPPERCASE},
+    {kStringLabelAge, 240, 220, 25, 25, 2, 0},
+    {kStringLabelLeader, 240, 250, 400, 25, 49, 0},
+    {kStringLabelOther, 240, 280, 400, 25, 49, 0},
+    {kStringLabelDate, 240, 310, 70, 25, 10, 0},
 };
 
 // Keys of the last-values file that the refill reads, with the text of a missing key.
@@ -47,10 +50,6 @@ static const RefillKey kRefillKeys[] = {
     {kFieldOther, "Other", "?"},
 };
 
-constexpr int kStringHeading = 26;
-constexpr int kStringSexHint = 25;
-constexpr int kStringCancel = 70;
-constexpr int kStringContinue = 95;
 constexpr int kLabelRight = 235;
 constexpr int kBackdropY = 475;
 
@@ -157,7 +156,7 @@ void FormPaint(HDC dc)
             CreateFont(20, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Arial"),
             true);
-        DrawLine(dc, 240, 85, kStringHeading);
+        DrawLine(dc, 240, 85, kStringFormHeading);
     }
     const UINT previousAlign = SetTextAlign(dc, TA_RIGHT | TA_TOP);
     for (int i = 0; i < kFieldCount; ++i) {
@@ -197,8 +196,8 @@ void FormCommand(int id)
         case kCmdQuit:
         case kCmdEscape: CancelForm(); break;
         case kButtonMain:
-        case kCmdContinueB:
-        case kCmdContinueF: DoContinueForm(); break;
+        case kCmdContinueAltB:
+        case kCmdContinueAltF: DoContinueForm(); break;
         case kCmdRefillOrBackup: RefillForm(); break;
     }
 }

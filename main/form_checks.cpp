@@ -12,13 +12,6 @@
 #include "platform/window.h"
 #include "support/ostrav_brennik_zadov.h"
 
-constexpr int kStringNameMissing = 44;
-constexpr int kStringIdMissing = 43;
-constexpr int kStringSexMissing = 45;
-constexpr int kStringAgeMissing = 46;
-constexpr int kStringLeaderMissing = 49;
-constexpr int kStringDateMissing = 98;
-constexpr int kStringDateInvalid = 99;
 constexpr int kAgeLowest = 2;
 constexpr int kAgeHighest = 99;
 constexpr int kFieldChars = 49;

@@ -13,8 +13,6 @@
 #include "platform/window.h"
 #include "resources/dialogs_main.h"
 
-constexpr int kStringDialogTitle = 62;
-constexpr int kStringChooseFirst = 63;
 constexpr int kDialogWidth = 400;
 constexpr int kDialogHeight = 200;
 
@@ -40,8 +38,8 @@ static void OnModeInit(HWND dialog)
     }
     char format[256];
     char title[300];
-    DoLoadString(kStringDialogTitle, format, (int)sizeof format);
-    snprintf(title, sizeof title, format, "TOLVANE");
+    DoLoadString(kStringModeDialogTitle, format, (int)sizeof format);
+    snprintf(title, sizeof title, format, kCaption);
     SetWindowText(dialog, title);
     RECT desktop = {0, 0, 0, 0};
     GetWindowRect(GetDesktopWindow(), &desktop);
@@ -68,7 +66,7 @@ static void OnModeCommand(HWND dialog, int id)
             break;
         case kModeOk:
             if (gModeChoice == 0) {
-                DoShowString(dialog, kStringChooseFirst, MB_OK);
+                DoShowString(dialog, kStringChooseModeFirst, MB_OK);
                 break;
             }
             EndDialog(dialog, 1);

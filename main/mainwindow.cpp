@@ -20,13 +20,9 @@
 #include "platform/window.h"
 #include "session/exports.h"
 
-static const char kCaption[] = "TOLVANE";
 static const char kUiFontFace[] = "MS Sans Serif";
 static const char kListFontFace[] = "Arial";
 constexpr int kFontHeight = 16;
-constexpr int kStringNoDatabase = 89;
-constexpr int kMainWidth = 800;
-constexpr int kMainHeight = 600;
 constexpr int kMessageBytes = 4096;
 
 static HFONT MakeFont(const char* face)
@@ -68,8 +64,8 @@ void ResetCurrentPerson()
 void DoCenterMainWindow()
 {
     // Each half is truncated on its own, as the screens have always placed the window.
-    MoveWindow(gProgram.mainWindow, gProgram.screenWidth / 2 - kMainWidth / 2,
-               gProgram.screenHeight / 2 - kMainHeight / 2, kMainWidth, kMainHeight, TRUE);
+    MoveWindow(gProgram.mainWindow, gProgram.screenWidth / 2 - kClientWidth / 2,
+               gProgram.screenHeight / 2 - kClientHeight / 2, kClientWidth, kClientHeight, TRUE);
 }
 
 HWND DoButton(int id)
@@ -166,7 +162,7 @@ static void OnPaint(HWND hwnd)
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     HGDIOBJ previous = SelectObject(dc, gProgram.uiFont);
-    SetBkColor(dc, RGB(232, 217, 187));
+    SetBkColor(dc, kColourBeige);
     switch (gProgram.screenState) {
         case kScreenStart: StartScreenPaint(dc); break;
         case kScreenForm: FormPaint(dc); break;

@@ -13,12 +13,7 @@
 #include "platform/seam.h"
 #include "platform/window.h"
 
-constexpr int kListId = 1000;
 constexpr int kColumnCount = 7;
-constexpr int kStringChoosePerson = 14;
-constexpr int kStringDeleteQuestion = 39;
-constexpr int kStringDeleted = 40;
-constexpr int kStringDeleteFailed = 64;
 constexpr int kModeView = 5;
 constexpr int kBackdropY = 480;
 
@@ -28,7 +23,9 @@ struct ListColumn {
 };
 
 static const ListColumn kColumns[kColumnCount] = {
-    {17, 220}, {18, 100}, {24, 100}, {19, 80}, {20, 70}, {21, 100}, {22, 200},
+    {kStringLabelName, 220},  {kStringLabelId, 100}, {kStringLabelDate, 100},
+    {kStringLabelSex, 80},    {kStringLabelAge, 70}, {kStringLabelLeader, 100},
+    {kStringLabelOther, 200},
 };
 
 struct ListButton {
@@ -38,8 +35,9 @@ struct ListButton {
 };
 
 static const ListButton kListButtons[] = {
-    {kButtonQuit, 70, 105}, {kButtonMain, 66, 225}, {kButton93, 68, 345},
-    {kButton92, 67, 465},   {kButton94, 69, 585},
+    {kButtonQuit, kStringCancel, 105},   {kButtonMain, kStringShowResult, 225},
+    {kButtonDelete, kStringDelete, 345}, {kButtonExport, kStringExport, 465},
+    {kButtonBackup, kStringBackup, 585},
 };
 
 // The list control while the screen is shown.
@@ -50,7 +48,7 @@ static HWND CreateList(HWND hwnd)
     HWND list = CreateWindowEx(
         0, WC_LISTVIEW, "",
         WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 5, 70,
-        780, 370, hwnd, (HMENU)(intptr_t)kListId, gProgram.instance, nullptr);
+        780, 370, hwnd, (HMENU)(intptr_t)kIdPreviousTestsList, gProgram.instance, nullptr);
     SendMessage(list, WM_SETFONT, (WPARAM)gProgram.listFont, FALSE);
     return list;
 }
@@ -90,9 +88,9 @@ void OpenPreviousTests(HWND hwnd)
     for (const ListButton& b : kListButtons) {
         DoPlaceButton(b.id, b.textId, b.x, 510, 110, 40);
     }
-    SetWindowText(hwnd, "TOLVANE");
+    SetWindowText(hwnd, kCaption);
     SetFocus(gList);
-    RECT all = {0, 0, 800, 600};
+    RECT all = {0, 0, kClientWidth, kClientHeight};
     InvalidateRect(hwnd, &all, TRUE);
 }
 
@@ -197,7 +195,7 @@ void PreviousTestsCommand(int id)
             ShowResult();
             SetFocus(gList);
             break;
-        case kButton93:
+        case kButtonDelete:
         case kCmdDelete:
             DeleteSelected();
             SetFocus(gList);
@@ -208,7 +206,7 @@ void PreviousTestsCommand(int id)
 
 void PreviousTestsNotify(const NMHDR* header)
 {
-    if (header == nullptr || header->idFrom != (uintptr_t)kListId ||
+    if (header == nullptr || header->idFrom != (uintptr_t)kIdPreviousTestsList ||
         header->code != LVN_COLUMNCLICK) {
         return;
     }

@@ -10,8 +10,6 @@
 #include "platform/controls.h"
 #include "platform/message.h"
 
-constexpr int kStringWoman = 41;
-constexpr int kStringMan = 42;
 constexpr int kListChars = 49; // what a cell shows of a text column
 
 // The ORDER BY column of each list column, and of the start-up order. The query text is

@@ -15,13 +15,8 @@
 
 ProgramState gProgram;
 
-static const char kInstanceLock[] = "TOLVANE";
+static const char* const kInstanceLock = kCaption; // the lock is named after the program
 static const char kMainClass[] = "APPLIKATION";
-static const char kMainTitle[] = "TOLVANE";
-constexpr UINT kIconId = 208;
-constexpr int kStringScreenTooSmall = 90;
-constexpr int kMainWidth = 800;
-constexpr int kMainHeight = 600;
 
 static const char* ProgramString(UINT id)
 {
@@ -61,7 +56,7 @@ static int RegisterMainClass(HINSTANCE instance)
     wc.style = 0;
     wc.lpfnWndProc = MainWindowProc;
     wc.hInstance = instance;
-    wc.hIcon = LoadIcon(instance, kIconId);
+    wc.hIcon = LoadIcon(instance, kBitmapProgramIcon);
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = gProgram.backgroundBrush;
     wc.lpszClassName = kMainClass;
@@ -71,13 +66,13 @@ static int RegisterMainClass(HINSTANCE instance)
 
 int DoCheckScreen()
 {
-    if (GetSystemMetrics(SM_CXSCREEN) >= kScreenWidthNeeded &&
-        GetSystemMetrics(SM_CYSCREEN) >= kScreenHeightNeeded) {
+    if (GetSystemMetrics(SM_CXSCREEN) >= kClientWidth &&
+        GetSystemMetrics(SM_CYSCREEN) >= kClientHeight) {
         return 1;
     }
     char text[512];
     DoLoadString(kStringScreenTooSmall, text, (int)sizeof text);
-    MessageBox(nullptr, text, kMainTitle, MB_OK);
+    MessageBox(nullptr, text, kCaption, MB_OK);
     return 0;
 }
 
@@ -86,7 +81,7 @@ int DoCreateMainWindow(HINSTANCE instance)
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
     gProgram.instance = instance;
-    gProgram.backgroundBrush = CreateSolidBrush(RGB(232, 217, 187));
+    gProgram.backgroundBrush = CreateSolidBrush(kColourBeige);
     if (!RegisterMainClass(instance)) {
         DeleteObject(gProgram.backgroundBrush);
         gProgram.backgroundBrush = nullptr;
@@ -94,10 +89,10 @@ int DoCreateMainWindow(HINSTANCE instance)
     }
     // The class keeps the brush it was registered with; a later run in the same process
     // hands it the new one.
-    HWND hwnd = CreateWindow(kMainClass, kMainTitle,
+    HWND hwnd = CreateWindow(kMainClass, kCaption,
                              WS_OVERLAPPED | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                             (width - kMainWidth) / 2, (height - kMainHeight) / 2, kMainWidth,
-                             kMainHeight, nullptr, nullptr, instance, nullptr);
+                             (width - kClientWidth) / 2, (height - kClientHeight) / 2, kClientWidth,
+                             kClientHeight, nullptr, nullptr, instance, nullptr);
     return hwnd != nullptr;
 }
 

@@ -7,6 +7,8 @@
 #include "database/records.h"
 #include "platform/message.h"
 #include "platform/types.h"
+#include "resources/ids_program.h"
+#include "resources/metrics.h"
 
 // Which screen the main window shows.
 enum ScreenState {
@@ -15,33 +17,9 @@ enum ScreenState {
     kScreenList = 2,
 };
 
-// The five command buttons shared by every screen; the index in the state record is the
-// id minus kButtonFirst.
-constexpr int kButtonFirst = 90;
-constexpr int kButtonCount = 5;
-constexpr int kButtonQuit = 90;
-constexpr int kButtonMain = 91; // the default push button
-constexpr int kButton92 = 92;
-constexpr int kButton93 = 93;
-constexpr int kButton94 = 94;
-
-// Commands of the accelerator table that the screens handle.
-constexpr int kCmdNewTest = 63;
-constexpr int kCmdPreviousTests = 64;
-constexpr int kCmdContinueB = 101;
-constexpr int kCmdQuit = 102;
-constexpr int kCmdEscape = 103;
-constexpr int kCmdShowResult = 104;
-constexpr int kCmdContinueF = 106;
-constexpr int kCmdRefillOrBackup = 107;
-constexpr int kCmdDelete = 111;
-constexpr int kCmdExport = 118;
-
 // The order of the previous-tests list: a column index 0 to 6, or the person ID.
 constexpr int kSortById = -1;
 
-constexpr int kScreenWidthNeeded = 800;
-constexpr int kScreenHeightNeeded = 600;
 constexpr int kStartDirBytes = 4 * 1024 + 1; // 1024 characters of UTF-8 and the NUL
 
 // The module's entry: owner, caller instance, mode, person id, the current person,

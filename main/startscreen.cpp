@@ -13,12 +13,6 @@
 #include "platform/window.h"
 #include "support/ostrav_brennik_zadov.h"
 
-constexpr UINT kBitmapPicture = 221;
-constexpr int kStringNotice = 31;
-constexpr int kStringCredit = 201;
-constexpr int kStringNewTest = 72;
-constexpr int kStringPreviousTests = 73;
-constexpr int kStringQuit = 71;
 constexpr int kButtonWidth = 130;
 constexpr int kButtonHeight = 40;
 constexpr int kButtonX = 38;
@@ -35,9 +29,10 @@ void ShowStartScreen(HWND hwnd)
     gProgram.screenState = kScreenStart;
     DoCenterMainWindow();
     DoPlaceButton(kButtonMain, kStringNewTest, kButtonX, 280, kButtonWidth, kButtonHeight);
-    DoPlaceButton(kButton92, kStringPreviousTests, kButtonX, 330, kButtonWidth, kButtonHeight);
+    DoPlaceButton(kButtonPreviousTests, kStringPreviousTests, kButtonX, 330, kButtonWidth,
+                  kButtonHeight);
     DoPlaceButton(kButtonQuit, kStringQuit, kButtonX, 430, kButtonWidth, kButtonHeight);
-    RECT all = {0, 0, 800, 600};
+    RECT all = {0, 0, kClientWidth, kClientHeight};
     InvalidateRect(hwnd, &all, TRUE);
 }
 
@@ -57,7 +52,7 @@ static void BuildNotice(char* out, int size)
 void StartScreenPaint(HDC dc)
 {
     SetBkMode(dc, TRANSPARENT);
-    DrawBitmap(dc, 0, 0, kBitmapPicture);
+    DrawBitmap(dc, 0, 0, kBitmapStartPicture);
     ScopedSelectObject font(dc,
                             CreateFont(kNoticeFontHeight, 0, 0, 0, FW_DONTCARE, 0, 0, 0,
                                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
@@ -67,7 +62,7 @@ void StartScreenPaint(HDC dc)
     GetTextMetrics(dc, &metrics);
     char paragraph[kNoticeBytes];
     BuildNotice(paragraph, (int)sizeof paragraph);
-    SetTextColor(dc, RGB(255, 255, 255));
+    SetTextColor(dc, kColourWhite);
     // The character height: the cell without its internal leading.
     DrawWrappedText(dc, 0, metrics.tmHeight - metrics.tmInternalLeading, kNoticeTop, paragraph,
                     kNoticeLeft, kNoticeRight);
@@ -83,7 +78,7 @@ void StartScreenCommand(int id)
             OpenBackgroundForm(gProgram.mainWindow);
             break;
         case kCmdPreviousTests:
-        case kButton92:
+        case kButtonPreviousTests:
             DoHideButtons();
             OpenPreviousTests(gProgram.mainWindow);
             break;

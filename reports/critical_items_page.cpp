@@ -10,11 +10,11 @@
 #include "reports/pages.h"
 #include "reports/report_data.h"
 #include "reports/report_draw.h"
+#include "resources/ids_module.h"
 
 namespace
 {
 
-constexpr int kTitleId = 733;
 constexpr int kSomeFourId = 735, kNoFourId = 734;
 constexpr int kSomeThreeId = 732, kNoThreeId = 731;
 constexpr int kTextX = 80, kTitleRight = 800, kTextRight = 650;
@@ -31,7 +31,7 @@ struct CriticalFonts {
 int DrawTitle(HDC dc, int y, const CriticalFonts& fonts, int continued)
 {
     char text[kPageTextBytes];
-    PageString(kTitleId, text);
+    PageString(kStringReportCritical, text);
     if (continued) {
         std::strncat(text, kContinued, sizeof text - std::strlen(text) - 1);
     }

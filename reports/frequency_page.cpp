@@ -10,12 +10,12 @@
 #include "reports/pages.h"
 #include "reports/report_data.h"
 #include "reports/report_draw.h"
+#include "resources/ids_module.h"
 
 namespace
 {
 
 constexpr int kAnswers = 5;
-constexpr int kTitleId = 737;
 constexpr int kCategoryId = 620, kCountId = 621, kPercentId = 622;
 constexpr int kFirstLabelId = 768;
 constexpr int kTextRight = 500;
@@ -52,7 +52,8 @@ int DrawFrequencyPage(HDC dc, int y, int left, int /*right*/, int /*printing*/)
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     char text[kPageTextBytes];
 
-    const int yT = LayoutParagraph(dc, y + 10, PageString(kTitleId, text), 80, 650, 1, 0);
+    const int yT =
+        LayoutParagraph(dc, y + 10, PageString(kStringReportFrequencies, text), 80, 650, 1, 0);
 
     int counts[kAnswers] = {};
     for (int item = 1; item <= kItemCount; item++) {

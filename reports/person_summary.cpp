@@ -9,6 +9,7 @@
 #include "reports/pages.h"
 #include "reports/report_data.h"
 #include "reports/report_draw.h"
+#include "resources/ids_module.h"
 
 namespace
 {
@@ -17,7 +18,7 @@ constexpr int kNameId = 720, kSexId = 721, kAgeId = 722, kSzidId = 723;
 constexpr int kLeaderId = 725, kOtherId = 726, kDateId = 727;
 constexpr int kManId = 716, kWomanId = 717;
 constexpr int kHeaderX = 22, kValueGap = 5, kFieldGap = 20;
-constexpr int kPicture = 244, kPictureWidth = 413, kPictureHeight = 325;
+constexpr int kPictureWidth = 413, kPictureHeight = 325;
 
 // The sex as shown: "Mann" for 1, "Kvinne" for every other value.
 const char* SexText(char* text)
@@ -88,7 +89,7 @@ int DrawPersonPage(HDC dc, int y, int left, int right, int printing)
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const int origin = y;
 
-    DrawBitmapStretched(dc, left + 120, y, kPictureWidth, kPictureHeight, kPicture);
+    DrawBitmapStretched(dc, left + 120, y, kPictureWidth, kPictureHeight, kBitmapPersonPicture);
 
     char sex[kPageTextBytes];
     char age[16];

@@ -10,6 +10,7 @@
 #include "reports/pages.h"
 #include "reports/report_data.h"
 #include "reports/report_draw.h"
+#include "resources/ids_module.h"
 
 namespace
 {
@@ -21,8 +22,8 @@ constexpr int kUnitsPerT = 4;
 constexpr int kTopT = 90, kBottomT = 20, kTStep = 5, kMeanT = 50;
 constexpr int kColumnStep = 43;
 constexpr int kSeparatorX = 528;
-constexpr int kMarker = 216, kMarkerHalf = 3;
-constexpr int kTitleId = 104, kMenId = 105, kWomenId = 106;
+constexpr int kMarkerHalf = 3;
+constexpr int kMenId = 105, kWomenId = 106;
 constexpr int kOneFlaggedId = 110, kSeveralFlaggedId = 111;
 constexpr int kRowLabelIds[] = {100, 101, 102, 103};
 constexpr int kRowLabelX = 140;
@@ -84,7 +85,7 @@ int DrawColumn(HDC dc, int k, int top, int tmH)
     std::snprintf(text, sizeof text, "%d", t);
     TextRight(dc, x + 5, row(2), text);
     if (t != 0) {
-        DrawBitmapAt(dc, kMarker, x - kMarkerHalf, PointY(top, t) - kMarkerHalf);
+        DrawBitmapAt(dc, kBitmapChartMarker, x - kMarkerHalf, PointY(top, t) - kMarkerHalf);
     }
     if (measure == kMeasurePST) {
         std::snprintf(text, sizeof text, "%0d", (int)s.m[measure].raw);
@@ -132,7 +133,7 @@ int DrawProfilePage(HDC dc, int y, int /*left*/, int right, int printing)
     const COLORREF oldColour = SetTextColor(dc, kColourBlack);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
 
-    PageString(kTitleId, text);
+    PageString(kStringReportProfile, text);
     LayoutParagraph(dc, base - 35, text, kFieldLeft, right, 1, 0);
     const int titleWidth = TextWidth(dc, text);
     SelectObject(dc, signFont.object);

@@ -5,15 +5,7 @@
 #pragma once
 
 #include "platform/types.h"
-
-// Colours of the module's pages.
-constexpr COLORREF kColourBeige = RGB(232, 217, 187);
-constexpr COLORREF kColourGrey = RGB(230, 230, 230);
-constexpr COLORREF kColourLightBlue = RGB(207, 224, 243);
-constexpr COLORREF kColourTitle = RGB(216, 216, 232);
-constexpr COLORREF kColourGreyText = RGB(160, 160, 160);
-constexpr COLORREF kColourWhite = RGB(255, 255, 255);
-constexpr COLORREF kColourBlack = RGB(0, 0, 0);
+#include "resources/metrics.h"
 
 // The module's resources (its strings and bitmaps), registered on first use and kept for
 // the process, so that the pages can be drawn without the session (tolvane-admin).

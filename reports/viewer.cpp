@@ -9,6 +9,7 @@
 #include "platform/window.h"
 #include "reports/page_setup.h"
 #include "reports/pages.h"
+#include "resources/ids_module.h"
 
 ViewerState gViewer = {1, 0, kViewerScreenLines};
 
@@ -30,10 +31,10 @@ struct ViewerPageInfo {
 
 // The reports in the combo box's order.
 const ViewerPageInfo kPages[kViewerPages] = {
-    {104, kProfile},
-    {738, kScaleAnswers},
-    {733, kCriticalItems},
-    {737, kFrequencies},
+    {kStringReportProfile, kProfile},
+    {kStringReportScales, kScaleAnswers},
+    {kStringReportCritical, kCriticalItems},
+    {kStringReportFrequencies, kFrequencies},
 };
 
 void SetViewerScrollBar(HWND viewer, int length)

@@ -8,12 +8,28 @@
 static const BYTE kAlt = FVIRTKEY | FALT;
 
 static const ACCEL kMainAccelerators[] = {
-    {kAlt, '1', 112},           {kAlt, '2', 113},    {kAlt, '3', 114}, {kAlt, '4', 115},
-    {kAlt, '5', 116},           {kAlt, 'A', 102},    {kAlt, 'B', 101}, {kAlt, 'D', 120},
-    {kAlt, 'E', 118},           {kAlt, 'F', 106},    {kAlt, 'I', 65},  {kAlt, 'K', 110},
-    {kAlt, 'L', 111},           {kAlt, 'N', 63},     {kAlt, 'O', 105}, {kAlt, 'R', 66},
-    {kAlt, 'S', 107},           {kAlt, 'T', 64},     {kAlt, 'U', 108}, {kAlt, 'V', 104},
-    {FVIRTKEY, VK_ESCAPE, 103}, {kAlt, VK_TAB, 109},
+    {kAlt, '1', kCmdAlt1},
+    {kAlt, '2', kCmdAlt2},
+    {kAlt, '3', kCmdAlt3},
+    {kAlt, '4', kCmdAlt4},
+    {kAlt, '5', kCmdAlt5},
+    {kAlt, 'A', kCmdQuit},
+    {kAlt, 'B', kCmdContinueAltB},
+    {kAlt, 'D', kCmdAltD},
+    {kAlt, 'E', kCmdExport},
+    {kAlt, 'F', kCmdContinueAltF},
+    {kAlt, 'I', kCmdAltI},
+    {kAlt, 'K', kCmdAltK},
+    {kAlt, 'L', kCmdDelete},
+    {kAlt, 'N', kCmdNewTest},
+    {kAlt, 'O', kCmdAltO},
+    {kAlt, 'R', kCmdAltR},
+    {kAlt, 'S', kCmdRefillOrBackup},
+    {kAlt, 'T', kCmdPreviousTests},
+    {kAlt, 'U', kCmdAltU},
+    {kAlt, 'V', kCmdShowResult},
+    {FVIRTKEY, VK_ESCAPE, kCmdEscape},
+    {kAlt, VK_TAB, kCmdAltTab},
 };
 
 const ACCEL* FindMainAccelerators(UINT id, int* count)

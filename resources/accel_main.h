@@ -3,10 +3,9 @@
 #pragma once
 
 #include "platform/types.h"
+#include "resources/ids_program.h"
 
 struct ACCEL;
-
-constexpr UINT kAccelMain = 113;
 
 // The entries of the program's accelerator table `id` and their count; null when the
 // program has no such table.

@@ -16,38 +16,48 @@
 
 #include <cstdio>
 
+#include "resources/ids_module.h"
+#include "resources/ids_program.h"
+#include "resources/metrics.h"
+#include "resources/resources.h"
+
 namespace
 {
 
-const char* const kMain = "TOLVANE";
-const char* const kModule = "TOLVANE_q_Zadov";
+const char* const kMain = kDeliverableNames[ResMainProgram];
+const char* const kModule = kDeliverableNames[ResModule];
+
+constexpr QRgb ToQRgb(COLORREF c)
+{
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 // Colours of the screens, so that the pictures sit well on them.
-const QRgb kBeige = qRgb(232, 217, 187);
-const QRgb kGrey = qRgb(230, 230, 230);
-const QRgb kLightBlue = qRgb(207, 224, 243);
-const QRgb kTitleBlue = qRgb(216, 216, 232);
-const QRgb kGreyText = qRgb(160, 160, 160);
+const QRgb kBeige = ToQRgb(kColourBeige);
+const QRgb kLightBlue = ToQRgb(kColourLightBlue);
+const QRgb kTitleBlue = ToQRgb(kColourTitle);
+const QRgb kGreyText = ToQRgb(kColourGreyText);
 const QRgb kDarkBlue = qRgb(34, 56, 104);
 const QRgb kFrameBlue = qRgb(0, 0, 255);
-const QRgb kWhite = qRgb(255, 255, 255);
-const QRgb kBlack = qRgb(0, 0, 0);
+const QRgb kWhite = ToQRgb(kColourWhite);
+const QRgb kBlack = ToQRgb(kColourBlack);
 
-// The session colour table: a 6 × 6 × 6 colour cube at index 36r + 6g + b (levels 0,
-// 51, …, 255), which puts yellow at 210 and white at 215 as the entry cursor expects,
-// then the screens' own colours, then a grey ramp to fill the 256 entries.
+// The session colour table: the colour cube (which puts yellow and white where the entry
+// cursor expects them), then the screens' own colours, then a grey ramp.
 QVector<QRgb> SessionColourTable()
 {
     QVector<QRgb> table;
-    for (int r = 0; r < 6; r++) {
-        for (int g = 0; g < 6; g++) {
-            for (int b = 0; b < 6; b++) {
-                table.append(qRgb(51 * r, 51 * g, 51 * b));
+    for (int r = 0; r < kCubeLevels; r++) {
+        for (int g = 0; g < kCubeLevels; g++) {
+            for (int b = 0; b < kCubeLevels; b++) {
+                table.append(qRgb(kCubeStep * r, kCubeStep * g, kCubeStep * b));
             }
         }
     }
-    table << kBeige << kGrey << kLightBlue << kTitleBlue << kGreyText;
-    for (int v = 7; table.size() < 256; v += 7) {
+    for (COLORREF c : kSessionTableColours) {
+        table.append(ToQRgb(c));
+    }
+    for (int v = 7; table.size() < kSessionTableSize; v += 7) {
         table.append(qRgb(v, v, v));
     }
     return table;
@@ -248,7 +258,7 @@ QImage DrawStartPicture()
     DrawEmblem(&p, 640, 250, 90);
     p.setPen(QColor(kDarkBlue));
     p.setFont(SansFont(64, true));
-    p.drawText(QRect(200, 90, 300, 90), Qt::AlignLeft | Qt::AlignVCenter, "TOLVANE");
+    p.drawText(QRect(200, 90, 300, 90), Qt::AlignLeft | Qt::AlignVCenter, kCaption);
     return image;
 }
 
@@ -261,7 +271,7 @@ QImage DrawLogo()
     DrawEmblem(&p, 399, 240, 180);
     p.setPen(QColor(kDarkBlue));
     p.setFont(SansFont(110, true));
-    p.drawText(QRect(0, 440, 799, 140), Qt::AlignCenter, "TOLVANE");
+    p.drawText(QRect(0, 440, 799, 140), Qt::AlignCenter, kCaption);
     return image;
 }
 
@@ -287,7 +297,7 @@ QImage DrawPersonPicture()
     font.setStyleStrategy(QFont::NoAntialias);
     p.setFont(font);
     p.setPen(QColor(qRgb(0, 51, 102)));
-    p.drawText(QRect(80, 80, 2320, 200), Qt::AlignCenter, "TOLVANE");
+    p.drawText(QRect(80, 80, 2320, 200), Qt::AlignCenter, kCaption);
     p.end();
     return ToIndexed(image, table);
 }
@@ -330,34 +340,36 @@ int main(int argc, char** argv)
     bool ok = true;
 
     // The program's own: start-screen picture and icon.
-    ok = Save(DrawStartPicture(), folder, kMain, 221) && ok;
-    ok = Save(DrawIcon(), folder, kMain, 208) && ok;
+    ok = Save(DrawStartPicture(), folder, kMain, kBitmapStartPicture) && ok;
+    ok = Save(DrawIcon(), folder, kMain, kBitmapProgramIcon) && ok;
 
     // The module's answer boxes and navigation images.
-    ok = Save(DrawAnswerBox(false, false), folder, kModule, 214) && ok;
-    ok = Save(DrawAnswerBox(true, false), folder, kModule, 208) && ok;
-    ok = Save(DrawAnswerBox(false, true), folder, kModule, 240) && ok;
-    ok = Save(DrawAnswerBox(true, true), folder, kModule, 241) && ok;
-    ok = Save(DrawNavigation("Tilbake", ArrowUp, false), folder, kModule, 211) && ok;
-    ok = Save(DrawNavigation("Hjelp", NoArrow, false), folder, kModule, 213) && ok;
-    ok = Save(DrawNavigation("Neste", ArrowDown, false), folder, kModule, 212) && ok;
-    ok = Save(DrawNavigation("Tilbake", ArrowUp, true), folder, kModule, 219) && ok;
-    ok = Save(DrawNavigation("Hjelp", NoArrow, true), folder, kModule, 218) && ok;
-    ok = Save(DrawNavigation("Neste", ArrowDown, true), folder, kModule, 220) && ok;
+    ok = Save(DrawAnswerBox(false, false), folder, kModule, kBitmapBoxEmpty) && ok;
+    ok = Save(DrawAnswerBox(true, false), folder, kModule, kBitmapBoxTicked) && ok;
+    ok = Save(DrawAnswerBox(false, true), folder, kModule, kBitmapBoxGreyEmpty) && ok;
+    ok = Save(DrawAnswerBox(true, true), folder, kModule, kBitmapBoxGreyTicked) && ok;
+    ok = Save(DrawNavigation("Tilbake", ArrowUp, false), folder, kModule, kBitmapBack) && ok;
+    ok = Save(DrawNavigation("Hjelp", NoArrow, false), folder, kModule, kBitmapHelp) && ok;
+    ok = Save(DrawNavigation("Neste", ArrowDown, false), folder, kModule, kBitmapNext) && ok;
+    ok = Save(DrawNavigation("Tilbake", ArrowUp, true), folder, kModule, kBitmapBackPressed) && ok;
+    ok = Save(DrawNavigation("Hjelp", NoArrow, true), folder, kModule, kBitmapHelpPressed) && ok;
+    ok = Save(DrawNavigation("Neste", ArrowDown, true), folder, kModule, kBitmapNextPressed) && ok;
 
     // Digit boxes 0 to 4 of the entry grid, plain and crossed; the plain ids are also the
     // answer commands of the keys 0 to 4.
-    const int plainIds[5] = {217, 221, 222, 108, 110};
-    const int crossedIds[5] = {223, 225, 224, 109, 111};
+    const int plainIds[5] = {kBitmapDigit0, kBitmapDigit1, kBitmapDigit2, kBitmapDigit3,
+                             kBitmapDigit4};
+    const int crossedIds[5] = {kBitmapDigitCrossed0, kBitmapDigitCrossed1, kBitmapDigitCrossed2,
+                               kBitmapDigitCrossed3, kBitmapDigitCrossed4};
     for (int digit = 0; digit < 5; digit++) {
         ok = Save(DrawDigitBox(digit, false), folder, kModule, plainIds[digit]) && ok;
         ok = Save(DrawDigitBox(digit, true), folder, kModule, crossedIds[digit]) && ok;
     }
 
     // Chart marker, session colour table, person-page picture, logo of the page footer.
-    ok = Save(DrawMarker(), folder, kModule, 216) && ok;
-    ok = Save(DrawPaletteSwatch(), folder, kModule, 215) && ok;
-    ok = Save(DrawPersonPicture(), folder, kModule, 244) && ok;
-    ok = Save(DrawLogo(), folder, kModule, 245) && ok;
+    ok = Save(DrawMarker(), folder, kModule, kBitmapChartMarker) && ok;
+    ok = Save(DrawPaletteSwatch(), folder, kModule, kBitmapSessionColours) && ok;
+    ok = Save(DrawPersonPicture(), folder, kModule, kBitmapPersonPicture) && ok;
+    ok = Save(DrawLogo(), folder, kModule, kBitmapFooterLogo) && ok;
     return ok ? 0 : 1;
 }

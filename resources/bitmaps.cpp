@@ -6,20 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
-namespace
-{
-
-const char* const kBitmapPrefixes[] = {"TOLVANE", "TOLVANE_q_Zadov"};
-
-} // namespace
-
 bool ResBitmap(int deliverable, int id, const unsigned char** data, size_t* size)
 {
     if (deliverable < 0 || deliverable > 1 || id < 0) {
         return false;
     }
     char name[64];
-    snprintf(name, sizeof name, "%s_%d.png", kBitmapPrefixes[deliverable], id);
+    snprintf(name, sizeof name, "%s_%d.png", kDeliverableNames[deliverable], id);
     for (size_t i = 0; i < kEmbeddedBitmapsCount; i++) {
         if (strcmp(kEmbeddedBitmaps[i].name, name) == 0) {
             *data = kEmbeddedBitmaps[i].data;

@@ -7,9 +7,10 @@
 
 // Every control starts hidden; each state shows the ones it uses.
 static const DLGITEMTEMPLATE kSessionItems[] = {
-    {WC_BUTTON, "&Tilbake", 1021, WS_TABSTOP | BS_PUSHBUTTON, 0, 193, 330, 67, 25},
-    {WC_BUTTON, "&Fortsett", 1022, WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 273, 330, 67, 25},
-    {WC_COMBOBOX, "", 1036, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 14, 62, 200, 154},
+    {WC_BUTTON, "&Tilbake", kIdBack, WS_TABSTOP | BS_PUSHBUTTON, 0, 193, 330, 67, 25},
+    {WC_BUTTON, "&Fortsett", kIdContinue, WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 273, 330, 67, 25},
+    {WC_COMBOBOX, "", kIdReportCombo, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 14, 62, 200,
+     154},
 };
 
 static const DLGTEMPLATE kSessionTemplate = {

@@ -3,10 +3,9 @@
 #pragma once
 
 #include "platform/types.h"
+#include "resources/ids_module.h"
 
 struct DLGTEMPLATE;
-
-constexpr UINT kDialogSession = 197;
 
 // The template of the session dialog: no caption, every control hidden.
 const DLGTEMPLATE* FindSessionDialog();

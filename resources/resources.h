@@ -11,6 +11,9 @@ enum ResDeliverable {
     ResModule = 1,      // the TOLVANE_q_Zadov module
 };
 
+// The deliverables' names, after which their resource files are named.
+constexpr const char* kDeliverableNames[] = {"TOLVANE", "TOLVANE_q_Zadov"};
+
 // The text of string `id` of `deliverable` as UTF-8, or null when there is no such entry
 // (an entry may be the empty text, which is not null). The first lookup of a deliverable
 // loads its embedded table and then the installation's override file, once per process;

@@ -14,13 +14,6 @@
 #include "session/recovery.h"
 #include "session/session.h"
 
-constexpr UINT kMsgAllAnswered = 699;
-constexpr int kFinishedTitle = 696;
-constexpr int kFinishedRegistered = 697;
-constexpr int kFinishedCallLeader = 698;
-constexpr int kFinishedThanks = 700;
-constexpr int kPageWidth = 800;
-constexpr int kPageHeight = 600;
 constexpr int kLeft = 50;
 constexpr int kRight = 700;
 constexpr int kTitleFontHeight = 21;
@@ -67,7 +60,7 @@ void CompleteItemPages()
         EnterResultView();
         return;
     }
-    if (ShowSessionMessage(dialog, kMsgAllAnswered, MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
+    if (ShowSessionMessage(dialog, kStringAllAnswered, MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
         InvalidateRect(dialog, nullptr, FALSE);
         return;
     }
@@ -85,13 +78,9 @@ void PaintFinished(HWND dialog)
     HDC window = BeginPaint(dialog, &ps);
     {
         ScopedMemoryDC memory(window);
-        ScopedSelectObject bitmap(memory.dc,
-                                  CreateCompatibleBitmap(window, kPageWidth, kPageHeight), true);
-        ScopedSelectObject pen(memory.dc, GetStockObject(NULL_PEN));
-        FillSolid(memory.dc, 0, 0, kPageWidth, kPageHeight, kColourBeige);
-        FillSolid(memory.dc, 15, 35, 785, 526, kColourWhite);
-        FillSolid(memory.dc, 20, 40, 780, 521, kColourLightBlue);
-        DrawTitleStrip(memory.dc);
+        ScopedSelectObject bitmap(
+            memory.dc, CreateCompatibleBitmap(window, kClientWidth, kClientHeight), true);
+        DrawSessionPageFrame(memory.dc, kFrameFinished);
         CopyPageToWindow(window, memory.dc);
     }
     HPALETTE previousPalette = nullptr;
@@ -104,7 +93,7 @@ void PaintFinished(HWND dialog)
     int y = 0;
     {
         ScopedSelectObject font(window, MakeArialFont(kTitleFontHeight, FW_BOLD), true);
-        y = LayoutString(window, 50, kFinishedTitle, kLeft, kRight, 1);
+        y = LayoutString(window, 50, kStringFinishedTitle, kLeft, kRight, 1);
     }
     {
         ScopedSelectObject font(window, MakeArialFont(kTextFontHeight, FW_NORMAL), true);
@@ -112,10 +101,10 @@ void PaintFinished(HWND dialog)
             const char* said = gSession.recoveryPath[0] != '\0' ? kNotStoredKept : kNotStoredLost;
             y = LayoutParagraph(window, y + kGap, said, kLeft, kRight, 1, 0);
         } else {
-            y = LayoutString(window, y + kGap, kFinishedRegistered, kLeft, kRight, 1);
+            y = LayoutString(window, y + kGap, kStringFinishedRegistered, kLeft, kRight, 1);
         }
-        y = LayoutString(window, y + kGap, kFinishedCallLeader, kLeft, kRight, 1);
-        LayoutString(window, y + kGap, kFinishedThanks, kLeft, kRight, 1);
+        y = LayoutString(window, y + kGap, kStringFinishedCallLeader, kLeft, kRight, 1);
+        LayoutString(window, y + kGap, kStringFinishedThanks, kLeft, kRight, 1);
     }
     if (previousPalette != nullptr) {
         SelectPalette(window, previousPalette, FALSE);
@@ -131,8 +120,9 @@ void CommandFinished(WPARAM wParam)
             if (RunSessionLogin()) {
                 SetScreenSaverRunning(0);
                 EnterResultView();
-                MoveWindow(gSession.ownerWindow, gSession.screenWidth / 2 - 400,
-                           gSession.screenHeight / 2 - 300, 800, 600, TRUE);
+                MoveWindow(gSession.ownerWindow, gSession.screenWidth / 2 - kClientWidth / 2,
+                           gSession.screenHeight / 2 - kClientHeight / 2, kClientWidth,
+                           kClientHeight, TRUE);
             }
             break;
         case kCmdCancel:

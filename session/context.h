@@ -1,5 +1,5 @@
 // The session context: the one record of the running questionnaire session that every
-// state of the session dialog shares, with the states, modes and command ids they use.
+// state of the session dialog shares, with the states and modes they use.
 // One record per process; its fields keep their values from one call to the next.
 #pragma once
 
@@ -10,6 +10,8 @@
 #include "platform/hooks.h"
 #include "platform/services.h"
 #include "platform/types.h"
+#include "resources/ids_module.h"
+#include "resources/metrics.h"
 
 // The mode argument of DoZorb_q.
 enum SessionMode {
@@ -73,28 +75,6 @@ struct SessionContext {
 };
 
 extern SessionContext gSession;
-
-// Control and command ids of the session dialog.
-constexpr int kIdBack = 1021;
-constexpr int kIdContinue = 1022;
-constexpr int kIdHelp = 1031;
-constexpr int kIdHiddenContinue = 1068;
-constexpr int kIdReportCombo = 1036;
-constexpr int kIdControl1030 = 1030;
-constexpr int kIdControl1033 = 1033;
-constexpr int kIdControl1037 = 1037;
-constexpr int kIdControl1070 = 1070;
-constexpr int kIdViewer = 1;
-constexpr int kCmdOk = 1;
-constexpr int kCmdCancel = 2;
-constexpr int kCmdAnswer0 = 217;
-constexpr int kCmdAnswer1 = 221;
-constexpr int kCmdAnswer2 = 222;
-constexpr int kCmdAnswer3 = 108;
-constexpr int kCmdAnswer4 = 110;
-constexpr int kCmdCursorDown = 1071;
-constexpr int kCmdCursorUp = 1072;
-constexpr int kCmdUnanswered = 1084;
 
 // The answer (0 to 4) that command `id` marks, or -1 for any other command.
 int AnswerOfCommand(WPARAM id);

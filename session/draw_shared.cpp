@@ -8,7 +8,6 @@
 #include "platform/resource.h"
 #include "session/module.h"
 
-static const char kTitle[] = "TOLVANE";
 constexpr int kTitleRight = 799;
 constexpr int kTitleBottom = 19;
 constexpr int kTitleFontHeight = 16;
@@ -16,7 +15,6 @@ constexpr int kTitleTextX = 2;
 constexpr int kTitleTextY = 1;
 constexpr int kBandWhite = 5;
 constexpr int kBandBeige = 500;
-constexpr int kBandWidth = 800;
 // Room for the longest module string and its NUL.
 constexpr int kStringBytes = 4096;
 
@@ -30,7 +28,7 @@ void DrawTitleStrip(HDC dc)
     ScopedSelectObject font(dc, MakeArialFont(kTitleFontHeight, FW_BOLD), true);
     COLORREF oldColour = SetTextColor(dc, kColourBlack);
     int oldMode = SetBkMode(dc, TRANSPARENT);
-    TextOut(dc, kTitleTextX, kTitleTextY, kTitle, (int)std::strlen(kTitle));
+    TextOut(dc, kTitleTextX, kTitleTextY, kCaption, (int)std::strlen(kCaption));
     SetBkMode(dc, oldMode);
     SetTextColor(dc, oldColour);
 }
@@ -44,7 +42,7 @@ int LayoutString(HDC dc, int y, int id, int left, int right, int draw)
 
 void DrawResultBands(HDC dc, int split)
 {
-    FillSolid(dc, 0, 0, kBandWidth, split, kColourLightBlue);
-    FillSolid(dc, 0, split, kBandWidth, split + kBandWhite, kColourWhite);
-    FillSolid(dc, 0, split + kBandWhite, kBandWidth, split + kBandBeige, kColourBeige);
+    FillSolid(dc, 0, 0, kClientWidth, split, kColourLightBlue);
+    FillSolid(dc, 0, split, kClientWidth, split + kBandWhite, kColourWhite);
+    FillSolid(dc, 0, split + kBandWhite, kClientWidth, split + kBandBeige, kColourBeige);
 }

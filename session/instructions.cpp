@@ -10,53 +10,37 @@
 #include "session/module.h"
 #include "session/session.h"
 
-constexpr int kPageWidth = 800;
-constexpr int kPageHeight = 600;
 constexpr int kFontHeight = 20;
 constexpr int kLeft = 70;
 constexpr int kRight = 700;
-constexpr int kExampleItem = 590;
 constexpr int kAnswerWait = 300;
 constexpr int kBoxDown = 25;
 constexpr int kExampleRightSlack = 5;
 constexpr int kKeyClickRight = 11;
-constexpr UINT kMsgTryExample = 894;
-constexpr int kBackImage = 211;
-
-enum InstructionString {
-    kTitle = 587,
-    kParagraph = 588,
-    kExampleTitle = 589,
-    kEmptyFirst = 596,
-    kEmptySecond = 599,
-    kNextComesItself = 604,
-    kBackImageLeads = 605,
-    kContinueStarts = 703,
-};
 
 static void DrawPageOne(HDC dc, HFONT regular, HFONT bold)
 {
     SelectObject(dc, bold);
-    int y = LayoutString(dc, 50, kTitle, kLeft, kRight, 1);
+    int y = LayoutString(dc, 50, kStringInstructionTitle, kLeft, kRight, 1);
     SelectObject(dc, regular);
-    y = LayoutString(dc, y + 10, kParagraph, kLeft, kRight, 1);
+    y = LayoutString(dc, y + 10, kStringInstructionText, kLeft, kRight, 1);
     SelectObject(dc, bold);
-    y = LayoutString(dc, y + 20, kExampleTitle, kLeft, kRight, 1);
+    y = LayoutString(dc, y + 20, kStringExampleTitle, kLeft, kRight, 1);
     SelectObject(dc, regular);
-    y = DrawItemBlock(dc, y + 10, kExampleItem, 1, 0);
-    LayoutString(dc, y, kEmptyFirst, kLeft, kRight, 1);
+    y = DrawItemBlock(dc, y + 10, kStringExampleItem, 1, 0);
+    LayoutString(dc, y, kStringInstructionFirstEmpty, kLeft, kRight, 1);
 }
 
 static void DrawPageTwo(HDC dc, HFONT regular, HFONT bold)
 {
     SelectObject(dc, regular);
-    int y = LayoutString(dc, 60, kNextComesItself, kLeft, kRight, 1);
-    y = LayoutString(dc, y + 10, kBackImageLeads, kLeft, kRight, 1);
-    DrawBitmapAt(dc, kBackImage, kLeft, y + 10);
+    int y = LayoutString(dc, 60, kStringNextComesItself, kLeft, kRight, 1);
+    y = LayoutString(dc, y + 10, kStringBackImageLeads, kLeft, kRight, 1);
+    DrawBitmapAt(dc, kBitmapBack, kLeft, y + 10);
     SelectObject(dc, bold);
-    int below = LayoutString(dc, y + 80, kEmptySecond, kLeft, kRight, 1);
+    int below = LayoutString(dc, y + 80, kStringInstructionSecondEmpty, kLeft, kRight, 1);
     SelectObject(dc, regular);
-    LayoutString(dc, below + 10, kContinueStarts, kLeft, kRight, 1);
+    LayoutString(dc, below + 10, kStringContinueStarts, kLeft, kRight, 1);
 }
 
 void PaintInstructions(HWND dialog)
@@ -65,13 +49,9 @@ void PaintInstructions(HWND dialog)
     HDC window = BeginPaint(dialog, &ps);
     {
         ScopedMemoryDC memory(window);
-        ScopedSelectObject bitmap(memory.dc,
-                                  CreateCompatibleBitmap(window, kPageWidth, kPageHeight), true);
-        ScopedSelectObject pen(memory.dc, GetStockObject(NULL_PEN));
-        FillSolid(memory.dc, 0, 0, kPageWidth, kPageHeight, kColourBeige);
-        FillSolid(memory.dc, 15, 35, 785, 526, kColourWhite);
-        DrawTitleStrip(memory.dc);
-        FillSolid(memory.dc, 20, 40, 780, 520, kColourLightBlue);
+        ScopedSelectObject bitmap(
+            memory.dc, CreateCompatibleBitmap(window, kClientWidth, kClientHeight), true);
+        DrawSessionPageFrame(memory.dc, kFrameInstructions);
         CopyPageToWindow(window, memory.dc);
     }
     HPALETTE previousPalette = nullptr;
@@ -125,7 +105,7 @@ static int ExampleTried()
     if (gSession.result.resultMode == kResultCompleted || gSession.exampleAnswers[1] != '9') {
         return 1;
     }
-    ShowSessionMessage(gSession.dialogWindow, kMsgTryExample, MB_OK);
+    ShowSessionMessage(gSession.dialogWindow, kStringTryExample, MB_OK);
     return 0;
 }
 

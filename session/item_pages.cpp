@@ -12,12 +12,7 @@
 #include "session/module.h"
 #include "session/session.h"
 
-constexpr int kPageWidth = 800;
-constexpr int kPageHeight = 600;
 constexpr int kLastItem = 90;
-constexpr int kExampleItem = 590;
-constexpr int kStemId = 96;
-constexpr int kFirstLabelId = 91;
 constexpr int kBlockHeight = 140;
 constexpr int kTextFontHeight = 18;
 constexpr int kLabelFontHeight = 16;
@@ -35,7 +30,6 @@ constexpr int kExampleSpan = 24; // the example's
 constexpr int kHitRightSlack = 15;
 constexpr int kHitAbove = 2;
 constexpr int kKeyClickRight = 11; // where an answer key "clicks" inside its box
-constexpr int kBoxEmpty = 214, kBoxTicked = 208, kBoxGreyEmpty = 240, kBoxGreyTicked = 241;
 
 static const int kLabelCentres[kAnswerCount] = {112, 192, 282, 372, 462};
 static const int kBoxLefts[kAnswerCount] = {100, 180, 270, 360, 450};
@@ -51,37 +45,24 @@ struct NavImage {
     int top, bottom; // the rows a click hits, inclusive
     int image, pressed;
 };
-static const NavImage kNavBack = {225, 268, 211, 219};
-static const NavImage kNavHelp = {278, 321, 213, 218};
-static const NavImage kNavNext = {330, 373, 212, 220};
+static const NavImage kNavBack = {225, 268, kBitmapBack, kBitmapBackPressed};
+static const NavImage kNavHelp = {278, 321, kBitmapHelp, kBitmapHelpPressed};
+static const NavImage kNavNext = {330, 373, kBitmapNext, kBitmapNextPressed};
 constexpr int kNavWait = 100;
 constexpr int kAnswerWait = 300;
-
-// One filled rectangle of the item page's background.
-struct PageFill {
-    int left, top, right, bottom;
-    COLORREF colour;
-};
-static const PageFill kItemPageFills[] = {
-    {0, 0, kPageWidth, kPageHeight, kColourBeige},
-    {7, 25, 792, 579, kColourWhite},
-    {11, 30, 788, 574, kColourGrey},
-    {11, 210, 788, 390, kColourLightBlue},
-    {11, 209, 788, 212, kColourBlack},
-    {11, 389, 788, 392, kColourBlack},
-};
 
 // Draws one item block; with drawRow the answer row (or the example's row) as well.
 static int DrawBlock(HDC dc, int y, int item, int drawTexts, int grey, int drawRow)
 {
-    const bool example = item == kExampleItem;
+    const bool example = item == kStringExampleItem;
     COLORREF previousColour = SetTextColor(dc, grey ? kColourGreyText : kColourBlack);
     UINT previousAlign = SetTextAlign(dc, TA_LEFT | TA_TOP);
     int textY = 0;
     {
         ScopedSelectObject font(dc, MakeArialFont(kTextFontHeight, FW_NORMAL), true);
         int stemRight = gSession.state == Instructions ? kStemRightInstructions : kStemRightItems;
-        textY = LayoutString(dc, y, kStemId, kStemLeft, stemRight, drawTexts) + kNumberGap;
+        textY =
+            LayoutString(dc, y, kStringQuestionStem, kStemLeft, stemRight, drawTexts) + kNumberGap;
     }
     if (drawTexts) {
         ScopedSelectObject font(dc, MakeArialFont(kTextFontHeight, FW_BOLD), true);
@@ -126,7 +107,8 @@ static void DrawAnswerLabels(HDC dc, int y, const int* centres, int grey)
     UINT previousAlign = SetTextAlign(dc, TA_CENTER | TA_TOP);
     char label[256];
     for (int k = 0; k < kAnswerCount; k++) {
-        int length = LoadString(gModule.instance, (UINT)(kFirstLabelId + k), label, sizeof label);
+        int length =
+            LoadString(gModule.instance, (UINT)(kStringFirstAnswerLabel + k), label, sizeof label);
         TextOut(dc, centres[k], y + kLabelDown, label, length);
     }
     SetTextAlign(dc, previousAlign);
@@ -143,8 +125,8 @@ void DrawAnswerRow(HDC dc, int y, int item, int drawBoxes, int grey)
         const int top = y + kBoxDown;
         if (drawBoxes) {
             bool ticked = answer == (char)('0' + k);
-            int image = grey ? (ticked ? kBoxGreyTicked : kBoxGreyEmpty)
-                             : (ticked ? kBoxTicked : kBoxEmpty);
+            int image = grey ? (ticked ? kBitmapBoxGreyTicked : kBitmapBoxGreyEmpty)
+                             : (ticked ? kBitmapBoxTicked : kBitmapBoxEmpty);
             DrawBitmapAt(dc, image, left, top);
         }
         if (slot < kHitSlots) {
@@ -160,7 +142,7 @@ void DrawExampleRow(HDC dc, int y)
         const int left = kExampleBoxLefts[k];
         const int top = y + kBoxDown;
         bool ticked = gSession.exampleAnswers[1] == (char)('0' + k);
-        DrawBitmapAt(dc, ticked ? kBoxTicked : kBoxEmpty, left, top);
+        DrawBitmapAt(dc, ticked ? kBitmapBoxTicked : kBitmapBoxEmpty, left, top);
         gSession.hit[k][1] = RECT{left, top, left + kExampleSpan, top + kExampleSpan};
     }
 }
@@ -171,15 +153,9 @@ void PaintItemPages(HWND dialog)
     HDC window = BeginPaint(dialog, &ps);
     {
         ScopedMemoryDC memory(window);
-        ScopedSelectObject bitmap(memory.dc,
-                                  CreateCompatibleBitmap(window, kPageWidth, kPageHeight), true);
-        for (const PageFill& f : kItemPageFills) {
-            FillSolid(memory.dc, f.left, f.top, f.right, f.bottom, f.colour);
-        }
-        {
-            ScopedSelectObject pen(memory.dc, GetStockObject(NULL_PEN));
-            DrawTitleStrip(memory.dc);
-        }
+        ScopedSelectObject bitmap(
+            memory.dc, CreateCompatibleBitmap(window, kClientWidth, kClientHeight), true);
+        DrawSessionPageFrame(memory.dc, kFrameItemPages);
         gSession.currentItem = gSession.requestedItem;
         const int current = gSession.currentItem;
         SetBkMode(memory.dc, TRANSPARENT);

@@ -18,15 +18,6 @@
 #include "session/module.h"
 
 // Messages of the dialog.
-constexpr UINT kMsgUserEmpty = 884;
-constexpr UINT kMsgUserShort = 885;
-constexpr UINT kMsgPasswordEmpty = 886;
-constexpr UINT kMsgPasswordShort = 887;
-constexpr UINT kMsgUserUnknown = 888;
-constexpr UINT kMsgPasswordWrong = 889;
-constexpr UINT kMsgNewShort = 890;
-constexpr UINT kMsgNewConfirmed = 891;
-constexpr UINT kMsgConfirmDiffers = 892;
 
 constexpr int kFieldChars = 10; // what each edit field accepts
 constexpr size_t kMinChars = 3; // the shortest user name or password accepted
@@ -162,13 +153,13 @@ static void ChangePassword(HWND dialog, LoginFields* f)
     ReadLoginField(dialog, kLoginNew, f->newPassword);
     ReadLoginField(dialog, kLoginConfirm, f->confirmation);
     if (DoUtf8Length(f->newPassword) < kMinChars) {
-        DoShowModuleMessage(dialog, kMsgNewShort, MB_OK);
+        DoShowModuleMessage(dialog, kStringNewShort, MB_OK);
         ClearNewFields(dialog);
         SetFocus(GetDlgItem(dialog, kLoginConfirm));
         return;
     }
     if (strcmp(f->newPassword, f->confirmation) != 0) {
-        DoShowModuleMessage(dialog, kMsgConfirmDiffers, MB_OK);
+        DoShowModuleMessage(dialog, kStringConfirmDiffers, MB_OK);
         ClearNewFields(dialog);
         SetFocus(GetDlgItem(dialog, kLoginNew));
         return;
@@ -176,7 +167,7 @@ static void ChangePassword(HWND dialog, LoginFields* f)
     if (!ChangeUserPassword(f->user, f->newPassword)) {
         return;
     }
-    DoShowModuleMessage(dialog, kMsgNewConfirmed, MB_OK);
+    DoShowModuleMessage(dialog, kStringNewConfirmed, MB_OK);
     SetDlgItemText(dialog, kLoginPassword, "");
     EnterLayout(dialog, kLoginLayout);
     SetFocus(GetDlgItem(dialog, kLoginPassword));
@@ -189,25 +180,25 @@ static void RunOkSteps(HWND dialog, LoginFields* f)
     size_t userChars = DoUtf8Length(f->user);
     size_t passwordChars = DoUtf8Length(f->password);
     if (userChars == 0) {
-        Refuse(dialog, kMsgUserEmpty, kLoginUser);
+        Refuse(dialog, kStringUserEmpty, kLoginUser);
         return;
     }
     if (userChars < kMinChars) {
-        Refuse(dialog, kMsgUserShort, kLoginUser);
+        Refuse(dialog, kStringUserShort, kLoginUser);
         return;
     }
     if (passwordChars == 0) {
-        Refuse(dialog, kMsgPasswordEmpty, kLoginPassword);
+        Refuse(dialog, kStringPasswordEmpty, kLoginPassword);
         return;
     }
     if (passwordChars < kMinChars) {
-        Refuse(dialog, kMsgPasswordShort, kLoginPassword);
+        Refuse(dialog, kStringPasswordShort, kLoginPassword);
         return;
     }
     switch (CheckUserPassword(f->user, f->password)) {
         case 1: break;
-        case 9: Refuse(dialog, kMsgUserUnknown, kLoginUser); return;
-        case 8: Refuse(dialog, kMsgPasswordWrong, kLoginPassword); return;
+        case 9: Refuse(dialog, kStringUserUnknown, kLoginUser); return;
+        case 8: Refuse(dialog, kStringPasswordWrong, kLoginPassword); return;
         default: return;
     }
     if (gModule.filterSuspended != kFilterSuspendedChange) {

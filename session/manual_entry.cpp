@@ -16,16 +16,11 @@
 #include "session/module.h"
 #include "session/session.h"
 
-constexpr int kPageWidth = 800;
-constexpr int kPageHeight = 600;
 constexpr int kGridWidth = 777;
 constexpr int kGridHeight = 550;
 constexpr int kLastItem = 90;
 constexpr int kItemsPerColumn = 18;
 constexpr int kFontHeight = 15;
-constexpr int kRulesId = 704;
-constexpr int kTrailerId = 705;
-constexpr UINT kMsgAllMarked = 877;
 constexpr int kTextLeft = 150;
 constexpr int kRulesY = 10, kRulesRight = 770;
 constexpr int kTrailerY = 525, kTrailerRight = 700;
@@ -44,8 +39,11 @@ constexpr int kZoneDown = 30;
 constexpr int kKeyClickX = 11, kKeyClickStep = 20, kKeyClickDown = 31;
 constexpr int kSpaceClickX = -11;
 
-static const int kPlainBoxes[kAnswerCount] = {217, 221, 222, 108, 110};
-static const int kCrossedBoxes[kAnswerCount] = {223, 225, 224, 109, 111};
+static const int kPlainBoxes[kAnswerCount] = {kBitmapDigit0, kBitmapDigit1, kBitmapDigit2,
+                                              kBitmapDigit3, kBitmapDigit4};
+static const int kCrossedBoxes[kAnswerCount] = {kBitmapDigitCrossed0, kBitmapDigitCrossed1,
+                                                kBitmapDigitCrossed2, kBitmapDigitCrossed3,
+                                                kBitmapDigitCrossed4};
 
 // The page and the grid area that a repaint composes off screen, kept while the grid
 // is shown so that a repaint does not allocate and clear them each time.
@@ -153,7 +151,7 @@ static void DrawGridContent(HDC dc)
 {
     ScopedSelectObject font(dc, MakeArialFont(kFontHeight, FW_NORMAL), true);
     SetTextColor(dc, kColourBlack);
-    LayoutString(dc, kRulesY, kRulesId, kTextLeft, kRulesRight, 1);
+    LayoutString(dc, kRulesY, kStringEntryRules, kTextLeft, kRulesRight, 1);
     TEXTMETRIC tm = {};
     GetTextMetrics(dc, &tm);
     const int h = tm.tmHeight + tm.tmExternalLeading;
@@ -174,7 +172,7 @@ static void DrawGridContent(HDC dc)
     SetTextAlign(dc, previousAlign);
     const RECT& cursor = gSession.hit[0][gSession.entryCursor];
     ShowEntryCursor(dc, cursor.left, cursor.top, 1);
-    LayoutString(dc, kTrailerY, kTrailerId, kTextLeft, kTrailerRight, 1);
+    LayoutString(dc, kTrailerY, kStringEntryTrailer, kTextLeft, kTrailerRight, 1);
 }
 
 void PaintManualEntry(HWND dialog)
@@ -182,7 +180,7 @@ void PaintManualEntry(HWND dialog)
     PAINTSTRUCT ps;
     HDC window = BeginPaint(dialog, &ps);
     if (gEntryPage.page == nullptr) {
-        gEntryPage.page = CreateCompatibleBitmap(window, kPageWidth, kPageHeight);
+        gEntryPage.page = CreateCompatibleBitmap(window, kClientWidth, kClientHeight);
     }
     if (gEntryPage.grid == nullptr) {
         gEntryPage.grid = CreateCompatibleBitmap(window, kGridWidth, kGridHeight);
@@ -190,15 +188,7 @@ void PaintManualEntry(HWND dialog)
     {
         ScopedMemoryDC page(window);
         ScopedSelectObject pageBitmap(page.dc, gEntryPage.page);
-        {
-            ScopedSelectObject brush(page.dc, CreateSolidBrush(kColourBeige), true);
-            Rectangle(page.dc, 0, 0, kPageWidth, kPageHeight);
-        }
-        {
-            ScopedSelectObject brush(page.dc, CreateSolidBrush(kColourWhite), true);
-            Rectangle(page.dc, 15, 35, 785, 526);
-        }
-        DrawTitleStrip(page.dc);
+        DrawSessionPageFrame(page.dc, kFrameManualEntry);
         if (gSession.instructionPage == 1) {
             ScopedMemoryDC grid(window);
             ScopedSelectObject gridBitmap(grid.dc, gEntryPage.grid);
@@ -301,7 +291,7 @@ static void TellStoreFailed()
     } else {
         std::snprintf(text, sizeof text, "Svarene kunne ikke lagres.");
     }
-    MessageBox(gSession.dialogWindow, text, "TOLVANE", MB_OK | MB_ICONWARNING);
+    MessageBox(gSession.dialogWindow, text, kCaption, MB_OK | MB_ICONWARNING);
 }
 
 // "&Fortsett": once confirmed, a new result is stored and shown; a stored result is
@@ -311,7 +301,7 @@ static void FinishManualEntry()
     if (gSession.result.resultMode != 0 && gSession.result.resultMode != 1) {
         return;
     }
-    if (ShowSessionMessage(gSession.dialogWindow, kMsgAllMarked, MB_OKCANCEL | MB_ICONWARNING) !=
+    if (ShowSessionMessage(gSession.dialogWindow, kStringAllMarked, MB_OKCANCEL | MB_ICONWARNING) !=
         IDOK) {
         return;
     }

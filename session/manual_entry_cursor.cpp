@@ -8,9 +8,6 @@
 #include "session/manual_entry.h"
 #include "session/session.h"
 
-// In the session colour table, entry 210 is yellow and 215 white.
-constexpr COLORREF kCursorYellow = RGB(255, 255, 0);
-constexpr COLORREF kCursorWhite = RGB(255, 255, 255);
 // The pixel inside the first box that shows its background.
 constexpr int kReferenceX = 3;
 constexpr int kReferenceY = 14;
@@ -101,7 +98,8 @@ void ShowEntryCursor(HDC dc, int x, int y, int on)
         return;
     }
     const COLORREF reference = pixels[kReferenceY * kEntryRowWidth + kReferenceX];
-    FillSolid(result, 0, 0, kEntryRowWidth, kEntryRowHeight, on ? kCursorYellow : kCursorWhite);
+    FillSolid(result, 0, 0, kEntryRowWidth, kEntryRowHeight,
+              on ? kColourCursorYellow : kColourWhite);
     // Every pixel that is not background (frames, digits, crosses, and whatever lies
     // beside the boxes) is copied as it was. They are copied in rectangles, each grown
     // right and then down over kept pixels not yet copied, so that a frame's column

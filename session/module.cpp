@@ -7,11 +7,11 @@
 #include "platform/resource.h"
 #include "platform/seam.h"
 #include "resources/dialogs_module.h"
+#include "resources/metrics.h"
 #include "resources/resources.h"
 
 ModuleState gModule;
 
-static const char kCaption[] = "TOLVANE";
 static const char kControlFontFace[] = "MS Sans Serif";
 constexpr int kControlFontHeight = 16;
 // Room for the longest module message and its NUL.

@@ -25,7 +25,6 @@ constexpr int kViewerX = 20;
 constexpr int kViewerY = 140;
 constexpr int kViewerWidth = 760;
 constexpr int kViewerMargin = 250;
-constexpr int kDialogWidth = 800;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 40;
 constexpr int kButtonsAbove = 60;
@@ -34,8 +33,6 @@ constexpr int kPrintX = 410;
 constexpr int kComboX = 21, kComboY = 100, kComboWidth = 300, kComboHeight = 250;
 // The band split lies this far above the bottom of the dialog's client area.
 constexpr int kBandsAbove = 80;
-constexpr UINT kBackLabel = 840;
-constexpr UINT kPrintLabel = 878;
 
 void EnterResultView()
 {
@@ -50,15 +47,15 @@ void EnterResultView()
             (HMENU)(intptr_t)kIdViewer, gModule.instance, nullptr);
     }
     char label[64];
-    LoadString(gModule.instance, kBackLabel, label, sizeof label);
+    LoadString(gModule.instance, kStringBackLabel, label, sizeof label);
     SetDlgItemText(dialog, kIdBack, label);
-    LoadString(gModule.instance, kPrintLabel, label, sizeof label);
+    LoadString(gModule.instance, kStringPrintLabel, label, sizeof label);
     SetDlgItemText(dialog, kIdContinue, label);
-    SetWindowPos(dialog, nullptr, gSession.screenWidth / 2 - kDialogWidth / 2, 0, kDialogWidth,
+    SetWindowPos(dialog, nullptr, gSession.screenWidth / 2 - kClientWidth / 2, 0, kClientWidth,
                  bottom, SWP_NOZORDER);
     ShowSessionControl(kIdBack, kBackX, bottom - kButtonsAbove, kButtonWidth, kButtonHeight);
     ShowSessionControl(kIdContinue, kPrintX, bottom - kButtonsAbove, kButtonWidth, kButtonHeight);
-    SetWindowPos(GetDlgItem(dialog, kIdControl1033), nullptr, 0, 540, kDialogWidth, 60,
+    SetWindowPos(GetDlgItem(dialog, kIdResultFooter), nullptr, 0, 540, kClientWidth, 60,
                  SWP_NOZORDER | SWP_HIDEWINDOW);
     ShowSessionControl(kIdReportCombo, kComboX, kComboY, kComboWidth, kComboHeight);
 

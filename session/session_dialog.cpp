@@ -16,8 +16,6 @@
 #include "session/module.h"
 #include "session/session.h"
 
-constexpr int kDialogWidth = 800;
-constexpr int kDialogHeight = 600;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 40;
 constexpr int kButtonsY = 537;
@@ -25,11 +23,11 @@ constexpr int kInstructionsBackX = 290;
 constexpr int kInstructionsContinueX = 410;
 
 // The controls that take the control font on initialisation.
-static const int kFontControls[] = {kIdBack,        kIdContinue,    kIdHelp,       kIdControl1030,
-                                    kIdControl1070, kIdReportCombo, kIdControl1037};
+static const int kFontControls[] = {kIdBack,         kIdContinue,    kIdHelp,        kIdUnusedFirst,
+                                    kIdUnusedHidden, kIdReportCombo, kIdUnusedSecond};
 // The controls that every entry step hides first.
-static const int kHiddenControls[] = {kIdBack, kIdContinue, kIdHelp, kIdControl1033,
-                                      kIdControl1070};
+static const int kHiddenControls[] = {kIdBack, kIdContinue, kIdHelp, kIdResultFooter,
+                                      kIdUnusedHidden};
 
 struct AnswerCommand {
     int command;
@@ -127,8 +125,8 @@ static void InitSessionDialog(HWND dialog)
     SetClassLongPtr(dialog, GCLP_HBRBACKGROUND, (LONG_PTR)gSession.greyBrush);
     RECT desktop = {0, 0, 0, 0};
     GetWindowRect(GetDesktopWindow(), &desktop);
-    SetWindowPos(dialog, HWND_NOTOPMOST, (desktop.right - kDialogWidth) / 2,
-                 (desktop.bottom - kDialogHeight) / 2, kDialogWidth, kDialogHeight, SWP_SHOWWINDOW);
+    SetWindowPos(dialog, HWND_NOTOPMOST, (desktop.right - kClientWidth) / 2,
+                 (desktop.bottom - kClientHeight) / 2, kClientWidth, kClientHeight, SWP_SHOWWINDOW);
     switch (gSession.state) {
         case Instructions: EnterInstructions(); break;
         case ItemPages: EnterItemPages(); break;
@@ -202,7 +200,7 @@ void CopyPageToWindow(HDC window, HDC memory)
         previous = SelectPalette(window, gSession.palette, FALSE);
         RealizePalette(window);
     }
-    BitBlt(window, 0, 0, kDialogWidth, kDialogHeight, memory, 0, 0, SRCCOPY);
+    BitBlt(window, 0, 0, kClientWidth, kClientHeight, memory, 0, 0, SRCCOPY);
     if (previous != nullptr) {
         SelectPalette(window, previous, FALSE);
     }

@@ -24,12 +24,7 @@
 SessionContext gSession;
 
 // Messages of the admission.
-constexpr UINT kMsgResultExists = 879;
-constexpr UINT kMsgResultCompleted = 880;
-constexpr UINT kMsgResultMissing = 881;
-constexpr UINT kMsgResultInterrupted = 882;
 
-constexpr int kPaletteBitmap = 215;
 constexpr int kPaletteDisplay = 8;
 constexpr WORD kPaletteVersion = 0x300;
 constexpr int kPaletteEntries = 256;
@@ -57,7 +52,7 @@ static void RegisterViewerClass()
 // (the caller deletes it) or null when it cannot be made.
 static HPALETTE BuildSessionPalette()
 {
-    ScopedGdiObject bitmap(LoadBitmap(gModule.instance, kPaletteBitmap));
+    ScopedGdiObject bitmap(LoadBitmap(gModule.instance, kBitmapSessionColours));
     if (bitmap.object == nullptr) {
         return nullptr;
     }
@@ -108,7 +103,7 @@ static int AdmitSession(int mode)
         case kModeManualEntry: {
             int found = DoReadPASEC(gSession.personId, 1, &gSession.result);
             if (found == 1) {
-                ShowSessionMessage(owner, kMsgResultExists, MB_OK);
+                ShowSessionMessage(owner, kStringResultExists, MB_OK);
                 return 0;
             }
             if (found == 0) {
@@ -127,18 +122,18 @@ static int AdmitSession(int mode)
         case kModeReopenGrid:
         case kModeView: {
             if (DoReadPASEC(gSession.personId, 0, &gSession.result) != 1) {
-                ShowSessionMessage(owner, kMsgResultMissing, MB_OK);
+                ShowSessionMessage(owner, kStringResultMissing, MB_OK);
                 return 0;
             }
             if (mode == kModeView) {
                 if (gSession.result.resultMode != kResultCompleted) {
-                    ShowSessionMessage(owner, kMsgResultInterrupted, MB_OK);
+                    ShowSessionMessage(owner, kStringResultInterrupted, MB_OK);
                 }
                 gSession.origin = kOriginStored;
                 gSession.state = ResultView;
                 return 1;
             }
-            if (ShowSessionMessage(owner, kMsgResultCompleted, MB_OKCANCEL) != IDOK) {
+            if (ShowSessionMessage(owner, kStringResultCompleted, MB_OKCANCEL) != IDOK) {
                 return 0;
             }
             gSession.origin = kOriginStored;

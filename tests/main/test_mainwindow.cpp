@@ -74,7 +74,7 @@ TEST_F(MainWindowTest, EachScreenShowsItsButtons)
     };
     EXPECT_EQ(VisibleButtons(), form);
     Command(kButtonQuit);
-    Command(kButton92);
+    Command(kButtonPreviousTests);
     ASSERT_EQ(gProgram.screenState, kScreenList);
     const std::vector<ButtonPlace> list = {
         {90, "&Avbryt", 105, 510, 110, 40},           {91, "&Vis resultat", 225, 510, 110, 40},
@@ -104,7 +104,7 @@ TEST_F(MainWindowTest, EnterIsButton91OfTheCurrentScreen)
     enter();
     EXPECT_EQ(TakeShown(), std::vector<std::string>{ProgramString(44)}); // continue: checks
     Command(kButtonQuit);
-    Command(kButton92);
+    Command(kButtonPreviousTests);
     ScriptMessageBox(IDOK);
     enter();
     EXPECT_EQ(TakeShown(), std::vector<std::string>{ProgramString(14)}); // show result

@@ -90,7 +90,7 @@ TEST_F(ListTest, EmptyTableGivesAnEmptyListAndString14OnShowAndDelete)
     GetWindowRect(List(), &r);
     EXPECT_EQ(r.right - r.left, 780);
     EXPECT_EQ(r.bottom - r.top, 370);
-    for (int id : {kButtonMain, kCmdShowResult, kButton93, kCmdDelete}) {
+    for (int id : {kButtonMain, kCmdShowResult, kButtonDelete, kCmdDelete}) {
         ScriptMessageBox(IDOK);
         Command(id);
         const std::vector<MessageBoxRecord>& shown = ScriptedMessageBoxes();
@@ -100,8 +100,8 @@ TEST_F(ListTest, EmptyTableGivesAnEmptyListAndString14OnShowAndDelete)
     }
     EXPECT_TRUE(calls_.empty());
     // Export and backup do nothing yet.
-    Command(kButton92);
-    Command(kButton94);
+    Command(kButtonExport);
+    Command(kButtonBackup);
     EXPECT_EQ(ScriptedMessageBoxes().size(), 4u);
 }
 
@@ -184,7 +184,7 @@ TEST_F(ListTest, DeleteAsksAndRemovesThePersonWithItsResults)
     Open();
     Select(0);
     ScriptMessageBox(IDNO);
-    Command(kButton93);
+    Command(kButtonDelete);
     ASSERT_EQ(ScriptedMessageBoxes().size(), 1u);
     const MessageBoxRecord question = ScriptedMessageBoxes()[0];
     EXPECT_EQ(question.text, "Vil du virkelig slette " + name49 +
@@ -224,7 +224,7 @@ TEST_F(ListTest, AFailedDeleteRemovesNothing)
         ScriptMessageBox(IDOK); // the driver's message
         ScriptMessageBox(IDOK);
         DoResetDBCallCounts();
-        Command(kButton93);
+        Command(kButtonDelete);
         EXPECT_EQ(DoGetDBCallCounts().executes, c.statements) << c.failing;
         DoClearDBFault();
         std::vector<std::string> shown = TakeShown();
@@ -246,7 +246,7 @@ TEST_F(ListTest, ADeletedLastRowLeavesNothingSelectedNextTime)
     Select(1);
     ScriptMessageBox(IDYES);
     ScriptMessageBox(IDOK);
-    Command(kButton93);
+    Command(kButtonDelete);
     Reopen();
     EXPECT_EQ(ListView_GetItemCount(List()), 1);
     EXPECT_EQ(SelectedRow(), -1);

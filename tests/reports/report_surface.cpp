@@ -100,3 +100,13 @@ bool ShowsText(const ReportSurface& page, int x, int y, const char* text, int he
     }
     return inked;
 }
+
+int LineStep(int height)
+{
+    ReportSurface s(10, 10);
+    ScopedSelectObject font(s.dc, CreateFont(height, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"),
+                            true);
+    TEXTMETRIC tm = {};
+    GetTextMetrics(s.dc, &tm);
+    return tm.tmHeight + tm.tmExternalLeading + 2;
+}

@@ -33,6 +33,10 @@ std::string AnswersOf(char fill);
 // Makes the current result: a person of `sex`, `answers`, scored without norms.
 void SetResult(const std::string& answers, int sex);
 
+// The line step of LayoutParagraph in Arial of cell height `height`: the text height, the
+// external leading and the gap of 2.
+int LineStep(int height);
+
 // True when `text`, drawn alone in Arial of `height` (left-aligned at x, or right-aligned
 // when `right` is set) at y, gives exactly the pixels of `page` in its box.
 bool ShowsText(const ReportSurface& page, int x, int y, const char* text, int height,

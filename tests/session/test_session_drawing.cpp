@@ -151,4 +151,88 @@ TEST_F(SessionDrawing, TitleStripBitmapAndBands)
     }
 }
 
+// Each page's frame at the edges of its rectangles: the instruction panel ends a row above
+// the finished page's, the item page has its grey area, band and bars, and only the
+// manual entry page outlines its rectangles and the title strip in black.
+TEST_F(SessionDrawing, PageFrames)
+{
+    const COLORREF beige = RGB(232, 217, 187), white = RGB(255, 255, 255),
+                   blue = RGB(207, 224, 243), grey = RGB(230, 230, 230), title = RGB(216, 216, 232),
+                   black = RGB(0, 0, 0);
+    struct Pixel {
+        int x, y;
+        COLORREF colour;
+    };
+    struct Case {
+        SessionFrame frame;
+        std::vector<Pixel> pixels;
+    };
+    const Case cases[] = {
+        {kFrameInstructions,
+         {{5, 300, beige},
+          {799, 599, beige},
+          {15, 35, white},
+          {784, 525, white},
+          {785, 526, beige},
+          {20, 40, blue},
+          {779, 519, blue},
+          {400, 520, white},
+          {780, 300, white},
+          {0, 0, title},
+          {798, 18, title},
+          {799, 10, beige},
+          {700, 19, beige}}},
+        {kFrameFinished,
+         {{5, 300, beige},
+          {15, 35, white},
+          {20, 40, blue},
+          {779, 520, blue},
+          {400, 521, white},
+          {0, 0, title}}},
+        {kFrameItemPages,
+         {{3, 300, beige},
+          {7, 25, white},
+          {791, 578, white},
+          {792, 579, beige},
+          {11, 30, grey},
+          {787, 573, grey},
+          {788, 300, white},
+          {400, 208, grey},
+          {400, 209, black},
+          {400, 211, black},
+          {400, 212, blue},
+          {787, 388, blue},
+          {400, 389, black},
+          {400, 391, black},
+          {400, 392, grey},
+          {0, 0, title},
+          {700, 19, beige}}},
+        {kFrameManualEntry,
+         {{0, 0, black},
+          {798, 10, black},
+          {700, 18, black},
+          {1, 1, title},
+          {799, 599, black},
+          {799, 300, black},
+          {5, 300, beige},
+          {15, 300, black},
+          {784, 300, black},
+          {400, 525, black},
+          {16, 36, white},
+          {783, 524, white},
+          {785, 300, beige}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        Surface s;
+        HGDIOBJ pen = SelectObject(s.memory.dc, GetStockObject(WHITE_PEN));
+        SelectObject(s.memory.dc, pen);
+        DrawSessionPageFrame(s.memory.dc, c.frame);
+        EXPECT_EQ(SelectObject(s.memory.dc, pen), pen) << "the frame left another pen selected";
+        for (const Pixel& p : c.pixels) {
+            EXPECT_EQ(GetPixel(s.memory.dc, p.x, p.y), p.colour) << p.x << ", " << p.y;
+        }
+    }
+}
+
 } // namespace
