@@ -9,6 +9,8 @@
 #include "printing/print_context.h"
 #include "reports/report_data.h"
 #include "reports/report_draw.h"
+#include "resources/ids_module.h"
+#include "resources/metrics.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,7 +36,6 @@ constexpr int kFieldGap = 50;
 constexpr int kContentBelowRows = 25;
 
 // The footer, measured up from the bottom of the page.
-constexpr UINT kLogoBitmap = 245;
 constexpr int kLogoAbove = 112;
 constexpr int kLogoWidth = 79;
 constexpr int kLogoHeight = 59;
@@ -55,7 +56,6 @@ constexpr UINT kStringAge = 722;
 constexpr UINT kStringOther = 726;
 constexpr UINT kStringTestDate = 727;
 
-static const char kProductName[] = "TOLVANE";
 static const char kTitlePrefix[] = "Resultatsammenstilling for ";
 static const char kPageNumberFormat[] = "Side %d";
 
@@ -128,7 +128,7 @@ int DrawPrintHeader(HDC dc, int left, int right, int y)
     ScopedSelectObject pen(dc, CreatePen(PS_SOLID, 1, RGB(0, 0, 0)), true);
     ScopedSelectObject font(dc, MakeFrameFont(kHeaderFontHeight, FW_NORMAL, true), true);
     SetTextAlign(dc, TA_LEFT);
-    DrawFrameText(dc, left, y, kProductName);
+    DrawFrameText(dc, left, y, kCaption);
     DrawRule(dc, left, right, kHeaderRuleY);
 
     std::time_t now = std::time(nullptr);
@@ -195,7 +195,7 @@ int StartPrintedPage(HDC dc, int left, int right, int y)
 int EndPrintedPage(HDC dc, int left, int right, int pageNumber)
 {
     const int bottom = PrintPageBottom(dc);
-    DrawBitmapStretched(dc, left, bottom - kLogoAbove, kLogoWidth, kLogoHeight, kLogoBitmap);
+    DrawBitmapStretched(dc, left, bottom - kLogoAbove, kLogoWidth, kLogoHeight, kBitmapFooterLogo);
     {
         ScopedSelectObject pen(dc, CreatePen(PS_SOLID, 1, RGB(0, 0, 0)), true);
         if (gPrint.pageCounter > 0) {

@@ -13,6 +13,8 @@
 #include "printing/print_job.h"
 #include "reports/report_draw.h"
 #include "resources/dialogs_print.h"
+#include "resources/ids_module.h"
+#include "resources/metrics.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,13 +22,13 @@
 const char kSettingsKey[] = "SOFTWARE\\Brennik Zadov\\TOLVANE";
 const char kSelectedReportsValue[] = "SelectedReports";
 
-static const char kCaption[] = "TOLVANE";
 static const char kTitleFormat[] = "%s  Rapporter";
 static const char kOpenFailed[] = "Fel vid open (error R1343). Kontakta programleverantören.";
 static const char kWriteFailed[] = "Fel vid write (error R1344). Kontakta programleverantören.";
 
 // The report names, in print order: the labels of the boxes 1052 to 1055.
-static const UINT kReportNames[kReportCount] = {104, 738, 733, 737};
+static const UINT kReportNames[kReportCount] = {kStringReportProfile, kStringReportScales,
+                                                kStringReportCritical, kStringReportFrequencies};
 
 // Where the dialog and its controls go, in client pixels.
 struct ControlPlace {
