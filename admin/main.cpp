@@ -24,6 +24,7 @@ const AdminCommand kCommands[] = {
     {"add-user", DoAddUserCommand, "add a user who can log in"},
     {"set-password", DoSetPasswordCommand, "set the password of a user"},
     {"recover", DoRecoverCommand, "store a result kept in a recovery file by a session"},
+    {"print", DoPrintCommand, "print a person's result into a PDF file"},
 };
 
 void PrintCommands(FILE* out)

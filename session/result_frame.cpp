@@ -10,6 +10,7 @@
 #include "platform/resource.h"
 #include "platform/services.h"
 #include "platform/window.h"
+#include "printing/report_selection.h"
 #include "reports/pages.h"
 #include "reports/report_data.h"
 #include "reports/viewer.h"
@@ -107,9 +108,7 @@ void CommandResultView(WPARAM wParam)
     HWND dialog = gSession.dialogWindow;
     switch (LOWORD(wParam)) {
         case kCmdOk:
-        case kIdContinue:
-            // The report selection and printing come with the printout.
-            break;
+        case kIdContinue: DoReportSelection(dialog, gModule.controlFont); break;
         case kCmdCancel:
         case kIdBack: EndDialog(dialog, 1); break;
         case kIdReportCombo:

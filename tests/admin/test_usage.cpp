@@ -27,6 +27,12 @@ TEST_F(AdminTest, UsageErrorsExitWithTwoAndTouchNothing)
         {"add-user", "--stdin", "ab"},
         {"set-password", "--stdin", "a\tb"},
         {"set-password", "--stdin", "--db"},
+        {"print"},
+        {"print", "5"},
+        {"print", "five", "--pdf", "out.pdf"},
+        {"print", "0", "--pdf", "out.pdf"},
+        {"print", "5", "--pdf", "out.pdf", "--reports", "125"},
+        {"print", "5", "--pdf", "out.pdf", "--reports", ""},
     };
     for (const std::vector<std::string>& args : cases) {
         std::string shown;
@@ -44,7 +50,7 @@ TEST_F(AdminTest, UsageErrorsExitWithTwoAndTouchNothing)
 TEST_F(AdminTest, EveryCommandExplainsItself)
 {
     for (const char* command :
-         {"create-db", "import-norms", "score", "encipher", "add-user", "set-password"}) {
+         {"create-db", "import-norms", "score", "encipher", "add-user", "set-password", "print"}) {
         AdminRun run = RunAdmin({command, "--help"});
         EXPECT_EQ(run.exitCode, 0) << command;
         EXPECT_EQ(run.out.compare(0, 21 + std::strlen(command),
