@@ -6,6 +6,7 @@
 #include "instrument/instrument.h"
 #include "platform/gdi.h"
 #include "platform/gdi_guard.h"
+#include "printing/page_frame.h"
 #include "reports/page_setup.h"
 #include "reports/pages.h"
 #include "reports/report_data.h"
@@ -19,6 +20,8 @@ constexpr int kSomeFourId = 735, kNoFourId = 734;
 constexpr int kSomeThreeId = 732, kNoThreeId = 731;
 constexpr int kTextX = 80, kTitleRight = 800, kTextRight = 650;
 constexpr int kNumberX = 100, kItemTextX = 105;
+// On paper a page ends before an item that would start below this y.
+constexpr int kPrintedBottom = 950;
 static const char kContinued[] = ", fortsettelse";
 
 struct CriticalFonts {
@@ -43,8 +46,7 @@ int DrawTitle(HDC dc, int y, const CriticalFonts& fonts, int continued)
 }
 
 // The heading of answer `answer` and its items from y; returns the y below the list.
-int DrawAnswerList(HDC dc, int y, char answer, int someId, int noneId,
-                   [[maybe_unused]] const CriticalFonts& fonts)
+int DrawAnswerList(HDC dc, int y, char answer, int someId, int noneId, const CriticalFonts& fonts)
 {
     const char* answers = gReportResult.answers;
     int found = 0;
@@ -55,9 +57,13 @@ int DrawAnswerList(HDC dc, int y, char answer, int someId, int noneId,
     y = LayoutParagraph(dc, y, PageString(found > 0 ? someId : noneId, text), kTextX, kTextRight, 1,
                         0) +
         10;
+    const int display = IsDisplayDC(dc);
     for (int item = 1; item <= kItemCount; item++) {
         if (AnswerOfItem(answers, item) != answer) {
             continue;
+        }
+        if (!display && y > kPrintedBottom) {
+            y = DrawTitle(dc, BreakPrintedPage(dc), fonts, 1);
         }
         char number[16];
         std::snprintf(number, sizeof number, "%d.", item);

@@ -6,6 +6,7 @@
 #include "instrument/scoring.h"
 #include "platform/gdi.h"
 #include "platform/gdi_guard.h"
+#include "printing/page_frame.h"
 #include "reports/page_setup.h"
 #include "reports/pages.h"
 #include "reports/report_data.h"
@@ -121,6 +122,7 @@ int DrawScaleItems(HDC dc, int count, const int* items, int y)
 int DrawScaleAnswersPage(HDC dc, int y)
 {
     const int origin = y;
+    const int display = IsDisplayDC(dc);
     const ScoreSet& s = gReportResult.scores;
     ScopedGdiObject normal(MakePageFont(dc, 16, 0, 0));
     ScopedGdiObject bold(MakePageFont(dc, 16, 1, 0));
@@ -138,6 +140,12 @@ int DrawScaleAnswersPage(HDC dc, int y)
         int count = 0;
         const int* items = k <= kLastScaleBlock ? ItemsOfScale(k, &count) : nullptr;
         y = DrawScaleItems(dc, count, items, y);
+        // On paper each scale ends its page; the three indices share the last one.
+        if (!display && k <= kLastScaleBlock) {
+            y = BreakPrintedPage(dc);
+            SetTextAlign(dc, TA_LEFT);
+            SelectObject(dc, normal.object);
+        }
     }
 
     SetBkMode(dc, oldMode);

@@ -34,6 +34,16 @@ constexpr int kComboX = 21, kComboY = 100, kComboWidth = 300, kComboHeight = 250
 // The band split lies this far above the bottom of the dialog's client area.
 constexpr int kBandsAbove = 80;
 
+// Invalidates the dialog with erasing and the viewer with it: the layer repaints a child
+// only when the child itself is invalid.
+static void InvalidateResultView()
+{
+    InvalidateRect(gSession.dialogWindow, nullptr, TRUE);
+    if (gSession.viewer != nullptr) {
+        InvalidateRect(gSession.viewer, nullptr, TRUE);
+    }
+}
+
 void EnterResultView()
 {
     HWND dialog = gSession.dialogWindow;
@@ -74,7 +84,7 @@ void EnterResultView()
 
     gSession.state = ResultView;
     SetFocus(GetDlgItem(dialog, kIdContinue));
-    InvalidateRect(dialog, nullptr, TRUE);
+    InvalidateResultView();
 }
 
 void PaintResultView(HWND dialog)
@@ -105,7 +115,7 @@ void CommandResultView(WPARAM wParam)
             if (HIWORD(wParam) == CBN_SELENDOK) {
                 int index = (int)SendDlgItemMessage(dialog, kIdReportCombo, CB_GETCURSEL, 0, 0);
                 ChangeViewerPage(gSession.viewer, index + 1);
-                InvalidateRect(dialog, nullptr, TRUE);
+                InvalidateResultView();
             }
             break;
         default: break;
