@@ -283,6 +283,104 @@ TEST_F(ReportSelectionTest, ReportsPrintInTheirOrderWhateverTheClickOrder)
     }
 }
 
+TEST_F(ReportSelectionTest, MarkAllPrintsThePersonPageAndAllFourReports)
+{
+    UseResult(StoreCompleted(ManyCriticalAnswers().c_str()));
+    const std::string pdf = PdfPath("all.pdf");
+    RunSelection({Act([&](HWND selection) {
+        ClickControl(selection, kSelectAll);
+        ScriptPrintToPdf(pdf.c_str());
+        ClickControl(selection, kSelectionOk);
+        ClickControl(selection, kSelectionCancel);
+    })});
+    EXPECT_EQ(StoredSelection(), "01111000000000000000");
+    const std::vector<std::string> pages = PdfPageTexts(pdf);
+    ASSERT_GE(pages.size(), 16u);
+    EXPECT_EQ(ReportRuns(pages),
+              (std::vector<PageKind>{kPersonPage, kProfile, kScale, kCritical, kFrequency}));
+    // Each scale block on a page of its own, the three indices together after them.
+    for (int k = 1; k <= 10; ++k) {
+        const std::string title = "Skala " + std::to_string(k) + ":";
+        for (int page = 0; page < (int)pages.size(); ++page) {
+            EXPECT_EQ(Contains(pages[page], title), page == 1 + k) << title << " page " << page;
+        }
+    }
+    for (const char* index : {"GSI Global Severity Index", "PST Positive Symptom Total",
+                              "PSDI Positive Symptom Distress Index"}) {
+        EXPECT_TRUE(Contains(pages[12], index)) << index;
+    }
+    // The numbers run on over the pages that the reports broke themselves.
+    for (int page = 1; page < (int)pages.size(); ++page) {
+        EXPECT_TRUE(Contains(pages[page], "Side " + std::to_string(page) + "\n"))
+            << "page " << page << ": " << pages[page];
+    }
+    EXPECT_FALSE(Contains(pages[0], "Side"));
+
+    // Text stays text in embedded fonts; each picture is embedded once, at its own size;
+    // the document's own fields carry no patient data.
+    for (const std::string& font : PdfFonts(pdf)) {
+        EXPECT_TRUE(Contains(font, " yes ")) << "not embedded: " << font;
+    }
+    std::set<int> logos, pictures, markers;
+    for (const PdfImage& image : PdfImages(pdf)) {
+        if (image.width == 799 && image.height == 598) {
+            logos.insert(image.object);
+        } else if (image.width == 2480 && image.height == 1954) {
+            pictures.insert(image.object);
+        } else if (image.width == 6 && image.height == 6) {
+            markers.insert(image.object);
+        } else {
+            ADD_FAILURE() << "an image of " << image.width << " x " << image.height;
+        }
+    }
+    EXPECT_EQ(logos.size(), 1u);
+    EXPECT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(markers.size(), 1u); // the profile's twelve markers
+    EXPECT_EQ(PdfInfoField(pdf, "Title"), "");
+    EXPECT_EQ(PdfInfoField(pdf, "Author"), "");
+    const std::string info =
+        PdfInfoField(pdf, "Creator") + PdfInfoField(pdf, "Subject") + PdfInfoField(pdf, "Keywords");
+    EXPECT_FALSE(Contains(info, "Åse")) << info;
+    EXPECT_TRUE(Contains(PdfInfoField(pdf, "Page size"), "(A4)"));
+}
+
+TEST_F(ReportSelectionTest, CriticalItemsBreakOnlyBeforeAnItemBelowTheLimit)
+{
+    UseResult(StoreCompleted(ManyCriticalAnswers().c_str()));
+    const std::string pdf = PdfPath("critical.pdf");
+    RunSelection({Act([&](HWND selection) {
+        ClickControl(selection, kSelectNone);
+        ClickControl(selection, kSelectNone + 3);
+        ScriptPrintToPdf(pdf.c_str());
+        ClickControl(selection, kSelectionOk);
+        ClickControl(selection, kSelectionCancel);
+    })});
+    const std::vector<std::string> pages = PdfPageTexts(pdf);
+    ASSERT_GE(pages.size(), 3u);
+    std::set<int> items;
+    for (int page = 2; page <= (int)pages.size(); ++page) {
+        const bool continued = page > 2;
+        EXPECT_EQ(Contains(pages[page - 1], "Påfallende testledd, fortsettelse"), continued)
+            << "page " << page;
+        double lastTop = 0;
+        for (const PdfWord& w : PdfWords(pdf, page)) {
+            const size_t dot = w.text.find('.');
+            if (w.left > 60 && w.right < 105 && dot != std::string::npos && dot > 0 &&
+                dot == w.text.size() - 1 && std::isdigit((unsigned char)w.text[0])) {
+                // An item line starts at y 950 at the lowest.
+                EXPECT_LE(w.top, 951.0) << w.text << " on page " << page;
+                lastTop = std::max(lastTop, w.top);
+                items.insert(std::atoi(w.text.c_str()));
+            }
+        }
+        if (page < (int)pages.size()) {
+            // The page ended only because the next item would have started below 950.
+            EXPECT_GT(lastTop, 950.0 - 40) << "page " << page;
+        }
+    }
+    EXPECT_EQ(items.size(), 90u);
+}
+
 TEST_F(ReportSelectionTest, OkTwicePrintsTwiceAndKeepsTheLastChoice)
 {
     UseResult(StoreCompleted(FewCriticalAnswers().c_str()));
