@@ -3,6 +3,7 @@
 // (one line on standard error), 2 usage error.
 #include "admin/admin.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +27,7 @@ const AdminCommand kCommands[] = {
     {"export", DoExportCommand, "write the data export of every completed result"},
     {"backup", DoBackupCommand, "save a consistent copy of the database"},
     {"setup", DoSetupCommand, "ready a workstation's data directory, alone or on a server"},
+    {"print", DoPrintCommand, "print a person's result into a PDF file"},
 };
 
 void PrintCommands(FILE* out)
@@ -41,6 +43,8 @@ void PrintCommands(FILE* out)
 
 int main(int argc, char** argv)
 {
+    // Numbers are written and read with a decimal point whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
     if (argc < 2) {
         PrintCommands(stderr);
         return kExitUsage;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include <clocale>
 #include <cstdlib>
 #include <string>
 
@@ -69,6 +70,9 @@ int PlatformInit(int* argc, char** argv, const PlatformIdentity* identity)
         QString::fromUtf8(identity->application != nullptr ? identity->application : ""));
     gApp.argc = argc != nullptr ? *argc : 0;
     gApp.app = new QApplication(gApp.argc, argv);
+    // The application object takes the locale from the environment; numbers are written
+    // and read with a decimal point whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
     // Screens close themselves; the last closed window must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     if (argc != nullptr) {

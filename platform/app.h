@@ -17,7 +17,9 @@ struct PlatformIdentity {
 };
 
 // Creates the application object and keeps a copy of `identity`; call once, first thing in
-// main() (tests too). Returns 0 when no display can be opened or `identity` is null.
+// main() (tests too). Returns 0 when no display can be opened or `identity` is null. The
+// numeric locale is "C" afterwards (the rest of the locale follows the environment), so
+// numbers are written with a point.
 PLATFORM_API int PlatformInit(int* argc, char** argv, const PlatformIdentity* identity);
 // Ends the layer: destroys remaining windows and the application object.
 PLATFORM_API void PlatformExit();

@@ -28,6 +28,9 @@ QFont PlatformFontOf(HFONT font);
 // The image a bitmap handle holds (a copy), and a new bitmap handle owning a copy of an image.
 QImage PlatformImageOf(HBITMAP bitmap);
 HBITMAP PlatformBitmapFromImage(const QImage& image);
+// A new bitmap handle sharing the pixels of `bitmap` until either is drawn into, so
+// that a printer embeds a picture drawn on many pages once.
+HBITMAP PlatformCopyBitmap(HBITMAP bitmap);
 // A printer device context over a configured printer or PDF writer; takes ownership of it.
 HDC PlatformCreatePrinterDC(QPrinter* printer);
 

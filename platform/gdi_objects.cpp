@@ -432,6 +432,19 @@ HBITMAP PlatformBitmapFromImage(const QImage& image)
     return NewBitmap(pixels, image.depth() == 24 ? 24 : 32)->handle;
 }
 
+HBITMAP PlatformCopyBitmap(HBITMAP handle)
+{
+    const GdiObject* source = GdiObjectOf(handle, GDI_BITMAP);
+    if (source == nullptr) {
+        return nullptr;
+    }
+    GdiObject* bitmap = NewBitmap(source->image, source->bitsPixel);
+    bitmap->indexed = source->indexed;
+    bitmap->stale = source->stale;
+    bitmap->table = source->table;
+    return bitmap;
+}
+
 HPALETTE CreatePalette(const LOGPALETTE* palette)
 {
     if (palette == nullptr || palette->palNumEntries == 0 || palette->palNumEntries > 256) {

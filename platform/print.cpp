@@ -52,13 +52,18 @@ HDC PlatformCreatePrinterDC(QPrinter* printer)
 
 HDC CreatePdfPrinterDC(const char* path)
 {
-    if (path == nullptr || path[0] == '\0') {
+    return CreatePdfPrinterDCOfPaper(path, DMPAPER_A4);
+}
+
+HDC CreatePdfPrinterDCOfPaper(const char* path, int paper)
+{
+    if (path == nullptr || path[0] == '\0' || (paper != DMPAPER_A4 && paper != DMPAPER_LETTER)) {
         return nullptr;
     }
     QPrinter* printer = new QPrinter(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(QString::fromUtf8(path));
-    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageSize(QPageSize(paper == DMPAPER_A4 ? QPageSize::A4 : QPageSize::Letter));
     printer->setPageOrientation(QPageLayout::Portrait);
     return PlatformCreatePrinterDC(printer);
 }

@@ -36,6 +36,13 @@ PLATFORM_API int EndDoc(HDC dc);
 // Cancels the job: nothing of it is printed, a PDF file being written is removed.
 PLATFORM_API int AbortDoc(HDC dc);
 
+// Paper sizes of a PDF printer.
+constexpr int DMPAPER_LETTER = 1;
+constexpr int DMPAPER_A4 = 9;
+
 // A printer device context that writes a PDF file of A4 pages at 1200 dpi to `path`
 // (UTF-8). Freed by DeleteDC. Null when the path is empty.
 PLATFORM_API HDC CreatePdfPrinterDC(const char* path);
+// The same on portrait paper of size `paper` (DMPAPER_A4 or DMPAPER_LETTER); null for
+// any other size.
+PLATFORM_API HDC CreatePdfPrinterDCOfPaper(const char* path, int paper);

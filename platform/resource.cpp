@@ -14,6 +14,9 @@ struct Instance {
     ResourceSource source;
     // Tables made by LoadAccelerators, by id; they live for the process.
     std::map<UINT, HACCEL> accelerators;
+    // Bitmaps decoded by LoadBitmap, by id; each load hands out a copy sharing their
+    // pixels. They live for the process.
+    std::map<UINT, HBITMAP> bitmaps;
 };
 
 namespace
@@ -62,11 +65,18 @@ int LoadString(HINSTANCE instance, UINT id, char* out, int size)
 
 HBITMAP LoadBitmap(HINSTANCE instance, UINT id)
 {
-    const Instance* known = InstanceOf(instance);
+    Instance* known = InstanceOf(instance);
+    if (known == nullptr) {
+        return nullptr;
+    }
+    auto decoded = known->bitmaps.find(id);
+    if (decoded != known->bitmaps.end()) {
+        return PlatformCopyBitmap(decoded->second);
+    }
     const BYTE* png = nullptr;
     size_t size = 0;
-    if (known == nullptr || known->source.bitmap == nullptr ||
-        !known->source.bitmap(id, &png, &size) || png == nullptr || size == 0) {
+    if (known->source.bitmap == nullptr || !known->source.bitmap(id, &png, &size) ||
+        png == nullptr || size == 0) {
         return nullptr;
     }
     // A palette PNG decodes to an indexed image with its colour table.
@@ -74,7 +84,12 @@ HBITMAP LoadBitmap(HINSTANCE instance, UINT id)
     if (image.isNull()) {
         return nullptr;
     }
-    return PlatformBitmapFromImage(image);
+    HBITMAP kept = PlatformBitmapFromImage(image);
+    if (kept == nullptr) {
+        return nullptr;
+    }
+    known->bitmaps[id] = kept;
+    return PlatformCopyBitmap(kept);
 }
 
 const DLGTEMPLATE* FindDialogTemplate(HINSTANCE instance, UINT id)

@@ -70,9 +70,6 @@ struct SessionContext {
     HBRUSH greyBrush;
     RECT hit[kAnswerCount][kHitSlots];
     HWND viewer;             // the result viewer, once the result view was entered
-    int32_t viewerPage;      // 1 to 4: the report the combo box chose
-    int32_t scrollPos;       // the viewer's scroll position
-    int32_t pageLength;      // the viewer's page length
     int32_t storeFailed;     // 1 when the new result could not be stored
     char recoveryPath[4096]; // the recovery file written instead, or empty
 };

@@ -1,9 +1,11 @@
-// Drawing routines that every page of the module shares: the title strip, the running
-// text layout, unscaled bitmaps and the result-view bands. Each creates and deletes its
-// own objects and leaves the device context's selections as it found them.
+// Drawing routines of the session's pages: their frames, the title strip, module strings
+// laid out and the result-view bands. The routines the reports share with them are in
+// reports/. Each creates and deletes its own objects and leaves the device context's
+// selections as it found them.
 #pragma once
 
 #include "platform/types.h"
+#include "reports/report_draw.h"
 #include "resources/metrics.h"
 
 // The full pages of the session, each with a frame of its own.
@@ -21,17 +23,7 @@ void DrawSessionPageFrame(HDC dc, SessionFrame frame);
 // Fills (0, 0)–(799, 19) blue-grey, outlined with the selected pen, and writes
 // "TOLVANE" at (2, 1) in Arial 16 bold.
 void DrawTitleStrip(HDC dc);
-// Lays `text` out in lines between `left` and `right`, drawing them when `draw` is
-// non-zero, with the caller's font and alignment. A non-zero `nextLeft` becomes the left
-// of the lines after the first. Returns the y below the text; at least one line.
-int LayoutParagraph(HDC dc, int y, const char* text, int left, int right, int draw, int nextLeft);
-// Draws module bitmap `id` unscaled with its top-left corner at (x, y). 1 or 0.
-int DrawBitmapAt(HDC dc, int id, int x, int y);
 // The result view's background: light blue above `split`, a white line of 5, beige below.
 void DrawResultBands(HDC dc, int split);
-// Fills columns left .. right-1 and rows top .. bottom-1 with `colour`, no outline.
-void FillSolid(HDC dc, int left, int top, int right, int bottom, COLORREF colour);
-// A font of face "Arial" with the given cell height and weight; the caller deletes it.
-HFONT MakeArialFont(int height, int weight);
 // Lays out module string `id` (see LayoutParagraph).
 int LayoutString(HDC dc, int y, int id, int left, int right, int draw);

@@ -4,11 +4,17 @@
 #include "instrument/scoring.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/gdi.h"
 #include "platform/message.h"
 #include "platform/paint.h"
 #include "platform/resource.h"
 #include "platform/services.h"
 #include "platform/window.h"
+#include "printing/report_selection.h"
+#include "reports/pages.h"
+#include "reports/report_data.h"
+#include "reports/viewer.h"
+#include "session/draw_shared.h"
 #include "session/module.h"
 #include "session/session.h"
 
@@ -25,10 +31,18 @@ constexpr int kButtonsAbove = 60;
 constexpr int kBackX = 290;
 constexpr int kPrintX = 410;
 constexpr int kComboX = 21, kComboY = 100, kComboWidth = 300, kComboHeight = 250;
-constexpr int kPageLength = 30;
-// The four reports in the combo box's order.
-static const UINT kReportNames[] = {kStringReportProfile, kStringReportScales,
-                                    kStringReportCritical, kStringReportFrequencies};
+// The band split lies this far above the bottom of the dialog's client area.
+constexpr int kBandsAbove = 80;
+
+// Invalidates the dialog with erasing and the viewer with it: the layer repaints a child
+// only when the child itself is invalid.
+static void InvalidateResultView()
+{
+    InvalidateRect(gSession.dialogWindow, nullptr, TRUE);
+    if (gSession.viewer != nullptr) {
+        InvalidateRect(gSession.viewer, nullptr, TRUE);
+    }
+}
 
 void EnterResultView()
 {
@@ -55,43 +69,37 @@ void EnterResultView()
                  SWP_NOZORDER | SWP_HIDEWINDOW);
     ShowSessionControl(kIdReportCombo, kComboX, kComboY, kComboWidth, kComboHeight);
 
-    gSession.pageLength = kPageLength;
-    gSession.scrollPos = 0;
-    if (gSession.viewer != nullptr) {
-        SetScrollRange(gSession.viewer, SB_VERT, 0, kPageLength, FALSE);
-        SetScrollRange(gSession.viewer, SB_HORZ, 0, 0, FALSE);
-        SetScrollPos(gSession.viewer, SB_VERT, 0, TRUE);
-        SCROLLINFO info = {sizeof(SCROLLINFO),
-                           SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
-                           0,
-                           kPageLength - 1,
-                           (UINT)kPageLength,
-                           0,
-                           0};
-        SetScrollInfo(gSession.viewer, SB_VERT, &info, TRUE);
-    }
+    OpenViewer(gSession.viewer);
 
     HWND combo = GetDlgItem(dialog, kIdReportCombo);
     SendMessage(combo, CB_RESETCONTENT, 0, 0);
-    for (UINT id : kReportNames) {
-        LoadString(gModule.instance, id, label, sizeof label);
+    for (int page = 1; page <= kViewerPages; page++) {
+        LoadString(gModule.instance, (UINT)ViewerPageNameId(page), label, sizeof label);
         SendMessage(combo, CB_ADDSTRING, 0, (LPARAM)label);
     }
-    gSession.viewerPage = 1;
     SendMessage(combo, CB_SETCURSEL, 0, 0);
 
     DoScore(gSession.result.answers, gSession.person.SEX, &gScoreSet, DoTScores);
+    SetReportResult(&gSession.person, gSession.result.answers, &gScoreSet);
 
     gSession.state = ResultView;
     SetFocus(GetDlgItem(dialog, kIdContinue));
-    InvalidateRect(dialog, nullptr, TRUE);
+    InvalidateResultView();
 }
 
 void PaintResultView(HWND dialog)
 {
-    // The viewer draws the reports; the dialog shows its grey background around it.
+    // The bands cover the whole client area, so nothing of an earlier state's page stays
+    // behind the viewer.
     PAINTSTRUCT ps;
-    BeginPaint(dialog, &ps);
+    HDC dc = BeginPaint(dialog, &ps);
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(dialog, &client);
+    DrawResultBands(dc, client.bottom - kBandsAbove);
+    DrawTitleStrip(dc);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    DrawPersonHeader(dc);
+    SetBkMode(dc, oldMode);
     EndPaint(dialog, &ps);
 }
 
@@ -100,19 +108,14 @@ void CommandResultView(WPARAM wParam)
     HWND dialog = gSession.dialogWindow;
     switch (LOWORD(wParam)) {
         case kCmdOk:
-        case kIdContinue:
-            // The report selection and printing come with the printout.
-            break;
+        case kIdContinue: DoReportSelection(dialog, gModule.controlFont); break;
         case kCmdCancel:
         case kIdBack: EndDialog(dialog, 1); break;
         case kIdReportCombo:
             if (HIWORD(wParam) == CBN_SELENDOK) {
                 int index = (int)SendDlgItemMessage(dialog, kIdReportCombo, CB_GETCURSEL, 0, 0);
-                gSession.scrollPos = 0;
-                gSession.pageLength = 0;
-                SetScrollPos(gSession.viewer, SB_VERT, 0, TRUE);
-                gSession.viewerPage = index + 1;
-                InvalidateRect(dialog, nullptr, TRUE);
+                ChangeViewerPage(gSession.viewer, index + 1);
+                InvalidateResultView();
             }
             break;
         default: break;

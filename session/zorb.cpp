@@ -15,6 +15,7 @@
 #include "platform/services.h"
 #include "platform/window.h"
 #include "resources/dialogs_module_session.h"
+#include "reports/viewer.h"
 #include "session/draw_shared.h"
 #include "session/module.h"
 #include "session/session.h"
@@ -30,13 +31,6 @@ constexpr int kPaletteEntries = 256;
 constexpr int kItems = 90;
 static const char kViewerClass[] = "DoViewResult";
 
-// The viewer's window procedure until the viewer's pages exist: an empty child window
-// that keeps the default handling.
-static LRESULT ViewResultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
 // Registers the viewer's class once per process; a later call finds it taken.
 static void RegisterViewerClass()
 {
@@ -45,7 +39,7 @@ static void RegisterViewerClass()
         return;
     }
     WNDCLASS wc = {};
-    wc.lpfnWndProc = ViewResultProc;
+    wc.lpfnWndProc = ViewResultWndProc;
     wc.hInstance = gModule.instance;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = GetStockObject(WHITE_BRUSH);

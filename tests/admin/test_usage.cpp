@@ -33,6 +33,12 @@ TEST_F(AdminTest, UsageErrorsExitWithTwoAndTouchNothing)
         {"export", "--items", "0,", "out.txt"},
         {"backup"},
         {"backup", "one.mdb", "two.mdb"},
+        {"print"},
+        {"print", "5"},
+        {"print", "five", "--pdf", "out.pdf"},
+        {"print", "0", "--pdf", "out.pdf"},
+        {"print", "5", "--pdf", "out.pdf", "--reports", "125"},
+        {"print", "5", "--pdf", "out.pdf", "--reports", ""},
     };
     for (const std::vector<std::string>& args : cases) {
         std::string shown;
@@ -50,7 +56,7 @@ TEST_F(AdminTest, UsageErrorsExitWithTwoAndTouchNothing)
 TEST_F(AdminTest, EveryCommandExplainsItself)
 {
     for (const char* command : {"create-db", "import-norms", "score", "encipher", "add-user",
-                                "set-password", "export", "backup"}) {
+                                "set-password", "export", "backup", "print", "setup"}) {
         AdminRun run = RunAdmin({command, "--help"});
         EXPECT_EQ(run.exitCode, 0) << command;
         EXPECT_EQ(run.out.compare(0, 21 + std::strlen(command),

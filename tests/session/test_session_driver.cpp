@@ -68,9 +68,14 @@ void RunNextStep(LPARAM hops)
         PostMessage(gDriver.window, kRunStep, gDriver.run, hops + 1);
         return;
     }
+    // The steps keep the queue busy, so the loop never comes to its paints: the dialog
+    // and the result viewer inside it are painted here.
     HWND top = InnermostDialog();
     if (top != nullptr) {
         UpdateWindow(top);
+    }
+    if (gSession.viewer != nullptr && IsWindow(gSession.viewer)) {
+        UpdateWindow(gSession.viewer);
     }
     if (gDriver.next >= gDriver.steps.size()) {
         ADD_FAILURE() << "the dialog was still open after the last step";

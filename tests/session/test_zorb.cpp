@@ -18,6 +18,7 @@
 #include "platform/seam_script.h"
 #include "platform/services.h"
 #include "platform/window.h"
+#include "reports/viewer.h"
 #include "session/context.h"
 #include "session/module.h"
 #include "session/session.h"
@@ -269,7 +270,7 @@ TEST_F(Zorb, MessagesReachTheHandlerOfTheState)
     EXPECT_EQ(seen[2].state, Finished);
     EXPECT_EQ(seen[2].panelFoot, blue);
     EXPECT_EQ(seen[3].state, ResultView);
-    EXPECT_EQ(seen[3].margin, grey) << "the result view is the dialog's grey around the viewer";
+    EXPECT_EQ(seen[3].margin, blue) << "the result view's upper band lies around the viewer";
     EXPECT_EQ(pageAfterBack, 2);
     EXPECT_EQ(exampleAfterBack, '2');
     EXPECT_EQ(stateAfterClick, Finished);
@@ -342,7 +343,7 @@ TEST_F(Zorb, ResultViewFrame)
                               SendMessage(combo, CB_SETCURSEL, 2, 0);
                               SendMessage(top, WM_COMMAND, MAKEWPARAM(kIdReportCombo, CBN_SELENDOK),
                                           (LPARAM)combo);
-                              pageAfterChoice = gSession.viewerPage;
+                              pageAfterChoice = gViewer.ViewerPage;
                           },
                           [](HWND top) { TypeKey(top, Qt::Key_Escape); }});
     EXPECT_EQ(result, 1);

@@ -1,0 +1,188 @@
+// print: the printout of one person's completed result into a PDF file, the same pages
+// as the result view prints, without a display.
+#include "admin/admin.h"
+#include "admin/messages.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "database/norms.h"
+#include "database/records.h"
+#include "instrument/scoring.h"
+#include "platform/app.h"
+#include "platform/gdi.h"
+#include "platform/print.h"
+#include "printing/print_context.h"
+#include "printing/print_job.h"
+#include "reports/report_data.h"
+
+namespace
+{
+
+constexpr int kResultModeCompleted = 9;
+
+const AdminCommandText kPrintText = {
+    "tolvane-admin print [--db PATH] PERSON-ID --pdf FILE [--reports 1234]",
+    "Prints the completed result of person PERSON-ID into the PDF file FILE (A4): the\n"
+    "person page, then the reports named by --reports in the order 1 to 4:\n"
+    "  1 the profile chart, 2 the answers within each scale, 3 the critical items,\n"
+    "  4 the response frequencies (default: all four).\n"
+    "The pages are those the result view prints. The database is that of the current\n"
+    "directory, or of PATH (a directory or a database file). FILE is readable by the\n"
+    "user only; it appears under its name only once it is whole, and an existing FILE is\n"
+    "replaced. Needs no display. Exit 1, writing nothing, for an unknown person, a person\n"
+    "without a completed result, or a failed norm lookup.\n"};
+
+// Turns the --reports digits into the selection of the print context. 0 for anything
+// but one or more of the digits 1 to 4.
+int ReadReportSelection(const char* reports)
+{
+    std::memset(gPrint.selection, '0', kSelectionChars);
+    gPrint.selection[kSelectionChars] = '\0';
+    if (reports[0] == '\0') {
+        return 0;
+    }
+    for (const char* c = reports; *c != '\0'; ++c) {
+        if (*c < '1' || *c > '0' + kReportCount) {
+            return 0;
+        }
+        gPrint.selection[*c - '0'] = '1';
+    }
+    return 1;
+}
+
+// Reads and scores the person's result into the reports' record. 1, or 0 after AdminFail.
+int LoadResult(int id)
+{
+    PersonRecord person = {};
+    if (DoReadPD(id, &person) != 1) {
+        AdminFail("no person with ID %d", id);
+        return 0;
+    }
+    ResultRecord result = {};
+    if (DoReadPASEC(id, 1, &result) != 1) {
+        AdminTakeMessageText();
+        AdminFail("person %d has no stored result", id);
+        return 0;
+    }
+    if (result.resultMode != kResultModeCompleted) {
+        AdminFail("the result of person %d is not completed", id);
+        return 0;
+    }
+    // The start-up corrections first, as the program runs them before it scores.
+    DoFixNorms();
+    AdminTakeMessageText();
+    ScoreSet scores;
+    DoScore(result.answers, person.SEX, &scores, DoTScores);
+    if (AdminMessageCount() > 0) {
+        AdminFail("a norm lookup failed, so a T-score is missing");
+        return 0;
+    }
+    SetReportResult(&person, result.answers, &scores);
+    return 1;
+}
+
+// The printout into `temporary`, a file of the user's alone. 1 when the job completed.
+int PrintInto(const std::string& temporary)
+{
+    HDC printer = CreatePdfPrinterDC(temporary.c_str());
+    if (printer == nullptr) {
+        return 0;
+    }
+    const int printed = DoPrintJob(printer, 0);
+    DeleteDC(printer);
+    return printed;
+}
+
+// Makes the printout in a new file beside `path` and gives it that name once it is whole.
+int WritePdf(const char* path)
+{
+    std::string temporary = std::string(path) + ".XXXXXX";
+    const int fd = mkstemp(&temporary[0]);
+    if (fd < 0) {
+        AdminFail("cannot create %s: %s", path, std::strerror(errno));
+        return 0;
+    }
+    close(fd);
+    struct stat written = {};
+    if (!PrintInto(temporary) || stat(temporary.c_str(), &written) != 0 || written.st_size == 0) {
+        unlink(temporary.c_str());
+        AdminFail("printing into %s failed", path);
+        return 0;
+    }
+    if (rename(temporary.c_str(), path) != 0) {
+        const int error = errno;
+        unlink(temporary.c_str());
+        AdminFail("cannot write %s: %s", path, std::strerror(error));
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+int DoPrintCommand(int argc, char** argv)
+{
+    const char* db = nullptr;
+    const char* pdf = nullptr;
+    const char* reports = "1234";
+    const AdminOption options[] = {
+        {"--db", &db, nullptr}, {"--pdf", &pdf, nullptr}, {"--reports", &reports, nullptr}};
+    const char* idText = nullptr;
+    int count = 0;
+    int end = AdminReadArguments(&kPrintText, argc, argv, options, 3, &idText, 1, 1, &count);
+    if (end >= 0) {
+        return end;
+    }
+    int id = 0;
+    if (!AdminParseInt(idText, &id) || id <= 0) {
+        return AdminUsageError(kPrintText.usage, "PERSON-ID must be a whole number above 0");
+    }
+    if (pdf == nullptr || pdf[0] == '\0') {
+        return AdminUsageError(kPrintText.usage, "--pdf FILE is needed");
+    }
+    if (!ReadReportSelection(reports)) {
+        return AdminUsageError(kPrintText.usage, "--reports takes the digits 1 to 4");
+    }
+    if (!AdminOpenDatabase(db)) {
+        return kExitFailure;
+    }
+    const int loaded = LoadResult(id);
+    AdminCloseDatabase();
+    if (!loaded) {
+        return kExitFailure;
+    }
+    // The pages are drawn without a display: nothing is shown. Without a runtime
+    // directory of the user's (a server, a cron job) the toolkit gets a private one.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    char runtime[] = "/tmp/tolvane-admin-runtime.XXXXXX";
+    const bool ownRuntime = getenv("XDG_RUNTIME_DIR") == nullptr && mkdtemp(runtime) != nullptr;
+    if (ownRuntime) {
+        setenv("XDG_RUNTIME_DIR", runtime, 1);
+    }
+    int appArgc = 1;
+    char appName[] = "tolvane-admin";
+    char* appArgv[] = {appName, nullptr};
+    int written = 0;
+    if (!PlatformInit(&appArgc, appArgv)) {
+        AdminFail("cannot start the drawing layer");
+    } else {
+        written = WritePdf(pdf);
+        PlatformExit();
+    }
+    if (ownRuntime) {
+        rmdir(runtime);
+    }
+    if (!written) {
+        return kExitFailure;
+    }
+    std::printf("%s: %d pages\n", pdf, gPrint.pageCounter + 1);
+    return kExitOk;
+}

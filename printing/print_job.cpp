@@ -1,0 +1,132 @@
+// The print job: the print dialog, the cancel dialog and the abort procedure, and the
+// order of the pages.
+#include "printing/print_job.h"
+
+#include "platform/dialog.h"
+#include "platform/gdi.h"
+#include "platform/message.h"
+#include "platform/print.h"
+#include "platform/seam.h"
+#include "platform/window.h"
+#include "printing/page_frame.h"
+#include "printing/print_context.h"
+#include "reports/report_draw.h"
+#include "reports/pages.h"
+#include "resources/dialogs_print.h"
+
+static const char kAbortTextValue[] = "TOLVANE Utskrift";
+
+// The person page sits this far below the header line.
+constexpr int kPersonPageBelowHeader = 60;
+// The critical items start this far below the person header.
+constexpr int kCriticalItemsBelow = 10;
+
+// Draws report k (1 to 4) from y on a started report page.
+static void DrawReport(HDC dc, int k, int y)
+{
+    switch (k) {
+        case 1: DrawProfilePage(dc, y, kPrintLeft, kPrintRight, 1); break;
+        case 2: DrawScaleAnswersPage(dc, y); break;
+        case 3: DrawCriticalItemsPage(dc, y + kCriticalItemsBelow); break;
+        case 4: DrawFrequencyPage(dc, y, kPrintLeft, kPrintRight, 1); break;
+        default: break;
+    }
+}
+
+BOOL PrintAbortProc(HDC, int)
+{
+    MSG msg;
+    while (!gPrint.abortFlag && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (gPrint.abortDialog == nullptr || !IsDialogMessage(gPrint.abortDialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+    return gPrint.abortFlag ? FALSE : TRUE;
+}
+
+INT_PTR PrintAbortDialogProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    switch (message) {
+        case WM_INITDIALOG: return TRUE;
+        case WM_COMMAND:
+            gPrint.abortFlag = true;
+            EnableWindow(gPrint.owner, TRUE);
+            DestroyWindow(dialog);
+            gPrint.abortDialog = nullptr;
+            return TRUE;
+    }
+    return FALSE;
+}
+
+// The first page: the header line and the person page, unnumbered. 1, or 0 when the
+// page could not be started.
+static int PrintPersonPage(HDC dc)
+{
+    gPrint.pageCounter = -1;
+    if (StartPage(dc) <= 0) {
+        return 0;
+    }
+    SetPrintPageMapping(dc);
+    const int y = DrawPrintHeader(dc, kPrintLeft, kPrintRight, kPrintTop);
+    DrawPersonPage(dc, y + kPersonPageBelowHeader, kPrintLeft, kPrintRight, 1);
+    gPrint.pageCounter = 0;
+    EndPrintedPage(dc, kPrintLeft, kPrintRight, 0);
+    return 1;
+}
+
+int DoPrintJob(HDC dc, int showAbortDialog)
+{
+    gPrint.abortFlag = false;
+    gPrint.abortDialog = nullptr;
+    if (showAbortDialog) {
+        gPrint.abortDialog = CreateDialogIndirectParam(ReportInstance(), PrintAbortTemplate(),
+                                                       gPrint.owner, PrintAbortDialogProc, 0);
+        SetDlgItemText(gPrint.abortDialog, kAbortText, kAbortTextValue);
+    }
+    SetAbortProc(dc, PrintAbortProc);
+
+    int result = 1;
+    const DOCINFO document = {(int)sizeof(DOCINFO), "", nullptr, nullptr, 0};
+    if (StartDoc(dc, &document) <= 0) {
+        result = 0;
+    } else if (!PrintPersonPage(dc)) {
+        EndDoc(dc);
+        result = 0;
+    } else {
+        for (int k = 1; k <= kReportCount; ++k) {
+            if (gPrint.selection[k] != '1') {
+                continue;
+            }
+            const int y = StartPrintedPage(dc, kPrintLeft, kPrintRight, kPrintTop);
+            if (y == 0) {
+                break;
+            }
+            DrawReport(dc, k, y);
+            gPrint.pageCounter += 1;
+            EndPrintedPage(dc, kPrintLeft, kPrintRight, gPrint.pageCounter);
+        }
+        EndDoc(dc);
+    }
+    if (!gPrint.abortFlag && gPrint.abortDialog != nullptr) {
+        DestroyWindow(gPrint.abortDialog);
+        gPrint.abortDialog = nullptr;
+    }
+    return gPrint.abortFlag ? 0 : result;
+}
+
+int PrintReports()
+{
+    PRINTDLG& request = gPrint.printDialog;
+    request = PRINTDLG{};
+    request.owner = GetForegroundWindow();
+    request.flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
+    request.copies = 1;
+    if (!PrintDlg(&request)) {
+        return 1;
+    }
+    const int result = DoPrintJob(request.dc, 1);
+    DeleteDC(request.dc);
+    request.dc = nullptr;
+    return result;
+}

@@ -1,0 +1,22 @@
+// The print job: the person page first, then the chosen reports in the order 1 to 4,
+// each in the printed page frame, on a printer or into a PDF file.
+#pragma once
+
+#include "platform/types.h"
+
+// Asks for a printer (or a PDF file) and prints the current result with the selection
+// of the print context. Returns 1 when the print dialog was cancelled or the job
+// completed; 0 when its document or first page could not be started or the user
+// cancelled the job.
+int PrintReports();
+
+// Prints the job on the printer device context `printer`, which the caller keeps and
+// releases. With `showAbortDialog` the small cancel dialog is shown while the job runs.
+// Returns as PrintReports does after its print dialog.
+int DoPrintJob(HDC printer, int showAbortDialog);
+
+// The abort procedure of the job's printer: lets the thread's messages through while
+// pages are printed. FALSE once the user has cancelled.
+BOOL PrintAbortProc(HDC dc, int code);
+// The procedure of the cancel dialog: any command cancels the job.
+INT_PTR PrintAbortDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,195 @@
+// The report selection dialog: the four report boxes, "&Marker alle" and "A&vmarker
+// alle", the stored choice read at opening and written at OK, and the printout.
+#include "printing/report_selection.h"
+
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/message.h"
+#include "platform/resource.h"
+#include "platform/seam.h"
+#include "platform/services.h"
+#include "platform/window.h"
+#include "printing/print_context.h"
+#include "printing/print_job.h"
+#include "reports/report_draw.h"
+#include "resources/dialogs_print.h"
+#include "resources/ids_module.h"
+#include "resources/metrics.h"
+
+#include <cstdio>
+#include <cstring>
+
+const char kSettingsKey[] = "SOFTWARE\\Brennik Zadov\\TOLVANE";
+const char kSelectedReportsValue[] = "SelectedReports";
+
+static const char kTitleFormat[] = "%s  Rapporter";
+static const char kOpenFailed[] = "Fel vid open (error R1343). Kontakta programleverantören.";
+static const char kWriteFailed[] = "Fel vid write (error R1344). Kontakta programleverantören.";
+
+// The report names, in print order: the labels of the boxes 1052 to 1055.
+static const UINT kReportNames[kReportCount] = {kStringReportProfile, kStringReportScales,
+                                                kStringReportCritical, kStringReportFrequencies};
+
+// Where the dialog and its controls go, in client pixels.
+struct ControlPlace {
+    int id;
+    int x, y, cx, cy;
+};
+
+constexpr int kDialogWidth = 350;
+constexpr int kDialogHeight = 285;
+
+static const ControlPlace kPlaces[] = {
+    {kReportGroup, 10, 10, 320, 175},        {kSelectAll, 20, 145, 140, 26},
+    {kSelectNone, 170, 145, 140, 26},        {kSelectionCancel, 130, 205, 100, 40},
+    {kSelectionOk, 10, 205, 100, 40},        {kReportBoxFirst, 20, 40, 300, 20},
+    {kReportBoxFirst + 1, 20, 62, 300, 20},  {kReportBoxFirst + 2, 20, 84, 300, 20},
+    {kReportBoxFirst + 3, 20, 106, 300, 20},
+};
+
+// The controls that take the control font (the last reserved box keeps the template's).
+static const int kFontedControls[] = {kReportGroup, kSelectAll, kSelectNone, kSelectionOk,
+                                      kSelectionCancel};
+
+struct SelectionState {
+    HFONT controlFont;
+};
+
+static SelectionState gSelection = {nullptr};
+
+static void SetControlFonts(HWND dialog)
+{
+    const WPARAM font = (WPARAM)gSelection.controlFont;
+    for (int id : kFontedControls) {
+        SendDlgItemMessage(dialog, id, WM_SETFONT, font, FALSE);
+    }
+    for (int id = kReportBoxFirst; id < kReportBoxLast; ++id) {
+        SendDlgItemMessage(dialog, id, WM_SETFONT, font, FALSE);
+    }
+    SendMessage(dialog, WM_SETFONT, font, FALSE);
+}
+
+static void PlaceSelectionDialog(HWND dialog)
+{
+    RECT desktop = {0, 0, 0, 0};
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    SetWindowPos(dialog, nullptr, (desktop.right - kDialogWidth) / 2,
+                 (desktop.bottom - kDialogHeight) / 2, kDialogWidth, kDialogHeight, SWP_NOZORDER);
+    for (const ControlPlace& p : kPlaces) {
+        HWND control = GetDlgItem(dialog, p.id);
+        MoveWindow(control, p.x, p.y, p.cx, p.cy, TRUE);
+        ShowWindow(control, SW_SHOW);
+    }
+}
+
+static void SetSelectionTexts(HWND dialog)
+{
+    char title[64];
+    std::snprintf(title, sizeof title, kTitleFormat, kCaption);
+    SetWindowText(dialog, title);
+    for (int k = 1; k <= kReportCount; ++k) {
+        char name[128];
+        LoadString(ReportInstance(), kReportNames[k - 1], name, sizeof name);
+        SetDlgItemText(dialog, kSelectNone + k, name);
+    }
+}
+
+// Checks the boxes of the stored choice. A missing key or value, or one too long to be
+// a choice, leaves every box unchecked.
+static void ReadStoredSelection(HWND dialog)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    char stored[kSelectionChars + 1] = {};
+    DWORD size = sizeof stored;
+    DWORD type = 0;
+    if (RegQueryValueEx(key, kSelectedReportsValue, nullptr, &type, (BYTE*)stored, &size) ==
+            ERROR_SUCCESS &&
+        stored[0] != '\0') {
+        for (int k = 1; k < (int)size && kSelectNone + k <= kReportBoxLast; ++k) {
+            if (stored[k] == '1') {
+                CheckDlgButton(dialog, kSelectNone + k, BST_CHECKED);
+            }
+        }
+    }
+    RegCloseKey(key);
+}
+
+static void OnSelectionInit(HWND dialog)
+{
+    SetControlFonts(dialog);
+    PlaceSelectionDialog(dialog);
+    SetSelectionTexts(dialog);
+    std::memset(gPrint.selection, '0', kSelectionChars);
+    gPrint.selection[kSelectionChars] = '\0';
+    ReadStoredSelection(dialog);
+    SetFocus(dialog);
+}
+
+static void CheckReportBoxes(HWND dialog, UINT state)
+{
+    for (int id = kReportBoxFirst; id <= kReportBoxLastShown; ++id) {
+        CheckDlgButton(dialog, id, state);
+    }
+}
+
+// Stores the choice; a store that fails is told and printing still follows.
+static void StoreSelection()
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, kSettingsKey, 0, "string", REG_OPTION_NON_VOLATILE,
+                       KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        MessageBox(GetActiveWindow(), kOpenFailed, kCaption, MB_OK);
+        return;
+    }
+    if (RegSetValueEx(key, kSelectedReportsValue, 0, REG_SZ, (const BYTE*)gPrint.selection,
+                      kSelectionChars) != ERROR_SUCCESS) {
+        MessageBox(GetActiveWindow(), kWriteFailed, kCaption, MB_OK);
+    }
+    RegCloseKey(key);
+}
+
+static void OnSelectionOk(HWND dialog)
+{
+    int selected = 0;
+    for (int k = 1; k <= kReportCount; ++k) {
+        const bool checked = IsDlgButtonChecked(dialog, kSelectNone + k) == BST_CHECKED;
+        gPrint.selection[k] = checked ? '1' : '0';
+        selected += checked ? 1 : 0;
+    }
+    StoreSelection();
+    if (selected > 0) {
+        PrintReports();
+    }
+}
+
+static INT_PTR OnSelectionCommand(HWND dialog, int id)
+{
+    switch (id) {
+        case kSelectAll: CheckReportBoxes(dialog, BST_CHECKED); break;
+        case kSelectNone: CheckReportBoxes(dialog, BST_UNCHECKED); break;
+        case kSelectionOk: OnSelectionOk(dialog); break;
+        case kSelectionCancel: EndDialog(dialog, 0); break;
+        default: break;
+    }
+    return TRUE;
+}
+
+INT_PTR ReportSelectionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+        case WM_INITDIALOG: OnSelectionInit(dialog); return FALSE; // the focus is set
+        case WM_COMMAND: return OnSelectionCommand(dialog, LOWORD(wParam));
+    }
+    return FALSE;
+}
+
+void DoReportSelection(HWND owner, HFONT controlFont)
+{
+    gSelection.controlFont = controlFont;
+    gPrint.owner = owner;
+    DialogBoxIndirectParam(ReportInstance(), ReportSelectionTemplate(), owner,
+                           ReportSelectionDialogProc, 0);
+}

@@ -1,0 +1,26 @@
+// Drawing routines that the module's pages, the report pages and the printed page frame
+// share: the running text layout, bitmaps unscaled and stretched, solid fills and the
+// module's colours. Each creates and deletes its own objects and leaves the device
+// context's selections as it found them. Nothing here depends on the session.
+#pragma once
+
+#include "platform/types.h"
+#include "resources/metrics.h"
+
+// The module's resources (its strings and bitmaps), registered on first use and kept for
+// the process, so that the pages can be drawn without the session (tolvane-admin).
+HINSTANCE ReportInstance();
+
+// Lays `text` out in lines between `left` and `right`, drawing them when `draw` is
+// non-zero, with the caller's font and alignment. A non-zero `nextLeft` becomes the left
+// of the lines after the first. Returns the y below the text; at least one line.
+int LayoutParagraph(HDC dc, int y, const char* text, int left, int right, int draw, int nextLeft);
+// Draws module bitmap `id` unscaled with its top-left corner at (x, y). 1 or 0.
+int DrawBitmapAt(HDC dc, int id, int x, int y);
+// Draws module bitmap `id` whole, stretched into width × height at (x, y). The bitmap is
+// loaded for this call and released before it returns. 1 or 0.
+int DrawBitmapStretched(HDC dc, int x, int y, int width, int height, int id);
+// Fills columns left .. right-1 and rows top .. bottom-1 with `colour`, no outline.
+void FillSolid(HDC dc, int left, int top, int right, int bottom, COLORREF colour);
+// A font of face "Arial" with the given cell height and weight; the caller deletes it.
+HFONT MakeArialFont(int height, int weight);

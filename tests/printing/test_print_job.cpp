@@ -1,0 +1,544 @@
+// The report selection and the print job on real PDF files: the choice and its store,
+// the order and numbering of the pages, the page breaks of the critical items, the
+// print and cancel dialogs, and tolvane-admin printing the same pages without a display.
+#include "tests/printing/pdf_probe.h"
+#include "tests/printing/print_driver.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "database/connection.h"
+#include "database/statement.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/message.h"
+#include "platform/seam_script.h"
+#include "platform/services.h"
+#include "platform/window.h"
+#include "printing/print_context.h"
+#include "printing/print_job.h"
+#include "printing/report_selection.h"
+#include "resources/dialogs_print.h"
+#include "session/context.h"
+#include "session/module.h"
+#include "session/zorb.h"
+
+namespace
+{
+
+const char kAllZeros[] = "00000000000000000000";
+
+// Items 1 to 60 answered "Veldig mye", 61 to 90 "Ganske mye": the critical items run
+// over several pages.
+std::string ManyCriticalAnswers()
+{
+    return "9" + std::string(60, '4') + std::string(30, '3');
+}
+
+// A few of each answer, two of them critical.
+std::string FewCriticalAnswers()
+{
+    std::string answers = "9";
+    for (int i = 1; i <= 90; ++i) {
+        answers += i == 7 ? '4' : i == 12 ? '3' : (char)('0' + i % 3);
+    }
+    return answers;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::string Today()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    char date[40];
+    std::snprintf(date, sizeof date, "%02d.%02d.%04d", local.tm_mday, local.tm_mon + 1,
+                  local.tm_year + 1900);
+    return date;
+}
+
+// What a printed page shows, told by its texts.
+enum PageKind { kPersonPage, kProfile, kScale, kIndices, kCritical, kFrequency, kUnknown };
+
+PageKind KindOf(const std::string& text)
+{
+    if (!Contains(text, "Resultatsammenstilling for")) {
+        return kPersonPage;
+    }
+    if (Contains(text, "Påfallende testledd")) {
+        return kCritical;
+    }
+    if (Contains(text, "Skala ") && Contains(text, "Svar på testledd på skalaen")) {
+        return kScale;
+    }
+    if (Contains(text, "GSI Global Severity Index")) {
+        return kIndices;
+    }
+    if (Contains(text, "Svarfrekvenser")) {
+        return kFrequency;
+    }
+    if (Contains(text, "T-skåre") || Contains(text, "SOM")) {
+        return kProfile;
+    }
+    return kUnknown;
+}
+
+// The kinds of the pages, one entry per run of pages of the same report.
+std::vector<PageKind> ReportRuns(const std::vector<std::string>& pages)
+{
+    std::vector<PageKind> runs;
+    for (const std::string& page : pages) {
+        PageKind kind = KindOf(page);
+        if (kind == kIndices) {
+            kind = kScale;
+        }
+        if (runs.empty() || runs.back() != kind) {
+            runs.push_back(kind);
+        }
+    }
+    return runs;
+}
+
+class ReportSelectionTest : public PrintJobTest
+{
+  protected:
+    // Runs the report selection over the fixture's owner with `acts` played in it; the
+    // last act must cancel it.
+    void RunSelection(const std::vector<PrintAct>& acts)
+    {
+        ASSERT_TRUE(DoSetUpModule());
+        PlayActs(
+            [&] {
+                DoReportSelection(owner_, gModule.controlFont);
+                return 0;
+            },
+            acts);
+    }
+    void StoreSelection(const char* value)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kSettingsKey, 0, "string", 0, KEY_WRITE,
+                                 nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueEx(key, kSelectedReportsValue, 0, REG_SZ, (const BYTE*)value,
+                                (DWORD)std::strlen(value)),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+};
+
+PrintAct Act(std::function<void(HWND)> run)
+{
+    return {false, std::move(run)};
+}
+
+TEST_F(ReportSelectionTest, ResultViewPrintsTheChosenReports)
+{
+    // "&Skriv ut" and the dialog's OK command both open the selection.
+    const int commands[] = {kIdContinue, kCmdOk};
+    for (int command : commands) {
+        SCOPED_TRACE(command);
+        const int id = StoreCompleted(FewCriticalAnswers().c_str());
+        const std::string pdf = PdfPath(command == kCmdOk ? "ok.pdf" : "print.pdf");
+        std::string caption;
+        std::vector<std::string> labels;
+        bool openAfterPrinting = false;
+        std::string stored;
+        const int result = PlayActs(
+            [&] {
+                return DoZorb_q(owner_, nullptr, kModeView, id, &person_, DoGetDBEnv(),
+                                DoGetDBConnection());
+            },
+            {{true,
+              [&](HWND) {
+                  HWND session = gSession.dialogWindow;
+                  if (command == kIdContinue) {
+                      ClickControl(session, kIdContinue);
+                  } else {
+                      SendMessage(session, WM_COMMAND, kCmdOk, 0);
+                  }
+              }},
+             Act([&](HWND selection) {
+                 caption = WindowText(selection);
+                 for (int box = kReportBoxFirst; box <= kReportBoxLastShown; ++box) {
+                     labels.push_back(WindowText(GetDlgItem(selection, box)));
+                 }
+                 ClickControl(selection, kSelectNone);
+                 ClickControl(selection, kSelectNone + 3);
+                 ScriptPrintToPdf(pdf.c_str());
+                 ClickControl(selection, kSelectionOk);
+                 openAfterPrinting = IsWindow(selection) && IsWindowVisible(selection);
+                 stored = StoredSelection();
+                 ClickControl(selection, kSelectionCancel);
+             }),
+             Act([&](HWND) { ClickControl(gSession.dialogWindow, kIdBack); })});
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(caption, "TOLVANE  Rapporter");
+        EXPECT_EQ(labels, (std::vector<std::string>{"TOLVANE", "Svar innenfor hver skala",
+                                                    "Påfallende testledd", "Svarfrekvenser"}));
+        EXPECT_TRUE(openAfterPrinting);
+        EXPECT_EQ(stored, "00010000000000000000");
+
+        // The unnumbered person page, then the critical items as page 1.
+        const std::vector<std::string> pages = PdfPageTexts(pdf);
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_TRUE(Contains(pages[0], "Åse Ærø Bjørnstad")) << pages[0];
+        EXPECT_FALSE(Contains(pages[0], "Side")) << pages[0];
+        EXPECT_TRUE(Contains(pages[1], "Resultatsammenstilling for Åse Ærø Bjørnstad"));
+        EXPECT_TRUE(Contains(pages[1], "Påfallende testledd")) << pages[1];
+        EXPECT_TRUE(Contains(pages[1], "Side 1")) << pages[1];
+        // The header date is the day of printing, "Testdato" the person's.
+        EXPECT_TRUE(Contains(pages[1], Today())) << pages[1];
+        EXPECT_TRUE(Contains(pages[1], "02.03.2001")) << pages[1];
+        EXPECT_TRUE(Contains(pages[1], "Kvinne")) << pages[1];
+    }
+}
+
+TEST_F(ReportSelectionTest, NoReportChosenPrintsNothingAndStaysOpen)
+{
+    UseResult(StoreCompleted(FewCriticalAnswers().c_str()));
+    StoreSelection("00110000000000000000");
+    bool open = false;
+    RunSelection({Act([&](HWND selection) {
+        ClickControl(selection, kSelectNone);
+        ClickControl(selection, kSelectionOk);
+        open = IsWindow(selection) != FALSE;
+        ClickControl(selection, kSelectionCancel);
+    })});
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(ScriptedPrints().empty());
+    EXPECT_EQ(StoredSelection(), kAllZeros);
+}
+
+TEST_F(ReportSelectionTest, StoredChoiceChecksItsBoxes)
+{
+    struct StoredCase {
+        const char* stored; // null: never stored
+        std::vector<UINT> checked;
+    };
+    const StoredCase cases[] = {
+        {"01010000000000000000", {1, 0, 1, 0}},
+        {"00001000000000000000", {0, 0, 0, 1}},
+        {"01111000000000000000", {1, 1, 1, 1}},
+        // Longer than a choice can be: read as nothing.
+        {"0111100000000000000000000", {0, 0, 0, 0}},
+        {nullptr, {0, 0, 0, 0}},
+    };
+    for (const StoredCase& c : cases) {
+        SCOPED_TRACE(c.stored != nullptr ? c.stored : "nothing stored");
+        std::filesystem::remove_all(dir_ + "/config");
+        if (c.stored != nullptr) {
+            StoreSelection(c.stored);
+        }
+        std::vector<UINT> checked;
+        RunSelection({Act([&](HWND selection) {
+            for (int box = kReportBoxFirst; box <= kReportBoxLastShown; ++box) {
+                checked.push_back(IsDlgButtonChecked(selection, box));
+            }
+            ClickControl(selection, kSelectionCancel);
+        })});
+        EXPECT_EQ(checked, c.checked);
+    }
+}
+
+TEST_F(ReportSelectionTest, ReportsPrintInTheirOrderWhateverTheClickOrder)
+{
+    UseResult(StoreCompleted(FewCriticalAnswers().c_str()));
+    struct OrderCase {
+        std::vector<int> clicked; // reports, in the order of the clicks
+        std::vector<PageKind> runs;
+    };
+    const OrderCase cases[] = {
+        {{4, 2, 1}, {kPersonPage, kProfile, kScale, kFrequency}},
+        {{3, 1}, {kPersonPage, kProfile, kCritical}},
+        {{4, 3}, {kPersonPage, kCritical, kFrequency}},
+    };
+    int n = 0;
+    for (const OrderCase& c : cases) {
+        const std::string pdf = PdfPath(("order" + std::to_string(++n) + ".pdf").c_str());
+        RunSelection({Act([&](HWND selection) {
+            ClickControl(selection, kSelectNone);
+            for (int k : c.clicked) {
+                ClickControl(selection, kSelectNone + k);
+            }
+            ScriptPrintToPdf(pdf.c_str());
+            ClickControl(selection, kSelectionOk);
+            ClickControl(selection, kSelectionCancel);
+        })});
+        EXPECT_EQ(ReportRuns(PdfPageTexts(pdf)), c.runs) << pdf;
+    }
+}
+
+TEST_F(ReportSelectionTest, MarkAllPrintsThePersonPageAndAllFourReports)
+{
+    UseResult(StoreCompleted(ManyCriticalAnswers().c_str()));
+    const std::string pdf = PdfPath("all.pdf");
+    RunSelection({Act([&](HWND selection) {
+        ClickControl(selection, kSelectAll);
+        ScriptPrintToPdf(pdf.c_str());
+        ClickControl(selection, kSelectionOk);
+        ClickControl(selection, kSelectionCancel);
+    })});
+    EXPECT_EQ(StoredSelection(), "01111000000000000000");
+    const std::vector<std::string> pages = PdfPageTexts(pdf);
+    ASSERT_GE(pages.size(), 16u);
+    EXPECT_EQ(ReportRuns(pages),
+              (std::vector<PageKind>{kPersonPage, kProfile, kScale, kCritical, kFrequency}));
+    // Each scale block on a page of its own, the three indices together after them.
+    for (int k = 1; k <= 10; ++k) {
+        const std::string title = "Skala " + std::to_string(k) + ":";
+        for (int page = 0; page < (int)pages.size(); ++page) {
+            EXPECT_EQ(Contains(pages[page], title), page == 1 + k) << title << " page " << page;
+        }
+    }
+    for (const char* index : {"GSI Global Severity Index", "PST Positive Symptom Total",
+                              "PSDI Positive Symptom Distress Index"}) {
+        EXPECT_TRUE(Contains(pages[12], index)) << index;
+    }
+    // The numbers run on over the pages that the reports broke themselves.
+    for (int page = 1; page < (int)pages.size(); ++page) {
+        EXPECT_TRUE(Contains(pages[page], "Side " + std::to_string(page) + "\n"))
+            << "page " << page << ": " << pages[page];
+    }
+    EXPECT_FALSE(Contains(pages[0], "Side"));
+
+    // Text stays text in embedded fonts; each picture is embedded once, at its own size;
+    // the document's own fields carry no patient data.
+    for (const std::string& font : PdfFonts(pdf)) {
+        EXPECT_TRUE(Contains(font, " yes ")) << "not embedded: " << font;
+    }
+    std::set<int> logos, pictures, markers;
+    for (const PdfImage& image : PdfImages(pdf)) {
+        if (image.width == 799 && image.height == 598) {
+            logos.insert(image.object);
+        } else if (image.width == 2480 && image.height == 1954) {
+            pictures.insert(image.object);
+        } else if (image.width == 6 && image.height == 6) {
+            markers.insert(image.object);
+        } else {
+            ADD_FAILURE() << "an image of " << image.width << " x " << image.height;
+        }
+    }
+    EXPECT_EQ(logos.size(), 1u);
+    EXPECT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(markers.size(), 1u); // the profile's twelve markers
+    EXPECT_EQ(PdfInfoField(pdf, "Title"), "");
+    EXPECT_EQ(PdfInfoField(pdf, "Author"), "");
+    const std::string info =
+        PdfInfoField(pdf, "Creator") + PdfInfoField(pdf, "Subject") + PdfInfoField(pdf, "Keywords");
+    EXPECT_FALSE(Contains(info, "Åse")) << info;
+    EXPECT_TRUE(Contains(PdfInfoField(pdf, "Page size"), "(A4)"));
+}
+
+TEST_F(ReportSelectionTest, CriticalItemsBreakOnlyBeforeAnItemBelowTheLimit)
+{
+    UseResult(StoreCompleted(ManyCriticalAnswers().c_str()));
+    const std::string pdf = PdfPath("critical.pdf");
+    RunSelection({Act([&](HWND selection) {
+        ClickControl(selection, kSelectNone);
+        ClickControl(selection, kSelectNone + 3);
+        ScriptPrintToPdf(pdf.c_str());
+        ClickControl(selection, kSelectionOk);
+        ClickControl(selection, kSelectionCancel);
+    })});
+    const std::vector<std::string> pages = PdfPageTexts(pdf);
+    ASSERT_GE(pages.size(), 3u);
+    std::set<int> items;
+    for (int page = 2; page <= (int)pages.size(); ++page) {
+        const bool continued = page > 2;
+        EXPECT_EQ(Contains(pages[page - 1], "Påfallende testledd, fortsettelse"), continued)
+            << "page " << page;
+        double lastTop = 0;
+        for (const PdfWord& w : PdfWords(pdf, page)) {
+            const size_t dot = w.text.find('.');
+            if (w.left > 60 && w.right < 105 && dot != std::string::npos && dot > 0 &&
+                dot == w.text.size() - 1 && std::isdigit((unsigned char)w.text[0])) {
+                // An item line starts at y 950 at the lowest.
+                EXPECT_LE(w.top, 951.0) << w.text << " on page " << page;
+                lastTop = std::max(lastTop, w.top);
+                items.insert(std::atoi(w.text.c_str()));
+            }
+        }
+        if (page < (int)pages.size()) {
+            // The page ended only because the next item would have started below 950.
+            EXPECT_GT(lastTop, 950.0 - 40) << "page " << page;
+        }
+    }
+    EXPECT_EQ(items.size(), 90u);
+}
+
+TEST_F(ReportSelectionTest, OkTwicePrintsTwiceAndKeepsTheLastChoice)
+{
+    UseResult(StoreCompleted(FewCriticalAnswers().c_str()));
+    const std::string first = PdfPath("first.pdf");
+    const std::string second = PdfPath("second.pdf");
+    RunSelection({Act([&](HWND selection) {
+        ClickControl(selection, kSelectNone);
+        ClickControl(selection, kSelectNone + 3);
+        ScriptPrintToPdf(first.c_str());
+        ClickControl(selection, kSelectionOk);
+        ClickControl(selection, kSelectNone + 3);
+        ClickControl(selection, kSelectNone + 4);
+        ScriptPrintToPdf(second.c_str());
+        ClickControl(selection, kSelectionOk);
+        ClickControl(selection, kSelectionCancel);
+    })});
+    EXPECT_EQ(ScriptedPrints().size(), 2u);
+    EXPECT_EQ(ReportRuns(PdfPageTexts(first)), (std::vector<PageKind>{kPersonPage, kCritical}));
+    EXPECT_EQ(ReportRuns(PdfPageTexts(second)), (std::vector<PageKind>{kPersonPage, kFrequency}));
+    EXPECT_EQ(StoredSelection(), "00001000000000000000");
+}
+
+TEST_F(ReportSelectionTest, UnwritableSettingsAreToldAndPrintingFollows)
+{
+    UseResult(StoreCompleted(FewCriticalAnswers().c_str()));
+    struct StoreCase {
+        const char* blocked; // made a file or a directory where the store needs the other
+        bool directory;
+        const char* text;
+    };
+    const StoreCase cases[] = {
+        {"config/Brennik Zadov", false,
+         "Fel vid open (error R1343). Kontakta programleverantören."},
+        {"config/Brennik Zadov/TOLVANE.conf", true,
+         "Fel vid write (error R1344). Kontakta programleverantören."},
+    };
+    int n = 0;
+    for (const StoreCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::filesystem::remove_all(dir_ + "/config");
+        const std::string blocked = dir_ + "/" + c.blocked;
+        std::filesystem::create_directories(std::filesystem::path(blocked).parent_path());
+        if (c.directory) {
+            std::filesystem::create_directories(blocked);
+        } else {
+            std::ofstream(blocked) << "not a directory\n";
+        }
+        const std::string pdf = PdfPath(("store" + std::to_string(++n) + ".pdf").c_str());
+        ScriptMessageBox(IDOK);
+        RunSelection({Act([&](HWND selection) {
+            ClickControl(selection, kSelectNone + 3);
+            ScriptPrintToPdf(pdf.c_str());
+            ClickControl(selection, kSelectionOk);
+            ClickControl(selection, kSelectionCancel);
+        })});
+        EXPECT_EQ(TakeBoxes(), std::vector<std::string>{c.text});
+        const MessageBoxRecord& box = ScriptedMessageBoxes().back();
+        EXPECT_EQ(box.caption, "TOLVANE");
+        EXPECT_EQ(MessageBoxButtons(box.type), MB_OK);
+        EXPECT_EQ(PdfPageCount(pdf), 2);
+    }
+}
+
+TEST_F(PrintJobTest, PrintDialogIsAskedOnceAndItsCancelPrintsNothing)
+{
+    UseResult(StoreCompleted(FewCriticalAnswers().c_str()));
+    std::memcpy(gPrint.selection, "01111000000000000000", kSelectionChars + 1);
+    ScriptPrintCancel();
+    EXPECT_EQ(PrintReports(), 1);
+    ASSERT_EQ(ScriptedPrints().size(), 1u);
+    const PrintRecord& asked = ScriptedPrints()[0];
+    EXPECT_EQ(asked.flags,
+              PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE);
+    EXPECT_EQ(asked.copies, 1);
+    EXPECT_FALSE(asked.accepted);
+    EXPECT_EQ(gPrint.printDialog.dc, nullptr);
+}
+
+TEST_F(PrintJobTest, CancelInTheAbortDialogEndsWithZeroAndLeavesNoFile)
+{
+    UseResult(StoreCompleted(ManyCriticalAnswers().c_str()));
+    std::memcpy(gPrint.selection, "01111000000000000000", kSelectionChars + 1);
+    const std::string pdf = PdfPath("cancelled.pdf");
+    ScriptPrintToPdf(pdf.c_str());
+    std::string shown;
+    // The act runs while the first page is handed over, through the abort procedure.
+    const int result = PlayActs([] { return PrintReports(); }, {Act([&](HWND) {
+                                    ASSERT_NE(gPrint.abortDialog, nullptr);
+                                    shown = WindowText(GetDlgItem(gPrint.abortDialog, kAbortText));
+                                    ClickControl(gPrint.abortDialog, kAbortCancel);
+                                })});
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(shown, "TOLVANE Utskrift");
+    EXPECT_TRUE(gPrint.abortFlag);
+    EXPECT_EQ(gPrint.abortDialog, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+TEST_F(ReportSelectionTest, AdminPrintsTheSamePagesWithoutADisplay)
+{
+    const int id = StoreCompleted(ManyCriticalAnswers().c_str());
+    UseResult(id);
+    const std::string viewed = PdfPath("viewed.pdf");
+    RunSelection({Act([&](HWND selection) {
+        ClickControl(selection, kSelectAll);
+        ScriptPrintToPdf(viewed.c_str());
+        ClickControl(selection, kSelectionOk);
+        ClickControl(selection, kSelectionCancel);
+    })});
+    const std::string archived = PdfPath("archived.pdf");
+    std::string out, err;
+    ASSERT_EQ(
+        RunAdmin({"print", "--db", dir_, std::to_string(id), "--pdf", archived}, "", &out, &err), 0)
+        << err;
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(PdfPageTexts(archived), PdfPageTexts(viewed));
+    struct stat st = {};
+    ASSERT_EQ(stat(archived.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // Only the critical items.
+    const std::string critical = PdfPath("critical.pdf");
+    ASSERT_EQ(
+        RunAdmin({"print", "--db", dir_, std::to_string(id), "--pdf", critical, "--reports", "3"},
+                 "", &out, &err),
+        0)
+        << err;
+    EXPECT_EQ(ReportRuns(PdfPageTexts(critical)), (std::vector<PageKind>{kPersonPage, kCritical}));
+}
+
+TEST_F(PrintJobTest, AdminRefusesAPersonWithoutACompletedResult)
+{
+    const int stopped = StoreCompleted(FewCriticalAnswers().c_str());
+    char sql[128];
+    std::snprintf(sql, sizeof sql, "UPDATE PASECDATA SET MODE = 1 WHERE PERSONALDATA_ID = %d",
+                  stopped);
+    ASSERT_TRUE(DoRunChange(sql, nullptr, 0));
+    struct RefusedCase {
+        int id;
+        const char* said;
+    };
+    const RefusedCase cases[] = {{stopped + 100, "no person"}, {stopped, "not completed"}};
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.said);
+        const std::string pdf = PdfPath("refused.pdf");
+        std::string out, err;
+        EXPECT_EQ(
+            RunAdmin({"print", "--db", dir_, std::to_string(c.id), "--pdf", pdf}, "", &out, &err),
+            1);
+        EXPECT_TRUE(Contains(err, c.said)) << err;
+        EXPECT_TRUE(Contains(err, std::to_string(c.id))) << err;
+        EXPECT_EQ(out, "");
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+        // Nothing half-written beside it either.
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            EXPECT_FALSE(Contains(entry.path().filename().string(), "refused")) << entry.path();
+        }
+    }
+}
+
+} // namespace
