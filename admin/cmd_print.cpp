@@ -21,6 +21,7 @@
 #include "platform/print.h"
 #include "printing/print_context.h"
 #include "printing/print_job.h"
+#include "resources/identity.h"
 #include "reports/report_data.h"
 
 namespace
@@ -171,7 +172,7 @@ int DoPrintCommand(int argc, char** argv)
     char appName[] = "tolvane-admin";
     char* appArgv[] = {appName, nullptr};
     int written = 0;
-    if (!PlatformInit(&appArgc, appArgv)) {
+    if (!PlatformInit(&appArgc, appArgv, &kTolvaneIdentity)) {
         AdminFail("cannot start the drawing layer");
     } else {
         written = WritePdf(pdf);

@@ -75,6 +75,10 @@ constexpr UINT LB_ADDSTRING = 0x0140; // lParam: text; returns the index
 constexpr UINT LB_RESETCONTENT = 0x0143;
 constexpr UINT LB_SETSEL = 0x0144; // wParam TRUE/FALSE, lParam index (-1: all)
 constexpr UINT LB_GETSEL = 0x0146;
+// wParam index, lParam a buffer of kListTextBytes; returns the bytes copied. Unlike Win32
+// it never writes more than kListTextBytes (a longer text is cut at a whole character).
+constexpr UINT LB_GETTEXT = 0x0189;
+constexpr int kListTextBytes = 256;
 constexpr UINT LB_GETCOUNT = 0x014A;
 constexpr UINT LB_GETSELCOUNT = 0x014B;
 constexpr UINT LB_GETSELITEMS = 0x014C; // wParam room, lParam int array; returns the count
@@ -265,3 +269,4 @@ PLATFORM_API BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
 PLATFORM_API BOOL SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw);
 // Returns the previous position.
 PLATFORM_API int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw);
+PLATFORM_API int GetScrollPos(HWND hwnd, int bar);

@@ -2,6 +2,7 @@
 // Only a person's choices notify the parent; what the program sets does not.
 #include "platform/controls.h"
 #include "platform/controls_internal.h"
+#include "platform/text_internal.h"
 #include "platform/window.h"
 
 #include <QComboBox>
@@ -130,6 +131,15 @@ bool ListOwn(Window* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r)
         case LB_GETSEL:
             *r = inRange ? (list->item(index)->isSelected() ? 1 : 0) : LB_ERR;
             return true;
+        case LB_GETTEXT: {
+            if (!inRange || lParam == 0) {
+                *r = LB_ERR;
+                return true;
+            }
+            std::string text = Utf8(list->item(index)->text());
+            *r = (LRESULT)CopyUtf8((char*)lParam, kListTextBytes, text.c_str(), text.size());
+            return true;
+        }
         case LB_GETSELCOUNT: *r = list->selectedItems().size(); return true;
         case LB_GETSELITEMS: *r = ListSelItems(list, index, (int*)lParam); return true;
         default: return false;

@@ -434,15 +434,15 @@ HBITMAP PlatformBitmapFromImage(const QImage& image)
 
 HBITMAP PlatformCopyBitmap(HBITMAP handle)
 {
-    const GdiObject* source = GdiObjectOf(handle, GDI_BITMAP);
+    const GdiRecord* source = GdiObjectOf(handle, GDI_BITMAP);
     if (source == nullptr) {
         return nullptr;
     }
-    GdiObject* bitmap = NewBitmap(source->image, source->bitsPixel);
+    GdiRecord* bitmap = NewBitmap(source->image, source->bitsPixel);
     bitmap->indexed = source->indexed;
     bitmap->stale = source->stale;
     bitmap->table = source->table;
-    return bitmap;
+    return bitmap->handle;
 }
 
 HPALETTE CreatePalette(const LOGPALETTE* palette)

@@ -29,5 +29,7 @@ PLATFORM_API HHOOK SetWindowsHookEx(int kind, HOOKPROC proc, HINSTANCE instance,
 PLATFORM_API BOOL UnhookWindowsHookEx(HHOOK hook);
 // Passes the call on to the hook after `hook` in its chain; 0 at the end of the chain.
 PLATFORM_API LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+// Offers a message to the message-filter hooks with this code; TRUE when one swallowed it.
+PLATFORM_API BOOL CallMsgFilter(MSG* msg, int code);
 // Unlike Win32, the process id: the layer runs on one thread, which it stands for.
 PLATFORM_API DWORD GetCurrentThreadId();

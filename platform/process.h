@@ -2,6 +2,7 @@
 // environment variables for the child only, and its error output kept in a file.
 #pragma once
 
+#include "platform/export.h"
 #include "platform/types.h"
 
 // Runs `program` (a path, or a name looked up in PATH) with `args` and waits for it to
@@ -11,6 +12,6 @@
 // made readable by the user only. TRUE when it ran; *exitCode (may be null) then holds
 // its exit status, or 128 + the signal that ended it. FALSE when it could not be
 // started; GetLastError tells why. Unlike CreateProcess, it always waits.
-BOOL RunProgramAndWait(const char* program, const char* const* args, int argCount,
-                       const char* const* env, int envCount, const char* errorFile,
-                       DWORD* exitCode);
+PLATFORM_API BOOL RunProgramAndWait(const char* program, const char* const* args, int argCount,
+                                    const char* const* env, int envCount, const char* errorFile,
+                                    DWORD* exitCode);

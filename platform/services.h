@@ -141,8 +141,8 @@ PLATFORM_API BOOL CopyFile(const char* from, const char* to, BOOL failIfExists);
 // six random characters, readable by the user only and flushed to the disk; its path
 // goes into `path` (`pathSize` bytes). On failure nothing is left behind, `path` is
 // empty and GetLastError tells why. (No Win32 call of this name.)
-PLATFORM_API BOOL WriteNewPrivateFile(const char* dir, const char* prefix, const char* data, size_t size,
-                                      char* path, size_t pathSize);
+PLATFORM_API BOOL WriteNewPrivateFile(const char* dir, const char* prefix, const char* data,
+                                      size_t size, char* path, size_t pathSize);
 // The system error code of the last failing call of this header on this thread.
 PLATFORM_API DWORD GetLastError(void);
 // Sets the code that GetLastError returns on this thread.

@@ -158,8 +158,6 @@ Qt::KeyboardModifiers CurrentKeyModifiers();
 
 // Offers a key to the keyboard hooks; true when one swallowed it.
 bool CallKeyboardHooks(WPARAM virtualKey, LPARAM flags);
-// Offers a message to the message-filter hooks with this code; TRUE when one swallowed it.
-BOOL CallMsgFilter(MSG* msg, int code);
 
 // ---- dialog.cpp ---------------------------------------------------------------------
 

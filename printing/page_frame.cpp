@@ -111,9 +111,8 @@ void SetPrintPageMapping(HDC dc)
 {
     SetMapMode(dc, MM_ISOTROPIC);
     SetWindowExtEx(dc, kLogicalWidth, kLogicalHeight, nullptr);
+    // The layer's origins are always (0, 0), as the page wants them.
     SetViewportExtEx(dc, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES), nullptr);
-    SetWindowOrgEx(dc, 0, 0, nullptr);
-    SetViewportOrgEx(dc, 0, 0, nullptr);
 }
 
 int PrintPageBottom(HDC dc)

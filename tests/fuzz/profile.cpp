@@ -72,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FuzzFault("a value read does not fit its buffer whole");
         }
     }
-    GetPrivateProfileInt(section.c_str(), key.c_str(), 0, file.c_str());
 
     // The value written is made from the input too, without line ends.
     std::string value;

@@ -243,9 +243,10 @@ TEST_F(PageFrameTest, LogicalPageSpansThePrintableWidthOfA4AndLetter)
         EXPECT_EQ(bottom, (800 * GetDeviceCaps(dc_, VERTRES) + GetDeviceCaps(dc_, HORZRES) / 2) /
                               GetDeviceCaps(dc_, HORZRES));
         EXPECT_NEAR(bottom, c.bottom, 10);
-        POINT right = {800, 0};
-        LPtoDP(dc_, &right, 1);
-        EXPECT_EQ(right.x, GetDeviceCaps(dc_, HORZRES));
+        // 800 logical units span the printable width.
+        POINT right = {GetDeviceCaps(dc_, HORZRES), 0};
+        DPtoLP(dc_, &right, 1);
+        EXPECT_EQ(right.x, 800);
         gPrint.pageCounter = 1;
         EndPrintedPage(dc_, kPrintLeft, kPrintRight, 1);
         Close();
