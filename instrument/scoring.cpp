@@ -5,202 +5,76 @@
 #include "instrument/normkey.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace
 {
 
-// The exact decimal value of a finite double has at most 767 significant digits
-// (the smallest subnormal times 10^1074); 96 limbs of nine digits hold it.
-constexpr int kMaxLimbs = 96;
-constexpr int kMaxDigits = kMaxLimbs * 9;
-constexpr uint32_t kLimbBase = 1000000000u;
+__extension__ typedef unsigned __int128 Wide;
 
-// A non-negative integer in base 10^9, least significant limb first.
-struct BigNumber {
-    uint32_t limb[kMaxLimbs];
-    int used;
-};
-
-// Multiplies `n` by `factor` (below 2^32); the bound above keeps it from overflowing.
-void MultiplySmall(BigNumber* n, uint32_t factor)
+Wide PowerOfTen(int k)
 {
-    uint64_t carry = 0;
-    for (int i = 0; i < n->used; i++) {
-        uint64_t v = (uint64_t)n->limb[i] * factor + carry;
-        n->limb[i] = (uint32_t)(v % kLimbBase);
-        carry = v / kLimbBase;
+    Wide p = 1;
+    while (k-- > 0) {
+        p *= 10;
     }
-    while (carry != 0 && n->used < kMaxLimbs) {
-        n->limb[n->used++] = (uint32_t)(carry % kLimbBase);
-        carry /= kLimbBase;
-    }
-}
-
-// Writes the decimal digits of `n` (no leading zeros, "0" for zero) as values 0-9 into
-// `digits`, most significant first, and returns their number.
-int ToDigits(const BigNumber* n, unsigned char* digits)
-{
-    int count = 0;
-    int top = n->used - 1;
-    while (top > 0 && n->limb[top] == 0) {
-        top--;
-    }
-    unsigned char head[9];
-    int headCount = 0;
-    uint32_t v = n->limb[top];
-    do {
-        head[headCount++] = (unsigned char)(v % 10);
-        v /= 10;
-    } while (v != 0);
-    while (headCount > 0) {
-        digits[count++] = head[--headCount];
-    }
-    for (int i = top - 1; i >= 0; i--) {
-        uint32_t w = n->limb[i];
-        for (int d = 8; d >= 0; d--) {
-            digits[count + d] = (unsigned char)(w % 10);
-            w /= 10;
-        }
-        count += 9;
-    }
-    return count;
-}
-
-// Adds one to the digit string `digits[0..count)`. Returns 1 when the carry runs out of
-// the top digit (every digit was 9; they are all 0 afterwards).
-int IncrementDigits(unsigned char* digits, int count)
-{
-    for (int i = count - 1; i >= 0; i--) {
-        if (digits[i] < 9) {
-            digits[i]++;
-            return 0;
-        }
-        digits[i] = 0;
-    }
-    return 1;
-}
-
-// Splits a finite non-zero magnitude into an odd integer m and an exponent e with
-// value = m * 2^e.
-void SplitDouble(double value, uint64_t* m, int* e)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    uint64_t fraction = bits & ((1ull << 52) - 1);
-    int biased = (int)((bits >> 52) & 0x7FF);
-    if (biased == 0) {
-        *m = fraction;
-        *e = -1074;
-    } else {
-        *m = fraction | (1ull << 52);
-        *e = biased - 1075;
-    }
-    while ((*m & 1) == 0) {
-        *m >>= 1;
-        (*e)++;
-    }
+    return p;
 }
 
 } // namespace
 
 // Works on the magnitude and gives the result the sign of the value, so halves round
 // away from zero on both sides; a result of zero is +0.0. Not-a-number and infinities
-// come back unchanged.
+// come back unchanged. From 10^14 up, seventeen significant digits keep at most two
+// decimals, and the double nearest to a 17-digit rounding of a double is that double,
+// so such values come back unchanged too; below 0.001 the result is zero. In between,
+// the value is m / 2^shift exactly with m below 2^53, and m × 10^k (k at most 19) fits
+// in 128 bits, so both roundings are done on exact integers.
 double RoundTwoDecimals(double value)
 {
-    if (!std::isfinite(value)) {
+    const double magnitude = std::fabs(value);
+    if (!std::isfinite(value) || magnitude >= 1e14) {
         return value;
     }
-    if (value == 0.0) {
+    if (magnitude < 0.001) {
         return 0.0;
     }
-    int negative = value < 0.0;
-    uint64_t m;
-    int e;
-    SplitDouble(negative ? -value : value, &m, &e);
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    const Wide m = (Wide)(uint64_t)std::ldexp(fraction, 53);
+    const int shift = 53 - exponent;
 
-    // 1. The exact value as an integer of decimal digits and a count of fractional
-    //    digits: m * 2^e = m * 5^-e / 10^-e for a negative e.
-    // m is below 2^53, so it fits in two limbs.
-    BigNumber n;
-    n.used = 0;
-    n.limb[n.used++] = (uint32_t)(m % kLimbBase);
-    if (m >= kLimbBase) {
-        n.limb[n.used++] = (uint32_t)((m / kLimbBase) % kLimbBase);
+    // 17 significant digits: k with 10^16 <= value × 10^k < 10^17, halves up.
+    int k = 0;
+    while ((m * PowerOfTen(k)) >> shift < PowerOfTen(16)) {
+        k++;
     }
-    int fractional = 0;
-    if (e < 0) {
-        fractional = -e;
-        for (int k = -e; k > 0; k -= 13) {
-            uint32_t factor = 1;
-            for (int j = 0; j < (k < 13 ? k : 13); j++) {
-                factor *= 5;
-            }
-            MultiplySmall(&n, factor);
-        }
-    } else {
-        for (int k = e; k > 0; k -= 30) {
-            MultiplySmall(&n, 1u << (k < 30 ? k : 30));
-        }
-    }
-    unsigned char digits[kMaxDigits + 1];
-    int count = ToDigits(&n, digits);
-
-    // 2. Seventeen significant digits, halves up: the first dropped digit decides.
-    if (count > 17) {
-        int up = digits[17] >= 5;
-        fractional -= count - 17;
-        count = 17;
-        if (up && IncrementDigits(digits, count)) {
-            digits[0] = 1;
-            fractional--;
-        }
+    const Wide n = m * PowerOfTen(k);
+    Wide digits = n >> shift;
+    if (2 * (n - (digits << shift)) >= (Wide)1 << shift) {
+        digits++;
     }
 
-    // 3. Two fractional digits, halves up.
-    if (fractional > 2) {
-        int keep = count - (fractional - 2);
-        int up = keep >= 0 && keep < count && digits[keep] >= 5;
-        if (keep <= 0) {
-            digits[0] = (unsigned char)up;
-            count = 1;
-        } else {
-            count = keep;
-            if (up && IncrementDigits(digits, count)) {
-                digits[0] = 1;
-                digits[count++] = 0;
-            }
-        }
-    } else {
-        for (; fractional < 2; fractional++) {
-            digits[count++] = 0;
-        }
+    // Two decimals, halves up: hundredths.
+    const Wide unit = PowerOfTen(k - 2);
+    const uint64_t q = (uint64_t)((2 * digits + unit) / (2 * unit));
+    if (q == 0) {
+        return 0.0;
     }
-
-    // 4. The nearest double to q / 100. Below 2^53 both q and 100 are exact doubles and
-    //    the division rounds correctly; larger values go through strtod, written without
-    //    a decimal point so that no locale can change the reading.
-    double result;
-    if (count <= 15) {
-        uint64_t q = 0;
-        for (int i = 0; i < count; i++) {
-            q = q * 10 + digits[i];
-        }
-        if (q == 0) {
-            return 0.0;
-        }
+    // Below 2^53 both q and 100 are exact doubles and the division rounds correctly;
+    // above, strtod reads the hundredths without a decimal point, which no locale changes.
+    double result = 0.0;
+    if (q < (1ull << 53)) {
         result = (double)q / 100.0;
     } else {
-        char text[kMaxDigits + 8];
-        for (int i = 0; i < count; i++) {
-            text[i] = (char)('0' + digits[i]);
-        }
-        std::memcpy(text + count, "e-2", 4);
+        char text[32];
+        std::snprintf(text, sizeof text, "%llue-2", (unsigned long long)q);
         result = std::strtod(text, nullptr);
     }
-    return negative ? -result : result;
+    return value < 0.0 ? -result : result;
 }
 
 void DoScore(const char* answers, int sex, ScoreSet* out, TScoreLookup lookup)

@@ -4,11 +4,7 @@
 
 #include "database/connection.h"
 #include "platform/seam.h"
-#include "session/zorb.h"
-
-static const char kNoSessionModule[] =
-    "Testmodulen er ikke installert. Testing, skåring og visning av resultater er ikke "
-    "mulig.";
+#include "session/exports.h"
 
 ZorbEntry DoModuleSessionEntry()
 {
@@ -18,7 +14,7 @@ ZorbEntry DoModuleSessionEntry()
 int DoCallModule(int mode, int32_t personId)
 {
     if (gProgram.zorbEntry == nullptr) {
-        DoShowText(gProgram.mainWindow, kNoSessionModule, MB_OK | MB_ICONWARNING);
+        DoShowString(gProgram.mainWindow, kStringNoSessionModule, MB_OK | MB_ICONWARNING);
         return 0;
     }
     return gProgram.zorbEntry(gProgram.mainWindow, gProgram.instance, mode, personId,

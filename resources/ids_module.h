@@ -99,6 +99,14 @@ constexpr int kStringResultCompleted = 880;
 constexpr int kStringResultMissing = 881;
 constexpr int kStringResultInterrupted = 882;
 
+// Ours: a new result that could not be stored, on the finished page (kept in a recovery
+// file or lost) and after the manual entry (a format with the recovery file's path, or
+// the text without one).
+constexpr int kStringNotStoredKept = 2000;
+constexpr int kStringNotStoredLost = 2001;
+constexpr int kStringEntryNotStoredKept = 2002;
+constexpr int kStringEntryNotStoredLost = 2003;
+
 // Login dialog.
 constexpr int kStringUserEmpty = 884;
 constexpr int kStringUserShort = 885;

@@ -109,6 +109,9 @@ constexpr int kStringCancel = 70;
 constexpr int kStringNoDatabase = 89;
 constexpr int kStringScreenTooSmall = 90;
 
+// Ours: the program runs without the test module.
+constexpr int kStringNoSessionModule = 2000;
+
 // ---- Bitmaps -----------------------------------------------------------------------------
 
 constexpr UINT kBitmapProgramIcon = 208;

@@ -21,11 +21,6 @@ constexpr int kTextFontHeight = 20;
 constexpr int kGap = 20;
 constexpr int kContinueX = 350, kButtonsY = 537, kButtonWidth = 100, kButtonHeight = 40;
 
-// Said instead of string 697 when the database did not take the answers.
-static const char kNotStoredKept[] =
-    "Svarene dine kunne ikke lagres i databasen, men de er tatt vare på og kan lagres senere.";
-static const char kNotStoredLost[] = "Svarene dine kunne ikke lagres.";
-
 int StoreNewResult()
 {
     gSession.result.resultMode = kResultCompleted;
@@ -98,8 +93,9 @@ void PaintFinished(HWND dialog)
     {
         ScopedSelectObject font(window, MakeArialFont(kTextFontHeight, FW_NORMAL), true);
         if (gSession.storeFailed) {
-            const char* said = gSession.recoveryPath[0] != '\0' ? kNotStoredKept : kNotStoredLost;
-            y = LayoutParagraph(window, y + kGap, said, kLeft, kRight, 1, 0);
+            const int said =
+                gSession.recoveryPath[0] != '\0' ? kStringNotStoredKept : kStringNotStoredLost;
+            y = LayoutString(window, y + kGap, said, kLeft, kRight, 1);
         } else {
             y = LayoutString(window, y + kGap, kStringFinishedRegistered, kLeft, kRight, 1);
         }

@@ -282,14 +282,13 @@ static void MoveCursor(int step)
 // not stored and where they were kept instead, so that they can be stored later.
 static void TellStoreFailed()
 {
-    char text[sizeof gSession.recoveryPath + 160];
+    char format[1024];
+    char text[sizeof gSession.recoveryPath + sizeof format];
     if (gSession.recoveryPath[0] != '\0') {
-        std::snprintf(text, sizeof text,
-                      "Svarene kunne ikke lagres i databasen. De er tatt vare på i filen %s "
-                      "og kan lagres senere med tolvane-admin recover.",
-                      gSession.recoveryPath);
+        LoadString(gModule.instance, kStringEntryNotStoredKept, format, sizeof format);
+        std::snprintf(text, sizeof text, format, gSession.recoveryPath);
     } else {
-        std::snprintf(text, sizeof text, "Svarene kunne ikke lagres.");
+        LoadString(gModule.instance, kStringEntryNotStoredLost, text, sizeof text);
     }
     MessageBox(gSession.dialogWindow, text, kCaption, MB_OK | MB_ICONWARNING);
 }

@@ -1,6 +1,6 @@
 // The session entry: the per-call set-up, the admission of each mode, the keyboard
 // filter around the dialog, and the undoing of the set-up afterwards.
-#include "session/zorb.h"
+#include "session/exports.h"
 
 #include <cstring>
 

@@ -32,7 +32,7 @@
 #include "platform/window.h"
 #include "resources/resources.h"
 #include "session/context.h"
-#include "session/zorb.h"
+#include "session/exports.h"
 
 namespace
 {

@@ -28,7 +28,7 @@
 #include "platform/window.h"
 #include "platform/window_internal.h"
 #include "session/context.h"
-#include "session/zorb.h"
+#include "session/exports.h"
 
 namespace
 {
