@@ -102,6 +102,23 @@ int PrintInto(const std::string& temporary)
     return printed;
 }
 
+// 1 when the file at `path` ends with the trailer of a PDF file: a write that failed on
+// the way (a full disk) leaves it without one.
+int IsWholePdf(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return 0;
+    }
+    char tail[32] = {};
+    size_t got = 0;
+    if (std::fseek(file, -(long)(sizeof tail - 1), SEEK_END) == 0) {
+        got = std::fread(tail, 1, sizeof tail - 1, file);
+    }
+    std::fclose(file);
+    return got > 0 && std::strstr(tail, "%%EOF") != nullptr;
+}
+
 // Makes the printout in a new file beside `path` and gives it that name once it is whole.
 int WritePdf(const char* path)
 {
@@ -112,8 +129,7 @@ int WritePdf(const char* path)
         return 0;
     }
     close(fd);
-    struct stat written = {};
-    if (!PrintInto(temporary) || stat(temporary.c_str(), &written) != 0 || written.st_size == 0) {
+    if (!PrintInto(temporary) || !IsWholePdf(temporary)) {
         unlink(temporary.c_str());
         AdminFail("printing into %s failed", path);
         return 0;

@@ -32,6 +32,8 @@ PLATFORM_API HINSTANCE RegisterResourceSource(const ResourceSource* source);
 PLATFORM_API int LoadString(HINSTANCE instance, UINT id, char* out, int size);
 // A new bitmap of bitmap `id` (decoded from PNG; an 8-bit image keeps its colour table),
 // released with DeleteObject. Null when there is no such bitmap or it cannot be decoded.
+// Each id is decoded once per process: every bitmap loaded shares those pixels until it
+// is drawn into, so a printer embeds a picture used on many pages once.
 PLATFORM_API HBITMAP LoadBitmap(HINSTANCE instance, UINT id);
 // The dialog template with this id or name; null when there is none. The template
 // belongs to the deliverable.

@@ -106,7 +106,11 @@ int DoPrintJob(HDC dc, int showAbortDialog)
             gPrint.pageCounter += 1;
             EndPrintedPage(dc, kPrintLeft, kPrintRight, gPrint.pageCounter);
         }
-        EndDoc(dc);
+        // A document that could not be finished (a full disk, a printer gone) is not a
+        // completed job.
+        if (EndDoc(dc) <= 0) {
+            result = 0;
+        }
     }
     if (!gPrint.abortFlag && gPrint.abortDialog != nullptr) {
         DestroyWindow(gPrint.abortDialog);

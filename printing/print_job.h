@@ -6,8 +6,8 @@
 
 // Asks for a printer (or a PDF file) and prints the current result with the selection
 // of the print context. Returns 1 when the print dialog was cancelled or the job
-// completed; 0 when its document or first page could not be started or the user
-// cancelled the job.
+// completed; 0 when its document or first page could not be started, the document could
+// not be finished, or the user cancelled the job.
 int PrintReports();
 
 // Prints the job on the printer device context `printer`, which the caller keeps and

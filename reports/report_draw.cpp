@@ -1,6 +1,7 @@
 // The drawing routines shared by the module's pages, the reports and the printed frame.
 #include "reports/report_draw.h"
 
+#include <climits>
 #include <cstring>
 
 #include "platform/gdi.h"
@@ -21,6 +22,29 @@ void FillSolid(HDC dc, int left, int top, int right, int bottom, COLORREF colour
     ScopedSelectObject brush(dc, CreateSolidBrush(colour), true);
     ScopedSelectObject pen(dc, GetStockObject(NULL_PEN));
     Rectangle(dc, left, top, right, bottom);
+}
+
+// The rows a paint changes; everything while no band is set.
+static int gBandTop = INT_MIN;
+static int gBandBottom = INT_MAX;
+
+void SetTextDrawBand(int top, int bottom)
+{
+    gBandTop = top;
+    gBandBottom = bottom;
+}
+
+void ClearTextDrawBand()
+{
+    gBandTop = INT_MIN;
+    gBandBottom = INT_MAX;
+}
+
+// True when a line of `height` at y may put pixels into the band. A whole line of margin
+// on each side covers glyphs that reach beyond their cell.
+static bool LineMayShow(int y, int height)
+{
+    return (long long)y + 2 * height > gBandTop && (long long)y - height < gBandBottom;
 }
 
 // Byte length of the UTF-8 character that ends at `end` (exclusive) in `text`.
@@ -78,7 +102,7 @@ int LayoutParagraph(HDC dc, int y, const char* text, int left, int right, int dr
         if (!(ended && width < right - left) && words > 1) {
             lineEnd = lastWordStart;
         }
-        if (draw) {
+        if (draw && LineMayShow(y, lineHeight)) {
             int shown = lineEnd;
             while (shown > lineStart && text[shown - 1] == ' ') {
                 shown--;

@@ -15,6 +15,12 @@ HINSTANCE ReportInstance();
 // non-zero, with the caller's font and alignment. A non-zero `nextLeft` becomes the left
 // of the lines after the first. Returns the y below the text; at least one line.
 int LayoutParagraph(HDC dc, int y, const char* text, int left, int right, int draw, int nextLeft);
+// Limits the lines that LayoutParagraph draws to those that can reach rows top .. bottom-1
+// of the device (a paint that changes only a band of a window): the lines outside are
+// laid out and measured as ever, only not drawn, since the device would clip them. Until
+// ClearTextDrawBand, which lets every line be drawn again.
+void SetTextDrawBand(int top, int bottom);
+void ClearTextDrawBand();
 // Draws module bitmap `id` unscaled with its top-left corner at (x, y). 1 or 0.
 int DrawBitmapAt(HDC dc, int id, int x, int y);
 // Draws module bitmap `id` whole, stretched into width × height at (x, y). The bitmap is

@@ -9,6 +9,7 @@
 #include "platform/window.h"
 #include "reports/page_setup.h"
 #include "reports/pages.h"
+#include "reports/report_draw.h"
 #include "resources/ids_module.h"
 
 ViewerState gViewer = {1, 0, kViewerScreenLines};
@@ -54,7 +55,11 @@ void PaintViewer(HWND hwnd)
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     SetBkMode(dc, TRANSPARENT);
+    // A scroll step repaints only the band it uncovered: the page's other lines are laid
+    // out but not drawn.
+    SetTextDrawBand(ps.rcPaint.top, ps.rcPaint.bottom);
     const int length = DrawViewerPage(dc, gViewer.ViewerPage, gViewer.position);
+    ClearTextDrawBand();
     if (length != gViewer.length) {
         gViewer.length = length;
         SetViewerScrollBar(hwnd, length);

@@ -21,7 +21,9 @@
 #include "database/statement.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/gdi.h"
 #include "platform/message.h"
+#include "platform/print.h"
 #include "platform/seam_script.h"
 #include "platform/services.h"
 #include "platform/window.h"
@@ -222,6 +224,52 @@ TEST_F(ReportSelectionTest, NoReportChosenPrintsNothingAndStaysOpen)
     EXPECT_TRUE(open);
     EXPECT_TRUE(ScriptedPrints().empty());
     EXPECT_EQ(StoredSelection(), kAllZeros);
+}
+
+TEST_F(ReportSelectionTest, DialogPlacesItsControlsAndHidesTheReservedBoxes)
+{
+    struct Place {
+        int id;
+        int x, y, width, height;
+    };
+    const Place places[] = {
+        {kReportGroup, 10, 10, 320, 175},        {kSelectAll, 20, 145, 140, 26},
+        {kSelectNone, 170, 145, 140, 26},        {kSelectionCancel, 130, 205, 100, 40},
+        {kSelectionOk, 10, 205, 100, 40},        {kReportBoxFirst, 20, 40, 300, 20},
+        {kReportBoxFirst + 1, 20, 62, 300, 20},  {kReportBoxFirst + 2, 20, 84, 300, 20},
+        {kReportBoxFirst + 3, 20, 106, 300, 20},
+    };
+    RECT window = {}, desktop = {};
+    std::vector<int> hiddenShown;
+    std::vector<std::vector<int>> placed;
+    RunSelection({Act([&](HWND selection) {
+        GetWindowRect(selection, &window);
+        GetWindowRect(GetDesktopWindow(), &desktop);
+        for (const Place& p : places) {
+            RECT r = {};
+            GetWindowRect(GetDlgItem(selection, p.id), &r);
+            POINT topLeft = {r.left, r.top};
+            ScreenToClient(selection, &topLeft);
+            placed.push_back({p.id, (int)topLeft.x, (int)topLeft.y, (int)(r.right - r.left),
+                              (int)(r.bottom - r.top)});
+        }
+        for (int id = kReportBoxLastShown + 1; id <= kReportBoxLast; ++id) {
+            if (GetDlgItem(selection, id) == nullptr ||
+                IsWindowVisible(GetDlgItem(selection, id))) {
+                hiddenShown.push_back(id);
+            }
+        }
+        ClickControl(selection, kSelectionCancel);
+    })});
+    EXPECT_EQ(window.right - window.left, 350);
+    EXPECT_EQ(window.bottom - window.top, 285);
+    EXPECT_EQ(window.left, (desktop.right - 350) / 2);
+    EXPECT_EQ(window.top, (desktop.bottom - 285) / 2);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Place& p = places[i];
+        EXPECT_EQ(placed[i], (std::vector<int>{p.id, p.x, p.y, p.width, p.height}));
+    }
+    EXPECT_EQ(hiddenShown, std::vector<int>{}) << "reserved boxes missing or shown";
 }
 
 TEST_F(ReportSelectionTest, StoredChoiceChecksItsBoxes)

@@ -120,4 +120,36 @@ TEST(PrintedReports, ProfileLegendAtSevenSixtyAndNumbersWithAPoint)
     EXPECT_TRUE(Has(pages[2], "99%")) << "89 of 90 answered 2";
 }
 
+// The person page: every field under its label in the table's order, the date as
+// day.month.year, and an empty field that still takes its value line.
+TEST(PrintedReports, PersonPageFields)
+{
+    QTemporaryDir dir;
+    SetResult(AnswersOf('0'), 5);
+    PersonRecord& p = gReportResult.person;
+    std::strcpy(p.NAME, "Bjørn Ærø Åse");
+    std::strcpy(p.SZID, "010203-12345");
+    p.AGE = 34;
+    p.TESTLEADER[0] = '\0';
+    std::strcpy(p.OTHER, "Henvist");
+    p.PDDATE = {5, 3, 2009};
+    const std::string pdf = PrintSelection(dir, "person.pdf", "4");
+    const std::string first = PdfPageText(pdf, 1);
+    const char* order[] = {"Navn",    "Bjørn Ærø Åse", "ID nummer", "010203-12345", "Kjønn",
+                           "Kvinne",  "Alder",         "34",        "Testleder",    "Annet",
+                           "Henvist", "Testdato",      "05.03.2009"};
+    size_t at = 0;
+    for (const char* part : order) {
+        at = first.find(part, at);
+        ASSERT_NE(at, std::string::npos) << part;
+    }
+    const double name = PdfFindWord(pdf, 1, "Navn").top;
+    const double id = PdfFindWord(pdf, 1, "ID").top;
+    const double sex = PdfFindWord(pdf, 1, "Kjønn").top;
+    const double leader = PdfFindWord(pdf, 1, "Testleder").top;
+    const double other = PdfFindWord(pdf, 1, "Annet").top;
+    EXPECT_NEAR(name, 60 + 60 + 450, 4) << "the first label 450 below the picture's top";
+    EXPECT_NEAR(other - leader, sex - id, 1) << "the empty test leader keeps its value line";
+}
+
 } // namespace

@@ -26,6 +26,13 @@
 namespace
 {
 
+int BarPosition(HWND viewer)
+{
+    SCROLLINFO info = {sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 0, 0};
+    GetScrollInfo(viewer, SB_VERT, &info);
+    return info.nPos;
+}
+
 class ResultViewer : public SessionTest
 {
 };
@@ -139,8 +146,8 @@ TEST_F(ResultViewer, ScrollStepsClampToThePage)
         session.push_back([&step](HWND top) { step.act(GetDlgItem(top, kIdViewer)); });
         session.push_back([&](HWND top) {
             HWND viewer = GetDlgItem(top, kIdViewer);
-            seen.push_back({gViewer.position, GetScrollPos(viewer, SB_VERT),
-                            DifferingPixels(viewer, gViewer.position)});
+            seen.push_back(
+                {gViewer.position, BarPosition(viewer), DifferingPixels(viewer, gViewer.position)});
         });
     }
     session.push_back([](HWND top) { EndDialog(top, 1); });
@@ -191,7 +198,7 @@ TEST_F(ResultViewer, ShortPageAndReportChange)
                 [](HWND top) { ChooseReport(top, 2); },
                 [&](HWND top) {
                     afterChange = gViewer.position;
-                    barAfterChange = GetScrollPos(GetDlgItem(top, kIdViewer), SB_VERT);
+                    barAfterChange = BarPosition(GetDlgItem(top, kIdViewer));
                     lengthAfterChange = gViewer.length;
                 },
                 [](HWND top) { EndDialog(top, 1); },

@@ -1,0 +1,418 @@
+// The result viewer: a full repaint of each of its four report pages, and a one-line
+// scroll step of the longest page, next to the same drawing done straight with QPainter
+// on a QImage (the yardstick), which a plain widget then shows. Targets: a repaint costs
+// at most 1.5 times its yardstick; a scroll step at most one repaint of its page.
+// Compare the figures of one run. Each clock covers the event loop's work as well, which
+// puts the picture on the widget.
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "instrument/instrument.h"
+#include "instrument/scoring.h"
+#include "platform/app.h"
+#include "platform/controls.h"
+#include "platform/gdi.h"
+#include "platform/message.h"
+#include "platform/paint.h"
+#include "platform/window.h"
+#include "reports/report_data.h"
+#include "reports/viewer.h"
+#include "resources/resources.h"
+
+namespace
+{
+
+constexpr int VIEWER_WIDTH = 760;
+constexpr int VIEWER_HEIGHT = 550;
+
+HWND gViewerWindow = nullptr;
+
+// A result with every kind of answer, T-scores on the chart and one scale over its limit.
+void MakeResult()
+{
+    char answers[kAnswerBufferSize];
+    answers[0] = '0';
+    for (int i = 1; i <= kItemCount; i++) {
+        answers[i] = "0123491"[i % 7];
+    }
+    answers[kAnswerStringLength] = '\0';
+    PersonRecord person = {};
+    std::strcpy(person.NAME, "Benk Person");
+    person.SEX = 2;
+    person.AGE = 41;
+    person.PDDATE = {5, 3, 2009};
+    ScoreSet scores = {};
+    DoScore(answers, person.SEX, &scores, nullptr);
+    for (int m = 1; m <= kMeasureCount; m++) {
+        scores.m[m].t = 40 + 3 * m;
+    }
+    SetReportResult(&person, answers, &scores);
+}
+
+void Settle()
+{
+    QCoreApplication::processEvents();
+}
+
+// ---- Through the viewer ----------------------------------------------------------------
+
+void ShowPage(int page)
+{
+    ChangeViewerPage(gViewerWindow, page);
+    InvalidateRect(gViewerWindow, nullptr, TRUE);
+    UpdateWindow(gViewerWindow);
+    Settle();
+}
+
+void BM_ViewerRepaint(benchmark::State& state)
+{
+    const int page = (int)state.range(0);
+    ShowPage(page);
+    for (auto _ : state) {
+        InvalidateRect(gViewerWindow, nullptr, TRUE);
+        UpdateWindow(gViewerWindow);
+        Settle();
+    }
+}
+
+// The page routine alone into a memory bitmap of the viewer's size: what the viewer's
+// repaint costs beyond it is the window's own work (erasing, the widget and its bar).
+void BM_PageIntoMemory(benchmark::State& state)
+{
+    const int page = (int)state.range(0);
+    HDC screen = CreateScreenDC();
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, VIEWER_WIDTH, VIEWER_HEIGHT);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    SetBkMode(memory, TRANSPARENT);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DrawViewerPage(memory, page, 0));
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    DeleteDC(screen);
+}
+
+// One line down and one line up in turn, in the middle of the answers within each scale.
+void BM_ViewerScrollLine(benchmark::State& state)
+{
+    ShowPage(2);
+    SendMessage(gViewerWindow, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 100), 0);
+    Settle();
+    WORD request = SB_LINEDOWN;
+    for (auto _ : state) {
+        SendMessage(gViewerWindow, WM_VSCROLL, MAKEWPARAM(request, 0), 0);
+        Settle();
+        request = request == SB_LINEDOWN ? SB_LINEUP : SB_LINEDOWN;
+    }
+}
+
+// ---- The yardstick ---------------------------------------------------------------------
+
+// Shows the yardstick's picture as the viewer's widget shows its own.
+class PictureWidget : public QWidget
+{
+  public:
+    QImage picture{VIEWER_WIDTH, VIEWER_HEIGHT, QImage::Format_RGB32};
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.drawImage(0, 0, picture);
+    }
+};
+
+PictureWidget* gPicture = nullptr;
+
+QString Text(int id)
+{
+    const char* text = ResString(ResModule, id);
+    return QString::fromUtf8(text != nullptr ? text : "");
+}
+
+QImage Marker()
+{
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    QImage image;
+    if (ResBitmap(ResModule, 216, &data, &size)) {
+        image.loadFromData(data, (int)size, "PNG");
+    }
+    return image;
+}
+
+QFont Sans(int pixels, bool bold = false, bool italic = false)
+{
+    QFont font("Liberation Sans");
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+// Greedy word wrap between left and right (x the right edge when `right` aligns);
+// returns the y below the text, each line its height and 2 more.
+int Wrap(QPainter* p, int y, const QString& text, int left, int right, bool alignRight = false)
+{
+    const QFontMetrics m(p->font());
+    const QStringList words = text.split(' ', Qt::SkipEmptyParts);
+    QString line;
+    auto flush = [&] {
+        const int w = m.horizontalAdvance(line);
+        p->drawText(alignRight ? left - w : left, y + m.ascent(), line);
+        y += m.height() + 2;
+    };
+    for (const QString& word : words) {
+        const QString tried = line.isEmpty() ? word : line + ' ' + word;
+        if (!line.isEmpty() && m.horizontalAdvance(tried) >= right - left) {
+            flush();
+            line = word;
+        } else {
+            line = tried;
+        }
+    }
+    flush();
+    return y;
+}
+
+void TextAt(QPainter* p, int x, int y, const QString& text, bool alignRight = false)
+{
+    const QFontMetrics m(p->font());
+    p->drawText(alignRight ? x - m.horizontalAdvance(text) : x, y + m.ascent(), text);
+}
+
+const int kMeasureOfColumn[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
+
+void ProfileWithPainter(QPainter* p)
+{
+    static const QImage marker = Marker();
+    const ScoreSet& s = gReportResult.scores;
+    const int base = 120, top = base + 20;
+    p->setPen(Qt::black);
+    p->setFont(Sans(18));
+    Wrap(p, base - 35, Text(104), 120, 600);
+    const int w = QFontMetrics(p->font()).horizontalAdvance(Text(104));
+    p->setFont(Sans(11));
+    const int y1 = Wrap(p, base - 35, QString::fromUtf8("\xC2\xAE"), w + 121, 600);
+    p->setFont(Sans(12));
+    const int tmH = QFontMetrics(p->font()).height();
+    Wrap(p, y1 + 20, Text(106), 120, 600);
+    p->setBrush(QColor(216, 216, 232));
+    p->drawRect(120, top, 559, 280);
+    p->setBrush(Qt::white);
+    p->drawRect(120, top + 120, 559, 80);
+    const char* labels[] = {"",   "",   "",   "99", "98", "93", "84", "70",
+                            "50", "30", "16", "7",  "2",  "1",  ""};
+    for (int t = 90, i = 0; t >= 20; t -= 5, i++) {
+        const int y = top + (90 - t) * 4;
+        p->drawLine(120, y, 116, y);
+        TextAt(p, 114, y - tmH / 2, QString::number(t), true);
+        p->drawLine(680, y, 684, y);
+        if (t == 50) {
+            p->drawLine(120, y, 680, y);
+        }
+        TextAt(p, 698, y - tmH / 2, labels[i], true);
+    }
+    p->setPen(Qt::DashLine);
+    p->drawLine(528, top + 1, 528, top + 281);
+    p->setPen(Qt::SolidLine);
+    QPolygon scales, indices;
+    for (int k = 1; k <= 12; k++) {
+        const int measure = kMeasureOfColumn[k];
+        const int x = 120 + 43 * k;
+        auto row = [&](int n) { return top + 287 + n * tmH; };
+        p->drawLine(x, top + 281, x, top + 285);
+        const QString code = MeasureCode(measure);
+        TextAt(p, x - QFontMetrics(p->font()).horizontalAdvance(code) / 2, top + 287, code);
+        const int t = s.m[measure].t;
+        TextAt(p, x + 5, row(2), QString::number(t), true);
+        const QPoint point(x, top + (90 - t) * 4);
+        p->drawImage(point.x() - 3, point.y() - 3, marker);
+        (k <= 9 ? scales : indices) << point;
+        TextAt(p, x + 5, row(4), QString::number(s.m[measure].raw, 'f', 2), true);
+        TextAt(p, x + 5, row(6), QString::number(measure <= 10 ? s.m[measure].positive : s.pst),
+               true);
+        TextAt(p, x + 5, row(8), measure == 12 ? "-" : QString::number(Unanswered(&s, measure)),
+               true);
+        if (Flagged(&s, measure)) {
+            TextAt(p, x + 11, row(8), "*", true);
+        }
+    }
+    const int r0 = top + 287;
+    for (int n = 0; n < 4; n++) {
+        TextAt(p, 140, r0 + (2 + 2 * n) * tmH, Text(100 + n), true);
+    }
+    p->drawPolyline(scales);
+    p->drawPolyline(indices);
+    TextAt(p, 140, r0 + 10 * tmH, Text(111));
+    for (int half = 0; half < 2; half++) {
+        const int offset = half == 0 ? 100 : 350;
+        int y = r0 + 12 * tmH;
+        for (int k = 1 + 6 * half; k <= 6 + 6 * half; k++) {
+            const int measure = kMeasureOfColumn[k];
+            TextAt(p, 120 + offset, y, MeasureCode(measure), true);
+            TextAt(p, 130 + offset, y, "=", true);
+            y = Wrap(p, y, Text(MeasureShortNameId(measure)), 135 + offset, 800);
+        }
+    }
+}
+
+void ScaleAnswersWithPainter(QPainter* p, int origin)
+{
+    const ScoreSet& s = gReportResult.scores;
+    const QFont normal = Sans(14), bold = Sans(14, true), italic = Sans(14, false, true);
+    p->setPen(Qt::black);
+    int y = origin;
+    for (int k = 1; k <= 13; k++) {
+        p->setFont(bold);
+        y = Wrap(p, y + 15, Text(MeasureTitleId(k)), 80, 650) + 10;
+        p->setFont(normal);
+        y = Wrap(p, y, Text(MeasureDescriptionId(k)), 80, 600);
+        p->setFont(italic);
+        y = Wrap(p, y + 10, QString("Testpersonens T-skåre: %1").arg(s.m[k].t), 80, 650);
+        y = Wrap(p, y + 10,
+                 QString("Antall utelatte svar: %1 (maksimalt tillatt antall utelatte svar: %2)")
+                     .arg(Unanswered(&s, k))
+                     .arg(Tolerated(k)),
+                 80, 650);
+        p->setFont(normal);
+        if (k <= 10) {
+            y = Wrap(p, y + 10, QString::fromUtf8("Svar på testledd på skalaen:"), 80, 650);
+        }
+        y += 10;
+        int count = 0;
+        const int* items = k <= 10 ? ItemsOfScale(k, &count) : nullptr;
+        for (int i = 0; i < count; i++) {
+            const char answer = AnswerOfItem(gReportResult.answers, items[i]);
+            Wrap(p, y, QString::number(items[i]), 100, 650, true);
+            Wrap(p, y, Text(answer >= '0' && answer <= '4' ? 768 + answer - '0' : 773), 540, 700);
+            y = Wrap(p, y, Text(items[i]), 115, 520);
+        }
+    }
+}
+
+void CriticalWithPainter(QPainter* p)
+{
+    p->setPen(Qt::black);
+    p->setFont(Sans(18));
+    int y = Wrap(p, 10, Text(733), 80, 800) + 20;
+    p->setFont(Sans(14));
+    for (char answer : {'4', '3'}) {
+        y = Wrap(p, y, Text(answer == '4' ? 735 : 732), 80, 650) + 10;
+        for (int item = 1; item <= 90; item++) {
+            if (AnswerOfItem(gReportResult.answers, item) == answer) {
+                Wrap(p, y, QString::number(item) + ".", 100, 650, true);
+                y = Wrap(p, y, Text(item), 105, 650);
+            }
+        }
+        y += 25;
+    }
+}
+
+void FrequencyWithPainter(QPainter* p)
+{
+    int counts[5] = {};
+    int answered = 0;
+    for (int item = 1; item <= 90; item++) {
+        const char a = AnswerOfItem(gReportResult.answers, item);
+        if (a >= '0' && a <= '4') {
+            counts[a - '0']++;
+            answered++;
+        }
+    }
+    p->setPen(Qt::black);
+    p->setFont(Sans(18));
+    const int yT = Wrap(p, 10, Text(737), 80, 650);
+    p->drawLine(80, yT + 30, 360, yT + 30);
+    p->setFont(Sans(14, false, true));
+    Wrap(p, yT + 35, Text(621), 280, 500, true);
+    Wrap(p, yT + 35, Text(622), 360, 500, true);
+    const int yH = Wrap(p, yT + 35, Text(620), 80, 500);
+    p->drawLine(80, yH, 360, yH);
+    p->setFont(Sans(14));
+    int y = yH + 5;
+    for (int v = 0; v < 5; v++) {
+        Wrap(p, y, QString::number(counts[v]), 280, 500, true);
+        const int percent = counts[v] == 0 ? 0 : (int)(counts[v] * 100.0 / answered + 0.5);
+        Wrap(p, y, QString::number(percent) + "%", 360, 500, true);
+        y = Wrap(p, y, Text(768 + v), 80, 500);
+    }
+    p->drawLine(80, y + 5, 360, y + 5);
+}
+
+void BM_PageWithPainter(benchmark::State& state)
+{
+    const int page = (int)state.range(0);
+    for (auto _ : state) {
+        {
+            QPainter p(&gPicture->picture);
+            p.fillRect(0, 0, VIEWER_WIDTH, VIEWER_HEIGHT, Qt::white);
+            switch (page) {
+                case 1: ProfileWithPainter(&p); break;
+                case 2: ScaleAnswersWithPainter(&p, 10); break;
+                case 3: CriticalWithPainter(&p); break;
+                default: FrequencyWithPainter(&p); break;
+            }
+        }
+        gPicture->update();
+        Settle();
+        benchmark::DoNotOptimize(gPicture->picture.constBits());
+    }
+}
+
+BENCHMARK(BM_PageWithPainter)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewerRepaint)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageIntoMemory)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewerScrollLine)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!PlatformInit(&argc, argv)) {
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    MakeResult();
+
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = ViewResultWndProc;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+    wc.lpszClassName = "DoViewResult";
+    RegisterClass(&wc);
+    WNDCLASS host = {};
+    host.lpfnWndProc = DefWindowProc;
+    host.hbrBackground = GetStockObject(WHITE_BRUSH);
+    host.lpszClassName = "ViewerBenchHost";
+    RegisterClass(&host);
+    HWND parent = CreateWindowEx(0, "ViewerBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 700,
+                                 nullptr, nullptr, nullptr, nullptr);
+    gViewerWindow = CreateWindowEx(
+        0, "DoViewResult", "", WS_CHILD | WS_VISIBLE | WS_DLGFRAME | WS_VSCROLL | WS_TABSTOP, 20,
+        140, VIEWER_WIDTH, VIEWER_HEIGHT, parent, nullptr, nullptr, nullptr);
+    OpenViewer(gViewerWindow);
+    // The layer deletes the widget with the other top-level widgets when it ends.
+    gPicture = new PictureWidget;
+    gPicture->resize(VIEWER_WIDTH, VIEWER_HEIGHT);
+    gPicture->show();
+    Settle();
+
+    benchmark::RunSpecifiedBenchmarks();
+
+    DestroyWindow(parent);
+    benchmark::Shutdown();
+    PlatformExit();
+    return 0;
+}
