@@ -161,16 +161,19 @@ QFont Sans(int pixels, bool bold = false, bool italic = false)
     return font;
 }
 
-// Greedy word wrap between left and right (x the right edge when `right` aligns);
-// returns the y below the text, each line its height and 2 more.
+// Greedy word wrap between left and right (x the right edge when `alignRight`); returns
+// the y below the text, each line its height and 2 more.
 int Wrap(QPainter* p, int y, const QString& text, int left, int right, bool alignRight = false)
 {
     const QFontMetrics m(p->font());
     const QStringList words = text.split(' ', Qt::SkipEmptyParts);
     QString line;
+    // Like the viewer, lines that cannot reach the picture are laid out but not drawn.
     auto flush = [&] {
-        const int w = m.horizontalAdvance(line);
-        p->drawText(alignRight ? left - w : left, y + m.ascent(), line);
+        if (y + 2 * m.height() > 0 && y - m.height() < VIEWER_HEIGHT) {
+            const int w = m.horizontalAdvance(line);
+            p->drawText(alignRight ? left - w : left, y + m.ascent(), line);
+        }
         y += m.height() + 2;
     };
     for (const QString& word : words) {
