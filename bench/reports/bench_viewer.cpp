@@ -37,6 +37,7 @@ constexpr int VIEWER_WIDTH = 760;
 constexpr int VIEWER_HEIGHT = 550;
 
 HWND gViewerWindow = nullptr;
+HWND gEmptyWindow = nullptr;
 
 // A result with every kind of answer, T-scores on the chart and one scale over its limit.
 void MakeResult()
@@ -82,6 +83,28 @@ void BM_ViewerRepaint(benchmark::State& state)
     for (auto _ : state) {
         InvalidateRect(gViewerWindow, nullptr, TRUE);
         UpdateWindow(gViewerWindow);
+        Settle();
+    }
+}
+
+// A window like the viewer (same size, frame and scroll bar) whose paint draws nothing:
+// the layer's own share of every viewer repaint.
+LRESULT EmptyPaintProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void BM_EmptyWindowRepaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        InvalidateRect(gEmptyWindow, nullptr, TRUE);
+        UpdateWindow(gEmptyWindow);
         Settle();
     }
 }
@@ -376,6 +399,7 @@ void BM_PageWithPainter(benchmark::State& state)
 
 BENCHMARK(BM_PageWithPainter)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewerRepaint)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmptyWindowRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageIntoMemory)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewerScrollLine)->Unit(benchmark::kMicrosecond);
 
@@ -406,6 +430,15 @@ int main(int argc, char** argv)
         0, "DoViewResult", "", WS_CHILD | WS_VISIBLE | WS_DLGFRAME | WS_VSCROLL | WS_TABSTOP, 20,
         140, VIEWER_WIDTH, VIEWER_HEIGHT, parent, nullptr, nullptr, nullptr);
     OpenViewer(gViewerWindow);
+    WNDCLASS empty = wc;
+    empty.lpfnWndProc = EmptyPaintProc;
+    empty.lpszClassName = "ViewerBenchEmpty";
+    RegisterClass(&empty);
+    HWND emptyParent = CreateWindowEx(0, "ViewerBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 800,
+                                      700, nullptr, nullptr, nullptr, nullptr);
+    gEmptyWindow = CreateWindowEx(
+        0, "ViewerBenchEmpty", "", WS_CHILD | WS_VISIBLE | WS_DLGFRAME | WS_VSCROLL, 20, 140,
+        VIEWER_WIDTH, VIEWER_HEIGHT, emptyParent, nullptr, nullptr, nullptr);
     // The layer deletes the widget with the other top-level widgets when it ends.
     gPicture = new PictureWidget;
     gPicture->resize(VIEWER_WIDTH, VIEWER_HEIGHT);
@@ -414,6 +447,7 @@ int main(int argc, char** argv)
 
     benchmark::RunSpecifiedBenchmarks();
 
+    DestroyWindow(emptyParent);
     DestroyWindow(parent);
     benchmark::Shutdown();
     PlatformExit();
