@@ -37,6 +37,7 @@ constexpr int VIEWER_WIDTH = 760;
 constexpr int VIEWER_HEIGHT = 550;
 
 HWND gViewerWindow = nullptr;
+HWND gEmptyWindow = nullptr;
 
 // A result with every kind of answer, T-scores on the chart and one scale over its limit.
 void MakeResult()
@@ -82,6 +83,28 @@ void BM_ViewerRepaint(benchmark::State& state)
     for (auto _ : state) {
         InvalidateRect(gViewerWindow, nullptr, TRUE);
         UpdateWindow(gViewerWindow);
+        Settle();
+    }
+}
+
+// A window like the viewer (same size, frame and scroll bar) whose paint draws nothing:
+// the layer's own share of every viewer repaint.
+LRESULT EmptyPaintProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void BM_EmptyWindowRepaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        InvalidateRect(gEmptyWindow, nullptr, TRUE);
+        UpdateWindow(gEmptyWindow);
         Settle();
     }
 }
@@ -161,16 +184,19 @@ QFont Sans(int pixels, bool bold = false, bool italic = false)
     return font;
 }
 
-// Greedy word wrap between left and right (x the right edge when `right` aligns);
-// returns the y below the text, each line its height and 2 more.
+// Greedy word wrap between left and right (x the right edge when `alignRight`); returns
+// the y below the text, each line its height and 2 more.
 int Wrap(QPainter* p, int y, const QString& text, int left, int right, bool alignRight = false)
 {
     const QFontMetrics m(p->font());
     const QStringList words = text.split(' ', Qt::SkipEmptyParts);
     QString line;
+    // Like the viewer, lines that cannot reach the picture are laid out but not drawn.
     auto flush = [&] {
-        const int w = m.horizontalAdvance(line);
-        p->drawText(alignRight ? left - w : left, y + m.ascent(), line);
+        if (y + 2 * m.height() > 0 && y - m.height() < VIEWER_HEIGHT) {
+            const int w = m.horizontalAdvance(line);
+            p->drawText(alignRight ? left - w : left, y + m.ascent(), line);
+        }
         y += m.height() + 2;
     };
     for (const QString& word : words) {
@@ -373,6 +399,7 @@ void BM_PageWithPainter(benchmark::State& state)
 
 BENCHMARK(BM_PageWithPainter)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewerRepaint)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmptyWindowRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageIntoMemory)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewerScrollLine)->Unit(benchmark::kMicrosecond);
 
@@ -403,6 +430,15 @@ int main(int argc, char** argv)
         0, "DoViewResult", "", WS_CHILD | WS_VISIBLE | WS_DLGFRAME | WS_VSCROLL | WS_TABSTOP, 20,
         140, VIEWER_WIDTH, VIEWER_HEIGHT, parent, nullptr, nullptr, nullptr);
     OpenViewer(gViewerWindow);
+    WNDCLASS empty = wc;
+    empty.lpfnWndProc = EmptyPaintProc;
+    empty.lpszClassName = "ViewerBenchEmpty";
+    RegisterClass(&empty);
+    HWND emptyParent = CreateWindowEx(0, "ViewerBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 800,
+                                      700, nullptr, nullptr, nullptr, nullptr);
+    gEmptyWindow = CreateWindowEx(
+        0, "ViewerBenchEmpty", "", WS_CHILD | WS_VISIBLE | WS_DLGFRAME | WS_VSCROLL, 20, 140,
+        VIEWER_WIDTH, VIEWER_HEIGHT, emptyParent, nullptr, nullptr, nullptr);
     // The layer deletes the widget with the other top-level widgets when it ends.
     gPicture = new PictureWidget;
     gPicture->resize(VIEWER_WIDTH, VIEWER_HEIGHT);
@@ -411,6 +447,7 @@ int main(int argc, char** argv)
 
     benchmark::RunSpecifiedBenchmarks();
 
+    DestroyWindow(emptyParent);
     DestroyWindow(parent);
     benchmark::Shutdown();
     PlatformExit();
