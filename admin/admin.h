@@ -20,6 +20,7 @@ int DoEncipherCommand(int argc, char** argv);
 int DoAddUserCommand(int argc, char** argv);
 int DoSetPasswordCommand(int argc, char** argv);
 int DoRecoverCommand(int argc, char** argv);
+int DoLogCommand(int argc, char** argv);
 
 // The files that make the delivered database, embedded at build time.
 extern const char kEmbeddedSchema[];

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "admin/norm_file.h"
+#include "database/accesslog.h"
 #include "database/connection.h"
 
 namespace
@@ -48,7 +49,9 @@ int DoImportNormsCommand(int argc, char** argv)
     if (!AdminOpenDatabase(db)) {
         return kExitFailure;
     }
-    int stored = DoBeginTransaction() && DoStoreNormRows("NORMER_ZADOV", &kNorskNormRules, rows);
+    std::string detail = "tolvane-admin: " + std::to_string(rows.size()) + " rows";
+    int stored = DoBeginTransaction() && DoStoreNormRows("NORMER_ZADOV", &kNorskNormRules, rows) &&
+                 DoWriteAccessLog(kLogImportNorms, kLogNoPerson, detail.c_str());
     int committed = stored && DoEndTransaction(1);
     if (!stored) {
         DoEndTransaction(0);

@@ -195,7 +195,7 @@ int DoRecoverCommand(int argc, char** argv)
         return kExitFailure;
     }
     recovered.result.resultMode = 9;
-    if (!DoStoreNewResult(&recovered.person, &recovered.result)) {
+    if (!DoStoreNewResult(&recovered.person, &recovered.result, "recover")) {
         AdminCloseDatabase();
         return AdminFail("cannot store the result of %s", path);
     }

@@ -23,6 +23,7 @@ const AdminCommand kCommands[] = {
     {"add-user", DoAddUserCommand, "add a user who can log in"},
     {"set-password", DoSetPasswordCommand, "set the password of a user"},
     {"recover", DoRecoverCommand, "store a result kept in a recovery file by a session"},
+    {"log", DoLogCommand, "print the access log: who saw or changed which person's data"},
 };
 
 void PrintCommands(FILE* out)

@@ -1,6 +1,8 @@
 // Person and result rows: reads, inserts, deletes and the person-ID counter.
 #include "database/records.h"
 
+#include "database/accesslog.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -254,7 +256,7 @@ int DoDeletePASEC(int32_t id)
     return RunIdChange("DELETE FROM PASECDATA WHERE PERSONALDATA_ID = %d", id);
 }
 
-int DoStoreNewResult(PersonRecord* record, ResultRecord* result)
+int DoStoreNewResult(PersonRecord* record, ResultRecord* result, const char* logDetail)
 {
     SQL_DATE_STRUCT today = Today();
     if (!DoBeginTransaction()) {
@@ -262,7 +264,8 @@ int DoStoreNewResult(PersonRecord* record, ResultRecord* result)
     }
     result->resultMode = 9;
     int32_t id = NextIdInTransaction();
-    int ok = id != -1 && InsertPersonRow(record, id, today) && InsertResultRow(result, id, today);
+    int ok = id != -1 && InsertPersonRow(record, id, today) && InsertResultRow(result, id, today) &&
+             DoWriteAccessLog(kLogResultStored, id, logDetail);
     if (!DoEndTransaction(ok) || !ok) {
         return 0;
     }
@@ -278,6 +281,7 @@ int DoDeletePerson(int32_t id)
     if (!DoBeginTransaction()) {
         return 0;
     }
-    int ok = DoDeletePD(id) && DoDeletePASEC(id);
+    int ok =
+        DoDeletePD(id) && DoDeletePASEC(id) && DoWriteAccessLog(kLogPersonDeleted, id, nullptr);
     return DoEndTransaction(ok) && ok;
 }

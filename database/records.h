@@ -64,12 +64,13 @@ int DoInsertPASEC(PersonRecord* record, ResultRecord* result);
 int DoDeletePD(int32_t id);
 int DoDeletePASEC(int32_t id);
 
-// Stores a completed new result all or nothing: the counter step, the person and the
-// result (mode 9) in one transaction. 1 stored (record->ID and result->personId hold
-// the new ID); 0 after the message of the failing call, with nothing stored and the
-// counter unchanged (record->ID stays 0).
-int DoStoreNewResult(PersonRecord* record, ResultRecord* result);
+// Stores a completed new result all or nothing: the counter step, the person, the
+// result (mode 9) and its access-log row (with `logDetail`: how it was answered) in one
+// transaction. 1 stored (record->ID and result->personId hold the new ID); 0 after the
+// message of the failing call, with nothing stored and the counter unchanged
+// (record->ID stays 0).
+int DoStoreNewResult(PersonRecord* record, ResultRecord* result, const char* logDetail = nullptr);
 
-// Deletes person `id` and its result rows in one transaction. 1 or 0 (message shown,
-// nothing deleted).
+// Deletes person `id`, its result rows and logs it, in one transaction. 1 or 0 (message
+// shown, nothing deleted).
 int DoDeletePerson(int32_t id);

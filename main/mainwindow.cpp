@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "database/accesslog.h"
 #include "database/connection.h"
 #include "database/errors.h"
 #include "database/norms.h"
@@ -25,6 +26,7 @@ static const char kUiFontFace[] = "MS Sans Serif";
 static const char kListFontFace[] = "Arial";
 constexpr int kFontHeight = 16;
 constexpr int kStringNoDatabase = 89;
+constexpr int kStringNoAccessLog = 2001;
 constexpr int kMainWidth = 800;
 constexpr int kMainHeight = 600;
 constexpr int kMessageBytes = 4096;
@@ -129,6 +131,9 @@ static int OnCreate(HWND hwnd)
         return 0;
     }
     DoFixNorms();
+    char noAccessLog[512];
+    DoLoadString(kStringNoAccessLog, noAccessLog, (int)sizeof noAccessLog);
+    DoEnsureAccessLog(noAccessLog);
     if (DoPwd_Zorb(DoGetDBEnv(), DoGetDBConnection()) != 1) {
         return 0;
     }

@@ -36,7 +36,8 @@ static const char kNotStoredLost[] = "Svarene dine kunne ikke lagres.";
 int StoreNewResult()
 {
     gSession.result.resultMode = kResultCompleted;
-    if (DoStoreNewResult(&gSession.person, &gSession.result)) {
+    const char* how = gSession.state == ManualEntry ? "manual entry" : "on screen";
+    if (DoStoreNewResult(&gSession.person, &gSession.result, how)) {
         gSession.personId = gSession.person.ID;
         gSession.storeFailed = 0;
         return 1;
