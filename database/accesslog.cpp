@@ -56,33 +56,13 @@ int AccessLogExists()
     return exists;
 }
 
-// The ID of the row about to be written, stepped inside the open transaction: the
-// increment first, so the lock is held before the value is read. -1 after the message.
-int32_t NextLogId()
+// Writes the row inside the open transaction: the counter is stepped first, so the lock
+// is held before its value becomes the row's ID. 1, or 0 after the message.
+int InsertRow(const char* user, const char* action, int32_t personId, const char* detail)
 {
     if (!DoRunChange("UPDATE ACCESSLOGCOUNTER SET LOGNOW = LOGNOW + 1", nullptr, 0)) {
-        return -1;
+        return 0;
     }
-    int32_t id = 0;
-    SQLLEN ind = 0;
-    const DbColumn column = {SQL_C_SLONG, &id, 0, &ind};
-    SQLHSTMT stmt = DoOpenQuery("SELECT LOGNOW FROM ACCESSLOGCOUNTER", &column, 1);
-    if (stmt == SQL_NULL_HSTMT) {
-        return -1;
-    }
-    SQLRETURN rc = DoFetchRow(stmt);
-    if (!DbSucceeded(rc, 0) || ind == SQL_NULL_DATA) {
-        DoShowDBError(stmt);
-        DoFinishQuery(stmt);
-        return -1;
-    }
-    DoFinishQuery(stmt);
-    return id;
-}
-
-int InsertRow(int32_t id, const char* user, const char* action, int32_t personId,
-              const char* detail)
-{
     char when[20];
     std::time_t now = std::time(nullptr);
     std::tm utc;
@@ -98,23 +78,20 @@ int InsertRow(int32_t id, const char* user, const char* action, int32_t personId
     DoCopyText(detailText, sizeof detailText, detail != nullptr ? detail : "", kLogDetailChars);
     char actionText[21];
     DoCopyText(actionText, sizeof actionText, action, 20);
-    int32_t rowId = id, person = personId;
+    int32_t person = personId;
     const DbParam params[] = {
-        {SQL_C_SLONG, SQL_INTEGER, 0, &rowId},      {SQL_C_CHAR, SQL_VARCHAR, 19, when},
-        {SQL_C_CHAR, SQL_VARCHAR, 64, hostText},    {SQL_C_CHAR, SQL_VARCHAR, 50, userText},
-        {SQL_C_CHAR, SQL_VARCHAR, 20, actionText},  {SQL_C_SLONG, SQL_INTEGER, 0, &person},
-        {SQL_C_CHAR, SQL_VARCHAR, 100, detailText},
+        {SQL_C_CHAR, SQL_VARCHAR, 19, when},        {SQL_C_CHAR, SQL_VARCHAR, 64, hostText},
+        {SQL_C_CHAR, SQL_VARCHAR, 50, userText},    {SQL_C_CHAR, SQL_VARCHAR, 20, actionText},
+        {SQL_C_CHAR, SQL_VARCHAR, 100, detailText}, {SQL_C_SLONG, SQL_INTEGER, 0, &person},
     };
     if (personId == kLogNoPerson) {
-        const DbParam noPerson[] = {params[0], params[1], params[2],
-                                    params[3], params[4], params[6]};
         return DoRunChange("INSERT INTO ACCESSLOG (ID, LOGTIME, HOST, USERID, ACTION, DETAIL) "
-                           "VALUES (?,?,?,?,?,?)",
-                           noPerson, 6);
+                           "SELECT LOGNOW, ?, ?, ?, ?, ? FROM ACCESSLOGCOUNTER",
+                           params, 5);
     }
-    return DoRunChange("INSERT INTO ACCESSLOG (ID, LOGTIME, HOST, USERID, ACTION, PERSON_ID, "
-                       "DETAIL) VALUES (?,?,?,?,?,?,?)",
-                       params, 7);
+    return DoRunChange("INSERT INTO ACCESSLOG (ID, LOGTIME, HOST, USERID, ACTION, DETAIL, "
+                       "PERSON_ID) SELECT LOGNOW, ?, ?, ?, ?, ?, ? FROM ACCESSLOGCOUNTER",
+                       params, 6);
 }
 
 } // namespace
@@ -173,8 +150,7 @@ int DoWriteAccessLogAs(const char* user, const char* action, int32_t personId, c
     if (own && !DoBeginTransaction()) {
         return 0;
     }
-    int32_t id = NextLogId();
-    int ok = id != -1 && InsertRow(id, user, action, personId, detail);
+    int ok = InsertRow(user, action, personId, detail);
     if (own) {
         ok = DoEndTransaction(ok) && ok;
     }

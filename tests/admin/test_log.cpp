@@ -58,9 +58,9 @@ TEST_F(AdminTest, AdminChangesAreLoggedAndLogFiltersThem)
     AdminRun all = RunAdmin({"log", "--db", dir});
     ASSERT_EQ(all.exitCode, 0) << all.err;
     EXPECT_EQ(Lines(all.out).at(0), "ID\tTIME\tHOST\tUSER\tACTION\tPERSON\tDETAIL");
-    const std::vector<std::string> everything = {"add-user", "set-password", "import-norms",
-                                                 "result-viewed@7", "report-printed@8",
-                                                 "result-viewed@7"};
+    const std::vector<std::string> everything = {"add-user",         "set-password",
+                                                 "import-norms",     "result-viewed@7",
+                                                 "report-printed@8", "result-viewed@7"};
     EXPECT_EQ(Actions(all.out), everything);
     const struct passwd* account = getpwuid(geteuid());
     ASSERT_NE(account, nullptr);

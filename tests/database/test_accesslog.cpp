@@ -111,7 +111,7 @@ TEST_P(AccessLogTest, EachActionLeavesOneRowWithTheUserAndThePerson)
 // no person, no result, no row.
 TEST_P(AccessLogTest, AChangeWhoseRowFailsIsNotDone)
 {
-    const char* steps[] = {"UPDATE ACCESSLOGCOUNTER", "SELECT LOGNOW", "INSERT INTO ACCESSLOG"};
+    const char* steps[] = {"UPDATE ACCESSLOGCOUNTER", "INSERT INTO ACCESSLOG"};
     for (const char* step : steps) {
         SCOPED_TRACE(step);
         PersonRecord p = MarkedPerson();
