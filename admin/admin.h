@@ -24,6 +24,7 @@ int DoSetupCommand(int argc, char** argv);
 int DoExportCommand(int argc, char** argv);
 int DoBackupCommand(int argc, char** argv);
 int DoPrintCommand(int argc, char** argv);
+int DoLogCommand(int argc, char** argv);
 
 // The files that make the delivered database, embedded at build time.
 extern const char kEmbeddedSchema[];

@@ -5,6 +5,8 @@
 #include <sodium.h>
 
 #include "admin/password_input.h"
+#include "database/accesslog.h"
+#include "database/connection.h"
 #include "database/users.h"
 
 namespace
@@ -46,7 +48,12 @@ int DoAddUserCommand(int argc, char** argv)
         AdminCloseDatabase();
         return kExitFailure;
     }
-    int added = DoAddUser(user, password);
+    int began = DoBeginTransaction();
+    int added = began && DoAddUser(user, password) &&
+                DoWriteAccessLog(kLogAddUser, kLogNoPerson, "tolvane-admin");
+    if (began) {
+        added = DoEndTransaction(added) && added;
+    }
     sodium_memzero(password, sizeof password);
     AdminCloseDatabase();
     if (!added) {

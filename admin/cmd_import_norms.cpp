@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "admin/norm_file.h"
+#include "database/accesslog.h"
 #include "database/connection.h"
 
 namespace
@@ -48,9 +49,11 @@ int DoImportNormsCommand(int argc, char** argv)
     if (!AdminOpenDatabase(db)) {
         return kExitFailure;
     }
+    std::string detail = "tolvane-admin: " + std::to_string(rows.size()) + " rows";
     int committed = 0;
     if (DoBeginTransaction()) {
-        int stored = DoStoreNormRows("NORMER_ZADOV", &kNorskNormRules, rows);
+        int stored = DoStoreNormRows("NORMER_ZADOV", &kNorskNormRules, rows) &&
+                     DoWriteAccessLog(kLogImportNorms, kLogNoPerson, detail.c_str());
         committed = DoEndTransaction(stored) && stored;
     }
     AdminCloseDatabase();

@@ -4,6 +4,8 @@
 #include <sodium.h>
 
 #include "admin/password_input.h"
+#include "database/accesslog.h"
+#include "database/connection.h"
 #include "database/users.h"
 
 namespace
@@ -46,7 +48,12 @@ int DoSetPasswordCommand(int argc, char** argv)
         AdminCloseDatabase();
         return kExitFailure;
     }
-    int changed = ChangeUserPassword(user, password);
+    int began = DoBeginTransaction();
+    int changed = began && ChangeUserPassword(user, password) &&
+                  DoWriteAccessLog(kLogSetPassword, kLogNoPerson, "tolvane-admin");
+    if (began) {
+        changed = DoEndTransaction(changed) && changed;
+    }
     sodium_memzero(password, sizeof password);
     AdminCloseDatabase();
     if (!changed) {

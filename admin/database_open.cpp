@@ -2,6 +2,7 @@
 // TOLVANE.mdb, or an SQLite database file named directly.
 #include "admin/admin.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +12,21 @@
 #include <cstring>
 #include <string>
 
+#include "database/accesslog.h"
 #include "database/connection.h"
 #include "database/settings.h"
+
+// The rows this run writes name the system account that runs tolvane-admin. A database
+// made before the access log gets it added; where it cannot be, the command goes on
+// without it (the reason is on standard error).
+static int StartAccessLog()
+{
+    const struct passwd* account = getpwuid(geteuid());
+    DoEnsureAccessLog("the database has no access log and it cannot be added; going on "
+                      "without it");
+    DoSetAccessLogUser(account != nullptr ? account->pw_name : "");
+    return 1;
+}
 
 int AdminOpenDatabase(const char* db)
 {
@@ -47,7 +61,7 @@ int AdminOpenDatabase(const char* db)
             AdminFail("cannot open the database of %s", path);
             return 0;
         }
-        return 1;
+        return StartAccessLog();
     }
     char connect[kConnectStringBytes];
     if (!DoSQLiteConnectString(path, 0, connect, sizeof connect)) {
@@ -58,7 +72,7 @@ int AdminOpenDatabase(const char* db)
         AdminFail("cannot open the database %s", path);
         return 0;
     }
-    return 1;
+    return StartAccessLog();
 }
 
 void AdminCloseDatabase()

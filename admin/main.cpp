@@ -28,6 +28,7 @@ const AdminCommand kCommands[] = {
     {"backup", DoBackupCommand, "save a consistent copy of the database"},
     {"setup", DoSetupCommand, "ready a workstation's data directory, alone or on a server"},
     {"print", DoPrintCommand, "print a person's result into a PDF file"},
+    {"log", DoLogCommand, "print the access log: who saw or changed which person's data"},
 };
 
 void PrintCommands(FILE* out)

@@ -83,3 +83,26 @@ CREATE TABLE IDCOUNTER (
 );
 
 INSERT INTO IDCOUNTER (IDNOW) VALUES (0);
+
+-- The access log: who saw, printed, exported, changed or deleted which person's data,
+-- and when (LOGTIME in UTC as YYYY-MM-DD HH:MM:SS). DETAIL never holds patient data.
+-- IDs come from the counter row, stepped in the writing transaction. Rows are only
+-- ever inserted. The program adds these to an older database at start-up with the
+-- same statements (database/accesslog.cpp).
+CREATE TABLE ACCESSLOG (
+    ID INTEGER NOT NULL PRIMARY KEY,
+    LOGTIME VARCHAR(19) NOT NULL,
+    HOST VARCHAR(64),
+    USERID VARCHAR(50),
+    ACTION VARCHAR(20) NOT NULL,
+    PERSON_ID INTEGER,
+    DETAIL VARCHAR(100)
+);
+
+CREATE INDEX ACCESSLOG_PERSON ON ACCESSLOG (PERSON_ID);
+
+CREATE TABLE ACCESSLOGCOUNTER (
+    LOGNOW INTEGER NOT NULL
+);
+
+INSERT INTO ACCESSLOGCOUNTER (LOGNOW) VALUES (0);

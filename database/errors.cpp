@@ -11,9 +11,11 @@
 struct DbErrorState {
     int variant;
     HWND owner;
+    char* capture; // while set, driver texts are kept here instead of shown
+    size_t captureSize;
 };
 
-static DbErrorState gDbError = {kDBErrorMainProgram, nullptr};
+static DbErrorState gDbError = {kDBErrorMainProgram, nullptr, nullptr, 0};
 
 static const char kModuleEmptyText[] = "Error i databasanrop.";
 
@@ -37,8 +39,20 @@ void DoShowDBText(const char* text)
     MessageBox(gDbError.owner, text, kCaption, MB_OK);
 }
 
+void DoCaptureDBErrors(char* buffer, size_t size)
+{
+    gDbError.capture = size > 0 ? buffer : nullptr;
+    gDbError.captureSize = size;
+}
+
 void DbShowDriverText(const char* text)
 {
+    if (gDbError.capture != nullptr) {
+        if (gDbError.capture[0] == '\0') {
+            DoCopyText(gDbError.capture, gDbError.captureSize, text, kDBMessageChars);
+        }
+        return;
+    }
     if (gDbError.variant == kDBErrorModule && text[0] == '\0') {
         DoShowDBText(kModuleEmptyText);
         return;

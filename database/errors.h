@@ -2,6 +2,8 @@
 // box. The program and the module each link their own copy and choose their variant.
 #pragma once
 
+#include <cstddef>
+
 #include "database/odbc.h"
 
 #include "platform/types.h"
@@ -20,6 +22,11 @@ HWND DoGetDBErrorOwner();
 // Reads the first diagnostic record of the environment, the connection and `stmt`
 // (may be SQL_NULL_HSTMT) and shows its text, caption "TOLVANE", OK button. Returns 0.
 int DoShowDBError(SQLHSTMT stmt);
+
+// While `buffer` is set, DoShowDBError keeps the first driver text in it (cut to `size`
+// bytes, never inside a character) instead of showing it, so an operation whose failure
+// is told in a message of its own shows one message. Null ends the capture.
+void DoCaptureDBErrors(char* buffer, size_t size);
 
 // Shows `text` with caption "TOLVANE" and an OK button, owned like DoShowDBError's box.
 void DoShowDBText(const char* text);

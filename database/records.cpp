@@ -1,6 +1,8 @@
 // Person and result rows: reads, inserts, deletes and the person-ID counter.
 #include "database/records.h"
 
+#include "database/accesslog.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -304,7 +306,7 @@ static int32_t FindStoredCopy(const PersonRecord* record, const ResultRecord* re
 // lock, so two stores of one result at once find each other). 1 stored, 2 found
 // stored (nothing changed), 0 after the message.
 static int StoreResult(PersonRecord* record, ResultRecord* result, SQL_DATE_STRUCT date,
-                       int onlyOnce)
+                       int onlyOnce, const char* logDetail)
 {
     if (!DoBeginTransaction()) {
         return 0;
@@ -321,7 +323,7 @@ static int StoreResult(PersonRecord* record, ResultRecord* result, SQL_DATE_STRU
         return 2;
     }
     int ok = id != -1 && stored == 0 && InsertPersonRow(record, id, date) &&
-             InsertResultRow(result, id, date);
+             InsertResultRow(result, id, date) && DoWriteAccessLog(kLogResultStored, id, logDetail);
     if (!DoEndTransaction(ok) || !ok) {
         return 0;
     }
@@ -332,9 +334,9 @@ static int StoreResult(PersonRecord* record, ResultRecord* result, SQL_DATE_STRU
     return 1;
 }
 
-int DoStoreNewResult(PersonRecord* record, ResultRecord* result)
+int DoStoreNewResult(PersonRecord* record, ResultRecord* result, const char* logDetail)
 {
-    return StoreResult(record, result, Today(), 0);
+    return StoreResult(record, result, Today(), 0, logDetail);
 }
 
 int DoStoreKeptResult(PersonRecord* record, ResultRecord* result, DayDate date)
@@ -343,7 +345,7 @@ int DoStoreKeptResult(PersonRecord* record, ResultRecord* result, DayDate date)
     when.year = (SQLSMALLINT)date.year;
     when.month = (SQLUSMALLINT)date.month;
     when.day = (SQLUSMALLINT)date.day;
-    return StoreResult(record, result, when, 1);
+    return StoreResult(record, result, when, 1, "recover");
 }
 
 int DoDeletePerson(int32_t id)
@@ -351,6 +353,6 @@ int DoDeletePerson(int32_t id)
     if (!DoBeginTransaction()) {
         return 0;
     }
-    int ok = DoDeletePD(id) && DoDeletePASEC(id);
+    int ok = DoDeletePD(id) && DoDeletePASEC(id) && DoWriteAccessLog(kLogPersonDeleted, id, nullptr);
     return DoEndTransaction(ok) && ok;
 }

@@ -64,19 +64,20 @@ int DoInsertPASEC(PersonRecord* record, ResultRecord* result);
 int DoDeletePD(int32_t id);
 int DoDeletePASEC(int32_t id);
 
-// Stores a completed new result all or nothing: the counter step, the person and the
-// result (mode 9) in one transaction. 1 stored (record->ID and result->personId hold
-// the new ID); 0 after the message of the failing call, with nothing stored and the
-// counter unchanged (record->ID stays 0).
-int DoStoreNewResult(PersonRecord* record, ResultRecord* result);
+// Stores a completed new result all or nothing: the counter step, the person, the
+// result (mode 9) and its access-log row (with `logDetail`: how it was answered) in one
+// transaction. 1 stored (record->ID and result->personId hold the new ID); 0 after the
+// message of the failing call, with nothing stored and the counter unchanged
+// (record->ID stays 0).
+int DoStoreNewResult(PersonRecord* record, ResultRecord* result, const char* logDetail = nullptr);
 
 // Stores a completed result that was kept elsewhere (a recovery file) as a new person,
-// both rows dated `date`, all or nothing, and only once: when the same person (texts,
+// both rows dated `date`, with its access-log row, all or nothing, and only once: when the same person (texts,
 // sex, age, date) with the same answers is stored already, nothing is stored. 1 stored;
 // 2 found stored before; on both record->ID and result->personId hold the person's ID.
 // 0 after the message of the failing call, nothing stored.
 int DoStoreKeptResult(PersonRecord* record, ResultRecord* result, DayDate date);
 
-// Deletes person `id` and its result rows in one transaction. 1 or 0 (message shown,
-// nothing deleted).
+// Deletes person `id`, its result rows and logs it, in one transaction. 1 or 0 (message
+// shown, nothing deleted).
 int DoDeletePerson(int32_t id);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "database/accesslog.h"
 #include "database/connection.h"
 #include "database/errors.h"
 #include "database/norms.h"
@@ -125,6 +126,9 @@ static int OnCreate(HWND hwnd)
         return 0;
     }
     DoFixNorms();
+    char noAccessLog[512];
+    DoLoadString(kStringNoAccessLog, noAccessLog, (int)sizeof noAccessLog);
+    DoEnsureAccessLog(noAccessLog);
     if (DoPwd_Zorb(DoGetDBEnv(), DoGetDBConnection()) != 1) {
         return 0;
     }

@@ -127,6 +127,7 @@ constexpr int kStringScreenTooSmall = 90;
 
 // Ours: the program runs without the test module.
 constexpr int kStringNoSessionModule = 2000;
+constexpr int kStringNoAccessLog = 2001;
 
 // ---- Bitmaps -----------------------------------------------------------------------------
 

@@ -24,7 +24,8 @@ constexpr int kContinueX = 350, kButtonsY = 537, kButtonWidth = 100, kButtonHeig
 int StoreNewResult()
 {
     gSession.result.resultMode = kResultCompleted;
-    if (DoStoreNewResult(&gSession.person, &gSession.result)) {
+    const char* how = gSession.state == ManualEntry ? "manual entry" : "on screen";
+    if (DoStoreNewResult(&gSession.person, &gSession.result, how)) {
         gSession.personId = gSession.person.ID;
         gSession.storeFailed = 0;
         return 1;

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "database/accesslog.h"
+#include "database/connection.h"
 #include "database/errors.h"
 #include "database/text.h"
 #include "database/users.h"
@@ -164,7 +166,13 @@ static void ChangePassword(HWND dialog, LoginFields* f)
         SetFocus(GetDlgItem(dialog, kLoginNew));
         return;
     }
-    if (!ChangeUserPassword(f->user, f->newPassword)) {
+    // The change and its log row are one.
+    if (!DoBeginTransaction()) {
+        return;
+    }
+    int changed = ChangeUserPassword(f->user, f->newPassword) &&
+                  DoWriteAccessLog(kLogPasswordChange, kLogNoPerson, nullptr);
+    if (!DoEndTransaction(changed) || !changed) {
         return;
     }
     DoShowModuleMessage(dialog, kStringNewConfirmed, MB_OK);
@@ -195,7 +203,17 @@ static void RunOkSteps(HWND dialog, LoginFields* f)
         Refuse(dialog, kStringPasswordShort, kLoginPassword);
         return;
     }
-    switch (CheckUserPassword(f->user, f->password)) {
+    int checked = CheckUserPassword(f->user, f->password);
+    // Every answer of the check is logged, a refusal under the name as typed; a row that
+    // cannot be written has shown its message and changes nothing here.
+    if (checked == 1) {
+        DoSetAccessLogUser(f->user);
+        DoWriteAccessLog(kLogLogin, kLogNoPerson, nullptr);
+    } else if (checked == 8 || checked == 9) {
+        DoWriteAccessLogAs(f->user, kLogLoginRefused, kLogNoPerson,
+                           checked == 9 ? "unknown user" : "wrong password");
+    }
+    switch (checked) {
         case 1: break;
         case 9: Refuse(dialog, kStringUserUnknown, kLoginUser); return;
         case 8: Refuse(dialog, kStringPasswordWrong, kLoginPassword); return;

@@ -1,5 +1,6 @@
 // The frame of the result view: the viewer window inside the session dialog, the combo
 // box of the four reports, the two buttons, and the scoring of the answers on entry.
+#include "database/accesslog.h"
 #include "database/norms.h"
 #include "instrument/scoring.h"
 #include "platform/controls.h"
@@ -46,6 +47,9 @@ static void InvalidateResultView()
 
 void EnterResultView()
 {
+    // The view is logged before the result is shown; a row that cannot be written has
+    // shown its message, and the view opens all the same.
+    DoWriteAccessLog(kLogResultViewed, gSession.personId, nullptr);
     HWND dialog = gSession.dialogWindow;
     RECT work = {0, 0, 0, 0};
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);

@@ -2,8 +2,10 @@
 // filter around the dialog, and the undoing of the set-up afterwards.
 #include "session/exports.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "database/accesslog.h"
 #include "database/errors.h"
 #include "instrument/instrument.h"
 #include "platform/dialog.h"
@@ -199,6 +201,9 @@ int DoZorb_q(HWND owner, HINSTANCE, int mode, int personId, const PersonRecord* 
     gSession.viewer = nullptr;
     int result = 0;
     if (SetUpSession(owner, mode, personId, person, env, dbc)) {
+        char detail[16];
+        snprintf(detail, sizeof detail, "mode %d", mode);
+        DoWriteAccessLog(kLogSessionStart, personId != 0 ? personId : kLogNoPerson, detail);
         gSession.filterHook = SetWindowsHookEx(WH_MSGFILTER, SessionKeyFilter, gModule.instance,
                                                GetCurrentThreadId());
         INT_PTR ended = DialogBoxIndirectParam(gModule.instance, FindSessionDialog(), owner,

@@ -1,0 +1,96 @@
+// log: the access log read back as tab-separated text; the admin commands that change
+// data leave their rows.
+#include "tests/admin/admin_run.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "database/accesslog.h"
+#include "database/statement.h"
+
+namespace
+{
+
+// The ACTION column of every row of `out` after the header.
+std::vector<std::string> Actions(const std::string& out)
+{
+    std::vector<std::string> actions;
+    std::vector<std::string> lines = Lines(out);
+    for (size_t i = 1; i < lines.size(); i++) {
+        std::vector<std::string> cells;
+        size_t start = 0;
+        for (size_t tab; (tab = lines[i].find('\t', start)) != std::string::npos; start = tab + 1) {
+            cells.push_back(lines[i].substr(start, tab - start));
+        }
+        cells.push_back(lines[i].substr(start));
+        EXPECT_EQ(cells.size(), 7u) << lines[i];
+        actions.push_back(cells.size() > 4 ? cells[4] + (cells[5].empty() ? "" : "@" + cells[5])
+                                           : "");
+    }
+    return actions;
+}
+
+TEST_F(AdminTest, AdminChangesAreLoggedAndLogFiltersThem)
+{
+    CreateDatabase();
+    ASSERT_EQ(RunAdmin({"add-user", "--stdin", "--db", dir, "kari"}, "sikker9\n").exitCode, 0);
+    ASSERT_EQ(RunAdmin({"set-password", "--stdin", "--db", dir, "kari"}, "sikker8\n").exitCode, 0);
+    const std::string norms = dir + "/norms.tsv";
+    WriteWholeFile(norms, SampleNormsText());
+    ASSERT_EQ(RunAdmin({"import-norms", "--db", dir, norms}).exitCode, 0);
+
+    // Rows of the program for two persons on two days, as the workstations write them.
+    Connect();
+    DoEnsureAccessLog("no log");
+    DoSetAccessLogUser("anna");
+    ASSERT_EQ(DoWriteAccessLog(kLogResultViewed, 7, nullptr), 1);
+    ASSERT_EQ(DoWriteAccessLog(kLogReportPrinted, 8, "reports 1,3; pdf"), 1);
+    DoSetAccessLogUser("per");
+    ASSERT_EQ(DoWriteAccessLog(kLogResultViewed, 7, nullptr), 1);
+    ASSERT_TRUE(DoRunChange("UPDATE ACCESSLOG SET LOGTIME = '2026-03-04 10:00:00' WHERE ID <= 4",
+                            nullptr, 0));
+    ASSERT_TRUE(DoRunChange("UPDATE ACCESSLOG SET LOGTIME = '2026-03-05 23:59:59' WHERE ID = 5",
+                            nullptr, 0));
+    ASSERT_TRUE(DoRunChange("UPDATE ACCESSLOG SET LOGTIME = '2026-03-06 00:00:00' WHERE ID = 6",
+                            nullptr, 0));
+    Disconnect();
+
+    AdminRun all = RunAdmin({"log", "--db", dir});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_EQ(Lines(all.out).at(0), "ID\tTIME\tHOST\tUSER\tACTION\tPERSON\tDETAIL");
+    const std::vector<std::string> everything = {"add-user",         "set-password",
+                                                 "import-norms",     "result-viewed@7",
+                                                 "report-printed@8", "result-viewed@7"};
+    EXPECT_EQ(Actions(all.out), everything);
+    const struct passwd* account = getpwuid(geteuid());
+    ASSERT_NE(account, nullptr);
+    EXPECT_NE(Lines(all.out).at(1).find(std::string("\t") + account->pw_name + "\tadd-user\t"),
+              std::string::npos)
+        << "tolvane-admin's rows name the system account: " << all.out;
+
+    struct Case {
+        std::vector<std::string> filter;
+        std::vector<std::string> actions;
+    };
+    const Case cases[] = {
+        {{"--person", "7"}, {"result-viewed@7", "result-viewed@7"}},
+        {{"--user", "anna"}, {"result-viewed@7", "report-printed@8"}},
+        {{"--user", "anna' OR '1'='1"}, {}},
+        {{"--since", "2026-03-05"}, {"report-printed@8", "result-viewed@7"}},
+        {{"--until", "2026-03-05"},
+         {"add-user", "set-password", "import-norms", "result-viewed@7", "report-printed@8"}},
+        {{"--since", "2026-03-05", "--until", "2026-03-05", "--person", "8"}, {"report-printed@8"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"log", "--db", dir};
+        args.insert(args.end(), c.filter.begin(), c.filter.end());
+        AdminRun run = RunAdmin(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(Actions(run.out), c.actions) << c.filter.at(0) << " " << c.filter.at(1);
+    }
+    for (const char* bad : {"2026-02-30", "5.3.2026", "2026-3-5"}) {
+        EXPECT_EQ(RunAdmin({"log", "--db", dir, "--since", bad}).exitCode, 2) << bad;
+    }
+}
+
+} // namespace
