@@ -30,6 +30,7 @@
 #include "instrument/instrument.h"
 #include "instrument/scoring.h"
 #include "platform/app.h"
+#include "resources/identity.h"
 #include "platform/gdi.h"
 #include "platform/print.h"
 #include "printing/print_context.h"
@@ -485,7 +486,7 @@ int main(int argc, char** argv)
         return 1;
     }
     gDir = pattern;
-    if (!PlatformInit(&argc, argv)) {
+    if (!PlatformInit(&argc, argv, &kTolvaneIdentity)) {
         return 1;
     }
     SetUpResult();

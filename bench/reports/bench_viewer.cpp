@@ -21,6 +21,7 @@
 #include "instrument/instrument.h"
 #include "instrument/scoring.h"
 #include "platform/app.h"
+#include "resources/identity.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/message.h"
@@ -407,7 +408,7 @@ BENCHMARK(BM_ViewerScrollLine)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (!PlatformInit(&argc, argv)) {
+    if (!PlatformInit(&argc, argv, &kTolvaneIdentity)) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
