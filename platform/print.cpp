@@ -50,6 +50,12 @@ HDC PlatformCreatePrinterDC(QPrinter* printer)
     return dc->handle;
 }
 
+BOOL IsPdfPrinterDC(HDC handle)
+{
+    DcRecord* dc = PrinterOf(handle);
+    return dc != nullptr && !dc->pdfPath.isEmpty();
+}
+
 HDC CreatePdfPrinterDC(const char* path)
 {
     return CreatePdfPrinterDCOfPaper(path, DMPAPER_A4);

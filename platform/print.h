@@ -46,3 +46,6 @@ PLATFORM_API HDC CreatePdfPrinterDC(const char* path);
 // The same on portrait paper of size `paper` (DMPAPER_A4 or DMPAPER_LETTER); null for
 // any other size.
 PLATFORM_API HDC CreatePdfPrinterDCOfPaper(const char* path, int paper);
+// TRUE for a printer device context that writes a PDF file rather than to a printer.
+// No Win32 call of this name.
+PLATFORM_API BOOL IsPdfPrinterDC(HDC dc);

@@ -2,6 +2,9 @@
 // order of the pages.
 #include "printing/print_job.h"
 
+#include <string>
+
+#include "database/accesslog.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/message.h"
@@ -10,6 +13,7 @@
 #include "platform/window.h"
 #include "printing/page_frame.h"
 #include "printing/print_context.h"
+#include "reports/report_data.h"
 #include "reports/report_draw.h"
 #include "reports/pages.h"
 #include "resources/dialogs_print.h"
@@ -75,8 +79,26 @@ static int PrintPersonPage(HDC dc)
     return 1;
 }
 
+// Logs the printout before anything of it is read out: which reports, and whether to a
+// printer or a PDF file. A row that cannot be written has shown its message; the
+// printout goes on.
+static void LogPrintout(HDC dc)
+{
+    std::string detail = "reports";
+    const char* separator = " ";
+    for (int k = 1; k <= kReportCount; ++k) {
+        if (gPrint.selection[k] == '1') {
+            detail += separator + std::to_string(k);
+            separator = ",";
+        }
+    }
+    detail += IsPdfPrinterDC(dc) ? "; pdf" : "; printer";
+    DoWriteAccessLog(kLogReportPrinted, gReportResult.person.ID, detail.c_str());
+}
+
 int DoPrintJob(HDC dc, int showAbortDialog)
 {
+    LogPrintout(dc);
     gPrint.abortFlag = false;
     gPrint.abortDialog = nullptr;
     if (showAbortDialog) {
