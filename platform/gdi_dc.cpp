@@ -89,14 +89,8 @@ int ScreenCaps(int index)
         case TECHNOLOGY: return DT_RASDISPLAY;
         case HORZRES: return screen != nullptr ? screen->geometry().width() : 0;
         case VERTRES: return screen != nullptr ? screen->geometry().height() : 0;
-        case HORZSIZE:
-            return screen != nullptr ? (int)std::lround(screen->physicalSize().width()) : 0;
-        case VERTSIZE:
-            return screen != nullptr ? (int)std::lround(screen->physicalSize().height()) : 0;
         case BITSPIXEL: return ScreenDepth();
-        case PLANES: return 1;
         case NUMCOLORS: return ScreenDepth() <= 8 ? (1 << ScreenDepth()) : -1;
-        case SIZEPALETTE: return ScreenDepth() <= 8 ? (1 << ScreenDepth()) : 0;
         case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | (ScreenDepth() <= 8 ? RC_PALETTE : 0);
         case LOGPIXELSX:
         case LOGPIXELSY:
@@ -112,12 +106,8 @@ int PrinterCaps(const DcRecord* dc, int index)
         case TECHNOLOGY: return DT_RASPRINTER;
         case HORZRES: return printer->width();
         case VERTRES: return printer->height();
-        case HORZSIZE: return printer->widthMM();
-        case VERTSIZE: return printer->heightMM();
         case BITSPIXEL: return 24;
-        case PLANES: return 1;
         case NUMCOLORS: return -1;
-        case SIZEPALETTE: return 0;
         case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
         case LOGPIXELSX: return printer->logicalDpiX();
         case LOGPIXELSY: return printer->logicalDpiY();
