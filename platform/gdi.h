@@ -249,7 +249,8 @@ constexpr DWORD SRCCOPY = 0x00CC0020;
 // logical units (so a copy onto a scaled printer page is stretched). Only SRCCOPY.
 PLATFORM_API BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
                          DWORD rop);
-// Copies the source rectangle into the destination rectangle, scaling as needed.
+// Copies the source rectangle into the destination rectangle, scaling as needed. Only
+// SRCCOPY; unlike Win32, a negative extent (a mirrored copy) is refused.
 PLATFORM_API BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
                              int sourceWidth, int sourceHeight, DWORD rop);
 
