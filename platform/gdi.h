@@ -13,19 +13,12 @@ constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 // Stock objects: shared, never deleted (DeleteObject on them does nothing).
 constexpr int WHITE_BRUSH = 0;
-constexpr int LTGRAY_BRUSH = 1;
-constexpr int GRAY_BRUSH = 2;
-constexpr int DKGRAY_BRUSH = 3;
 constexpr int BLACK_BRUSH = 4;
 constexpr int NULL_BRUSH = 5;
-constexpr int HOLLOW_BRUSH = NULL_BRUSH;
-constexpr int WHITE_PEN = 6;
 constexpr int BLACK_PEN = 7;
 constexpr int NULL_PEN = 8;
-constexpr int ANSI_VAR_FONT = 12;
 constexpr int SYSTEM_FONT = 13;
 constexpr int DEFAULT_PALETTE = 15;
-constexpr int DEFAULT_GUI_FONT = 17;
 
 PLATFORM_API HGDIOBJ GetStockObject(int which);
 // Deletes a font, pen, brush, bitmap or palette. Unlike Win32, an object still selected into
@@ -256,7 +249,8 @@ constexpr DWORD SRCCOPY = 0x00CC0020;
 // logical units (so a copy onto a scaled printer page is stretched). Only SRCCOPY.
 PLATFORM_API BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
                          DWORD rop);
-// Copies the source rectangle into the destination rectangle, scaling as needed.
+// Copies the source rectangle into the destination rectangle, scaling as needed. Only
+// SRCCOPY; unlike Win32, a negative extent (a mirrored copy) is refused.
 PLATFORM_API BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
                              int sourceWidth, int sourceHeight, DWORD rop);
 
@@ -303,17 +297,13 @@ PLATFORM_API BOOL DPtoLP(HDC dc, POINT* points, int count);
 // ---- Device capabilities -------------------------------------------------------------
 
 constexpr int TECHNOLOGY = 2;
-constexpr int HORZSIZE = 4;
-constexpr int VERTSIZE = 6;
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
 constexpr int BITSPIXEL = 12;
-constexpr int PLANES = 14;
 constexpr int NUMCOLORS = 24;
 constexpr int RASTERCAPS = 38;
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
-constexpr int SIZEPALETTE = 104;
 
 constexpr int DT_RASDISPLAY = 1;
 constexpr int DT_RASPRINTER = 2;

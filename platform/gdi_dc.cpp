@@ -89,14 +89,8 @@ int ScreenCaps(int index)
         case TECHNOLOGY: return DT_RASDISPLAY;
         case HORZRES: return screen != nullptr ? screen->geometry().width() : 0;
         case VERTRES: return screen != nullptr ? screen->geometry().height() : 0;
-        case HORZSIZE:
-            return screen != nullptr ? (int)std::lround(screen->physicalSize().width()) : 0;
-        case VERTSIZE:
-            return screen != nullptr ? (int)std::lround(screen->physicalSize().height()) : 0;
         case BITSPIXEL: return ScreenDepth();
-        case PLANES: return 1;
         case NUMCOLORS: return ScreenDepth() <= 8 ? (1 << ScreenDepth()) : -1;
-        case SIZEPALETTE: return ScreenDepth() <= 8 ? (1 << ScreenDepth()) : 0;
         case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | (ScreenDepth() <= 8 ? RC_PALETTE : 0);
         case LOGPIXELSX:
         case LOGPIXELSY:
@@ -112,12 +106,8 @@ int PrinterCaps(const DcRecord* dc, int index)
         case TECHNOLOGY: return DT_RASPRINTER;
         case HORZRES: return printer->width();
         case VERTRES: return printer->height();
-        case HORZSIZE: return printer->widthMM();
-        case VERTSIZE: return printer->heightMM();
         case BITSPIXEL: return 24;
-        case PLANES: return 1;
         case NUMCOLORS: return -1;
-        case SIZEPALETTE: return 0;
         case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
         case LOGPIXELSX: return printer->logicalDpiX();
         case LOGPIXELSY: return printer->logicalDpiY();
@@ -165,9 +155,6 @@ bool BeginPainter(DcRecord* dc, QPaintDevice* device)
     dc->painter.setRenderHint(QPainter::Antialiasing, false);
     dc->painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     dc->painter.setRenderHint(QPainter::TextAntialiasing, true);
-    if (dc->hasClip) {
-        dc->painter.setClipRect(dc->clip);
-    }
     dc->painterFont = nullptr;
     dc->painterTextColour = CLR_INVALID;
     return true;
@@ -198,7 +185,8 @@ bool CanDraw(DcRecord* dc)
     if (dc->kind == DC_PRINTER) {
         return dc->painting && dc->docState == DOC_PAGE && !dc->aborted;
     }
-    if (dc->target == nullptr) {
+    // A dead window's surface has no pixels left to draw on.
+    if (dc->target == nullptr || dc->target->isNull()) {
         return false;
     }
     return dc->painting || BeginPainter(dc, dc->target);
@@ -278,24 +266,7 @@ void PlatformFlushSurfaceDCs()
     }
 }
 
-void PlatformSetSurfaceClip(HDC handle, const RECT* clip)
-{
-    DcRecord* dc = DeviceContextOf(handle);
-    if (dc == nullptr || dc->kind != DC_SURFACE) {
-        return;
-    }
-    dc->hasClip = clip != nullptr;
-    if (clip != nullptr) {
-        dc->clip = QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
-    }
-    if (dc->painting) {
-        dc->painter.setClipRect(dc->clip, dc->hasClip ? Qt::ReplaceClip : Qt::NoClip);
-    }
-}
-
-// Stops the painters of the device contexts open on `surface`; they start again at
-// their next drawing.
-void StopSurfacePainters(QImage* surface)
+void PlatformStopSurfacePainters(QImage* surface)
 {
     for (DcRecord* dc : gSurfaces.open) {
         if (dc->target == surface && dc->painting) {
@@ -310,31 +281,8 @@ void PlatformReplaceSurface(QImage* surface, const QImage& replacement)
         return;
     }
     // The painters start again at their next drawing, on the new pixels.
-    StopSurfacePainters(surface);
+    PlatformStopSurfacePainters(surface);
     *surface = replacement;
-}
-
-void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area)
-{
-    if (surface == nullptr || surface->isNull()) {
-        return;
-    }
-    // Painters keep a pointer to the pixels: stop them while the pixels move, so a
-    // copy-on-write cannot leave one drawing into a stale buffer.
-    StopSurfacePainters(surface);
-    QRect bounds = surface->rect();
-    if (area != nullptr) {
-        bounds &= QRect(area->left, area->top, area->right - area->left, area->bottom - area->top);
-    }
-    QRect from = bounds & bounds.translated(-dx, -dy);
-    if (!from.isEmpty()) {
-        QImage moved = surface->copy(from);
-        int bytes = moved.width() * 4;
-        for (int y = 0; y < moved.height(); ++y) {
-            uchar* to = surface->scanLine(from.top() + dy + y) + (from.left() + dx) * 4;
-            std::memcpy(to, moved.constScanLine(y), (size_t)bytes);
-        }
-    }
 }
 
 // ---- Memory and screen device contexts -----------------------------------------------

@@ -285,7 +285,7 @@ COLORREF GetPixel(HDC handle, int x, int y)
     }
     int dx = ToDeviceX(dc, x);
     int dy = ToDeviceY(dc, y);
-    if (!dc->target->rect().contains(dx, dy) || (dc->hasClip && !dc->clip.contains(dx, dy))) {
+    if (!dc->target->rect().contains(dx, dy)) {
         return CLR_INVALID;
     }
     SyncIndexedBitmap(dc->bitmap);

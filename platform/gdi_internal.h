@@ -34,13 +34,10 @@ HBITMAP PlatformCopyBitmap(HBITMAP bitmap);
 // A printer device context over a configured printer or PDF writer; takes ownership of it.
 HDC PlatformCreatePrinterDC(QPrinter* printer);
 
-// Limits drawing through a surface DC to `clip` in surface pixels (BeginPaint's update
-// area), or lifts the limit when `clip` is null.
-void PlatformSetSurfaceClip(HDC dc, const RECT* clip);
-// Moves the pixels inside `area` (null: the whole surface) by (dx, dy), clipped to that
-// area; the uncovered band keeps its old pixels until it is repainted. Safe while device
-// contexts are open on the surface.
-void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area);
+// Stops the painters of the device contexts open on `surface`; each starts again at its
+// next drawing. The toolkit lets one painter at a time draw into an image, so the layer
+// calls this before it draws into a surface itself (scrolling, erasing, restoring).
+void PlatformStopSurfacePainters(QImage* surface);
 // Gives a surface new pixels (a resized client image). Device contexts open on it stop
 // and restart around the change, so none keeps drawing into freed pixels; assign a
 // surface only through this call while a device context may be open on it.

@@ -48,17 +48,11 @@ GdiRecord* MakeStock(int which)
 {
     switch (which) {
         case WHITE_BRUSH: return MakeStockBrush(RGB(255, 255, 255), false);
-        case LTGRAY_BRUSH: return MakeStockBrush(RGB(192, 192, 192), false);
-        case GRAY_BRUSH: return MakeStockBrush(RGB(128, 128, 128), false);
-        case DKGRAY_BRUSH: return MakeStockBrush(RGB(64, 64, 64), false);
         case BLACK_BRUSH: return MakeStockBrush(RGB(0, 0, 0), false);
         case NULL_BRUSH: return MakeStockBrush(0, true);
-        case WHITE_PEN: return MakeStockPen(PS_SOLID, RGB(255, 255, 255));
         case BLACK_PEN: return MakeStockPen(PS_SOLID, RGB(0, 0, 0));
         case NULL_PEN: return MakeStockPen(PS_NULL, 0);
-        case ANSI_VAR_FONT: return MakeStockFont(-12, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
         case SYSTEM_FONT: return MakeStockFont(16, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
-        case DEFAULT_GUI_FONT: return MakeStockFont(-11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
         case DEFAULT_PALETTE: {
             LOGPALETTE palette = {};
             palette.palVersion = 0x300;

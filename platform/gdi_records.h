@@ -76,8 +76,6 @@ struct DcRecord {
     // Guarded: the widget may be deleted (deferred) while the device context is open.
     QPointer<QWidget> shown;
     bool dirty;
-    bool hasClip;
-    QRect clip;
     QPainter painter;
     bool painting;
     // Printer.

@@ -35,6 +35,7 @@ void EraseSurface(Window* w, const QRegion& region)
         !PlatformBrushColor(w->cls->brush, &colour)) {
         return;
     }
+    PlatformStopSurfacePainters(&w->surface);
     QPainter p(&w->surface);
     p.setClipRegion(region);
     p.fillRect(w->surface.rect(), colour);
@@ -176,6 +177,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps)
     if (w != nullptr && !w->paintBefore.isNull()) {
         if (w->paintBefore.size() == w->surface.size() &&
             w->paintBefore.constBits() != w->surface.constBits()) {
+            PlatformStopSurfacePainters(&w->surface);
             QPainter p(&w->surface);
             p.setClipRegion(QRegion(ClientQRect(w)) - w->paintArea);
             p.drawImage(0, 0, w->paintBefore);
@@ -221,6 +223,7 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
     QRect clipArea = clip != nullptr ? ToQRect(*clip) & ClientQRect(w) : area;
     QImage moved = w->surface.copy(area);
     {
+        PlatformStopSurfacePainters(&w->surface);
         QPainter p(&w->surface);
         p.setClipRect(clipArea);
         p.drawImage(area.topLeft() + QPoint(dx, dy), moved);

@@ -25,7 +25,8 @@ typedef Window* HWND;
 struct DeviceContext;
 typedef DeviceContext* HDC;
 // Fonts, pens, brushes, bitmaps and palettes share one handle type so that
-// SelectObject can take and return any of them.
+// SelectObject can take and return any of them. Drawing handles and device contexts are
+// opaque numbers, never addresses: a handle once released is refused for good.
 struct GdiObject;
 typedef GdiObject* HGDIOBJ;
 typedef HGDIOBJ HFONT;

@@ -8,6 +8,7 @@
 #include "platform/message.h"
 #include "platform/paint.h"
 #include "platform/window_frame_internal.h"
+#include "platform/text_internal.h"
 #include "platform/window_internal.h"
 
 #include <QApplication>
@@ -289,17 +290,7 @@ void DetachWidget(Window* w)
 
 int CopyText(const std::string& text, char* out, int size)
 {
-    if (out == nullptr || size <= 0) {
-        return 0;
-    }
-    size_t n = std::min(text.size(), (size_t)(size - 1));
-    // Step back over continuation bytes so no character is cut.
-    while (n > 0 && n < text.size() && ((unsigned char)text[n] & 0xC0) == 0x80) {
-        --n;
-    }
-    memcpy(out, text.data(), n);
-    out[n] = '\0';
-    return (int)n;
+    return size > 0 ? (int)CopyUtf8(out, (size_t)size, text.data(), text.size()) : 0;
 }
 
 void ActivateTopLevel(Window* w)

@@ -189,7 +189,7 @@ TEST(GdiPixels, ReadBackIsWhatWasDrawnAndOutsideIsInvalid)
     EXPECT_EQ(GetPixel(canvas.dc, -1, 0), CLR_INVALID);
 }
 
-TEST(GdiSurfaces, WindowSurfaceGetsTheDrawingAndScrolls)
+TEST(GdiSurfaces, WindowSurfaceGetsTheDrawingAndItsReplacement)
 {
     QImage surface(20, 10, QImage::Format_RGB32);
     surface.fill(Qt::white);
@@ -199,19 +199,7 @@ TEST(GdiSurfaces, WindowSurfaceGetsTheDrawingAndScrolls)
     ScopedGdiObject red(CreateSolidBrush(RED));
     FillRect(dc, &band, (HBRUSH)red.object);
     EXPECT_EQ(GetPixel(dc, 5, 1), RED);
-    // Drawing goes on after the surface moved under an open device context.
-    PlatformScrollSurface(&surface, 0, 3, nullptr);
-    EXPECT_EQ(GetPixel(dc, 5, 4), RED);
-    EXPECT_EQ(GetPixel(dc, 5, 5), WHITE);
-    RECT clip = {0, 8, 10, 10};
-    PlatformSetSurfaceClip(dc, &clip);
-    RECT bottom = {0, 8, 20, 10};
-    FillRect(dc, &bottom, (HBRUSH)red.object);
-    PlatformSetSurfaceClip(dc, nullptr);
-    EXPECT_EQ(GetPixel(dc, 9, 9), RED);
-    EXPECT_EQ(GetPixel(dc, 10, 9), WHITE);
-    EXPECT_EQ(surface.pixel(5, 4), qRgb(255, 0, 0));
-    EXPECT_EQ(surface.pixel(10, 9), qRgb(255, 255, 255));
+    EXPECT_EQ(surface.pixel(5, 1), qRgb(255, 0, 0));
 
     // A resized surface keeps working under the open device context.
     QImage larger(40, 30, QImage::Format_RGB32);

@@ -483,3 +483,32 @@ TEST(Window, ADestroyedWindowReleasesItsImageTextAndChildrenAtOnce)
     DeleteObject(red);
     EXPECT_EQ(GetWindowTextLength(top), 0);
 }
+
+// Scrolling and erasing a window while a device context is open and has drawn on it: the
+// pixels move and the class brush is laid, and the context goes on drawing after that.
+TEST(Window, ScrollingUnderAnOpenDeviceContextMovesThePixels)
+{
+    static HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    Register("PaintClass2", DefWindowProc, white);
+    HWND w = CreateWindowEx(0, "PaintClass2", "", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr,
+                            nullptr, nullptr, nullptr);
+    Pump();
+    UpdateWindow(w);
+    HDC dc = GetDC(w);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT band = {0, 0, 60, 2};
+    FillRect(dc, &band, red);
+    ASSERT_TRUE(ScrollWindow(w, 0, 10, nullptr, nullptr));
+    EXPECT_EQ(GetPixel(dc, 30, 11), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 30, 12), RGB(255, 255, 255));
+    // The band the move uncovered is erased by the next paint, the context still open.
+    UpdateWindow(w);
+    EXPECT_EQ(GetPixel(dc, 30, 1), RGB(255, 255, 255));
+    RECT dot = {5, 30, 6, 31};
+    FillRect(dc, &dot, red);
+    ReleaseDC(w, dc);
+    DeleteObject(red);
+    EXPECT_EQ(PixelOf(w, 5, 30), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(w, 30, 11), RGB(255, 0, 0));
+    DestroyWindow(w);
+}
