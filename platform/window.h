@@ -144,7 +144,9 @@ int GetWindowTextLength(HWND hwnd);
 // Keyboard focus. SetFocus returns the window that had it (null if none or invalid).
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
-// Enables or disables input; returns TRUE when the window was disabled before.
+// Enables or disables input; returns TRUE when the window was disabled before. A disabled
+// top-level window refuses the window manager's close request and, when the window
+// system activates it, hands the activation on to the modal dialog running above it.
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);
 
