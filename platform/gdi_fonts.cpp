@@ -52,12 +52,27 @@ QString GenericOf(BYTE pitchAndFamily)
     }
 }
 
+// Faces the screens name for which the system's rules pick a face of other widths: each
+// drawn with an installed face of nearly its metrics instead.
+struct FaceSubstitute {
+    const char* face;
+    const char* with;
+};
+const FaceSubstitute kFaceSubstitutes[] = {
+    {"MS Sans Serif", "Liberation Sans"},
+};
+
 // The installed family a face request draws with. Faces that are not installed go
 // through the system's substitution rules (Arial → a metric-compatible sans) and,
 // failing those, the style hint (a roman request gets a serif face).
 QString ResolveFamily(const char* face, BYTE pitchAndFamily)
 {
     QString name = QString::fromUtf8(face, (int)strnlen(face, LF_FACESIZE));
+    for (const FaceSubstitute& f : kFaceSubstitutes) {
+        if (name.compare(QLatin1String(f.face), Qt::CaseInsensitive) == 0) {
+            name = QLatin1String(f.with);
+        }
+    }
     QString key = name + QLatin1Char('|') + QString::number(pitchAndFamily);
     auto found = gFonts.families.constFind(key);
     if (found != gFonts.families.constEnd()) {

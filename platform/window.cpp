@@ -106,7 +106,7 @@ void SetGeometry(Window* w, int x, int y, int cx, int cy, bool notify = true)
         w->widget->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
     } else {
         if (x != CW_USEDEFAULT && y != CW_USEDEFAULT) {
-            w->widget->move(x, y);
+            MoveTopLevel(w, x, y);
         }
         if (cx != CW_USEDEFAULT && cy != CW_USEDEFAULT) {
             ResizeTopLevel(w, cx, cy);

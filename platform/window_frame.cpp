@@ -16,9 +16,11 @@
 namespace
 {
 
-// Top-level windows in the full-screen state, with the size the program gave them.
+// Top-level windows in the full-screen state, with the place and size the program gave
+// them.
 struct FullScreenWindow {
     Window* window;
+    QPoint place;
     QSize size;
 };
 std::vector<FullScreenWindow> gFullScreen;
@@ -71,6 +73,15 @@ Qt::WindowFlags FrameFlagsOf(DWORD style, DWORD exStyle, bool owned)
         flags |= Qt::WindowStaysOnTopHint;
     }
     return flags;
+}
+
+void MoveTopLevel(Window* w, int x, int y)
+{
+    if (FullScreenWindow* f = FullScreenOf(w)) {
+        f->place = QPoint(x, y);
+        return;
+    }
+    w->widget->move(x, y);
 }
 
 void ResizeTopLevel(Window* w, int width, int height)
@@ -134,16 +145,18 @@ BOOL SetWindowFullScreen(HWND hwnd, BOOL on)
     QWidget* widget = w->widget;
     FullScreenWindow* f = FullScreenOf(w);
     if (on && f == nullptr) {
-        gFullScreen.push_back(FullScreenWindow{w, widget->size()});
+        gFullScreen.push_back(FullScreenWindow{w, widget->pos(), widget->size()});
         // The window manager sizes a full-screen window itself.
         widget->setMinimumSize(0, 0);
         widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         widget->setWindowState(widget->windowState() | Qt::WindowFullScreen);
     } else if (!on && f != nullptr) {
+        QPoint place = f->place;
         QSize size = f->size;
         gFullScreen.erase(gFullScreen.begin() + (f - gFullScreen.data()));
         widget->setWindowState(widget->windowState() & ~Qt::WindowFullScreen);
         ApplySize(w, size);
+        widget->move(place);
     }
     return TRUE;
 }

@@ -13,6 +13,9 @@ struct Window;
 // bar with the system menu, minimize and maximize buttons the styles name; no caption
 // gives no decorations at all. An owned window is a dialog to the window manager.
 Qt::WindowFlags FrameFlagsOf(DWORD style, DWORD exStyle, bool owned);
+// Moves a top-level window; in the full-screen state the place is kept for when the
+// window leaves it.
+void MoveTopLevel(Window* w, int x, int y);
 // Gives a top-level window its outer size. One without a sizing border (WS_THICKFRAME)
 // gets that size as its fixed size, so the window manager offers neither resizing nor
 // maximizing; in the full-screen state the size is kept for when the window leaves it.

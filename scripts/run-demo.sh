@@ -11,6 +11,18 @@ admin="$top/$build/admin/tolvane-admin"
 program="$top/$build/main/TOLVANE"
 user=demo
 
+# TOLVANE runs once per user, whatever the display: a second copy ends at once without a
+# word, so the terminal is told here. The program holds its lock file while it runs.
+lock="/tmp/TOLVANE-$(id -u).lock"
+if [ -n "${XDG_RUNTIME_DIR:-}" ] && [ "${XDG_RUNTIME_DIR#/}" != "$XDG_RUNTIME_DIR" ] &&
+    [ -d "$XDG_RUNTIME_DIR" ]; then
+    lock="$XDG_RUNTIME_DIR/TOLVANE.lock"
+fi
+if [ -f "$lock" ] && [ ! -L "$lock" ] && [ -O "$lock" ] && ! flock -n "$lock" true; then
+    echo "TOLVANE is already running for this user (on this or another display); no second copy was started." >&2
+    exit 1
+fi
+
 mkdir -p demo
 chmod 700 demo
 if [ ! -f demo/TOLVANE.mdb ]; then

@@ -27,21 +27,35 @@ std::vector<char*> ArgvOf(const std::vector<std::string>& argv)
 
 } // namespace
 
-int RunTool(const std::vector<std::string>& argv, std::string* out)
+int RunTool(const std::vector<std::string>& argv, std::string* out, const std::string& input)
 {
     int pipeFds[2];
+    int inFds[2];
     if (pipe(pipeFds) != 0) {
+        return -1;
+    }
+    if (pipe(inFds) != 0) {
+        close(pipeFds[0]);
+        close(pipeFds[1]);
         return -1;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_adddup2(&actions, inFds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, inFds[1]);
     std::vector<char*> args = ArgvOf(argv);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
+    close(inFds[0]);
+    if (rc == 0 && !input.empty()) {
+        ssize_t sent = write(inFds[1], input.data(), input.size());
+        (void)sent;
+    }
+    close(inFds[1]);
     std::string text;
     if (rc == 0) {
         char buffer[4096];
@@ -62,14 +76,18 @@ int RunTool(const std::vector<std::string>& argv, std::string* out)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-pid_t StartTool(const std::vector<std::string>& argv)
+pid_t StartTool(const std::vector<std::string>& argv, const char* dir)
 {
     std::vector<char*> args = ArgvOf(argv);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
-        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (dir != nullptr) {
+        posix_spawn_file_actions_addchdir_np(&actions, dir);
     }
-    return pid;
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
 }
 
 bool ToolEnded(pid_t pid, int* status)

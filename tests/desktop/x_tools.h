@@ -8,11 +8,13 @@
 
 #include <sys/types.h>
 
-// Runs a tool to its end; returns its exit status (-1 when it did not end normally) and
-// what it printed in `out` (may be null).
-int RunTool(const std::vector<std::string>& argv, std::string* out = nullptr);
-// Starts a tool and returns its process id at once (-1 when it could not be started).
-pid_t StartTool(const std::vector<std::string>& argv);
+// Runs a tool to its end with `input` on its standard input; returns its exit status
+// (-1 when it did not end normally) and what it printed in `out` (may be null).
+int RunTool(const std::vector<std::string>& argv, std::string* out = nullptr,
+            const std::string& input = "");
+// Starts a tool in directory `dir` (null: the current one) and returns its process id at
+// once (-1 when it could not be started).
+pid_t StartTool(const std::vector<std::string>& argv, const char* dir = nullptr);
 // True when the process `pid` started by StartTool has ended (it is reaped then); its
 // exit status goes into `status` when given.
 bool ToolEnded(pid_t pid, int* status = nullptr);

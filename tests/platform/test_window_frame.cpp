@@ -101,7 +101,7 @@ TEST(WindowFrame, FullScreenAndBackToTheSizeLastGiven)
     ASSERT_TRUE(SetWindowFullScreen(w, TRUE));
     Pump();
     EXPECT_TRUE(w->widget->windowState() & Qt::WindowFullScreen);
-    // The window manager sizes it now; the size the program gives meanwhile waits.
+    // The window manager places and sizes it now; what the program gives meanwhile waits.
     EXPECT_LT(w->widget->minimumWidth(), 800);
     MoveWindow(w, 100, 100, 640, 480, TRUE);
     ASSERT_TRUE(SetWindowFullScreen(w, FALSE));
