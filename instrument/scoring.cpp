@@ -52,6 +52,22 @@ double RoundTwoDecimals(double value)
     if (magnitude < 0.001) {
         return 0.0;
     }
+    // Below 10^6 the product with 100 lies within 10^-7 of the hundredths of the 17-digit
+    // rounding, so where it is further than 10^-6 from a half, both roundings give its
+    // nearest whole number of hundredths: found here without the exact steps below, which
+    // cost ten times as much and are needed only near a half.
+    if (magnitude < 1e6) {
+        const double hundredths = magnitude * 100.0;
+        const double below = std::floor(hundredths);
+        const double past = hundredths - below;
+        if (std::fabs(past - 0.5) > 1e-6) {
+            const double q = past > 0.5 ? below + 1.0 : below;
+            if (q == 0.0) {
+                return 0.0;
+            }
+            return value < 0.0 ? -(q / 100.0) : q / 100.0;
+        }
+    }
     int exponent = 0;
     const double fraction = std::frexp(magnitude, &exponent);
     const Wide m = (Wide)(uint64_t)std::ldexp(fraction, 53);
