@@ -297,9 +297,6 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
     WriteLine(file, &line);
 
     const int scored = selected[kExportRawScores] || selected[kExportTScores];
-    if (!DoBeginTransaction()) {
-        return 1;
-    }
     static ExportRow row;
     DbColumn columns[] = {
         {SQL_C_SLONG, &row.id, 0, &row.idInd},
@@ -314,8 +311,10 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
     };
     SQLHSTMT stmt = DoOpenQuery(kExportQuery, columns, (int)(sizeof columns / sizeof columns[0]));
     TScoreLookup lookup = DoTScores;
-    // The norm table is read after the rows' statement has run, so a failure to read it
-    // leaves the rows to be scored one statement per lookup, as they would be anyway.
+    // The norm table is read while the rows' statement is open: on SQLite that statement
+    // keeps its read of the database until it is finished, so both see the same rows. A
+    // failure to read the table leaves the rows to be scored one statement per lookup, as
+    // they would be anyway.
     if (stmt != SQL_NULL_HSTMT && scored && normPath == kNormsReadOnce && DoLoadNormTable()) {
         lookup = DoTScoresFromTable;
     }
@@ -340,6 +339,5 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
     }
     DoFinishQuery(stmt);
     DoForgetNormTable();
-    DoEndTransaction(1);
     return 1;
 }

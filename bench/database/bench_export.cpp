@@ -6,7 +6,9 @@
 //       but the scores; prints each round, the median and spread of each, the ratios,
 //       and whether the two scored files are the same bytes.
 //   database_bench_export memory RESULTS     one export of every item with the norm table
-//       read once; prints the peak resident set size, to compare across RESULTS.
+//       read once; prints the resident set size before and after and its peak during the
+//       export, to compare across RESULTS.
+#include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
@@ -146,12 +148,21 @@ int main(int argc, char** argv)
         unscored[i] = i != kExportRawScores && i != kExportTScores;
     }
     if (memoryMode) {
+        // The peak is counted from here: the results' insertion before does not count.
+        FILE* clear = fopen("/proc/self/clear_refs", "w");
+        if (clear != nullptr) {
+            fputs("5", clear);
+            fclose(clear);
+        }
         const long before = StatusKb("VmRSS:");
         const double seconds = TimedExport(dir + "/export.txt", all, kNormsReadOnce);
+        const long after = StatusKb("VmRSS:");
+        const long peak = StatusKb("VmHWM:");
+        struct stat st;
+        const long bytes = stat((dir + "/export.txt").c_str(), &st) == 0 ? (long)st.st_size : -1;
         printf("results\t%ld\nseconds\t%.3f\nrss_before_kb\t%ld\nrss_after_kb\t%ld\n"
-               "peak_rss_kb\t%ld\nfile_bytes\t%zu\n",
-               results, seconds, before, StatusKb("VmRSS:"), StatusKb("VmHWM:"),
-               ReadAll(dir + "/export.txt").size());
+               "peak_rss_during_export_kb\t%ld\nfile_bytes\t%ld\n",
+               results, seconds, before, after, peak, bytes);
         DoDisconnectDB();
         return 0;
     }
