@@ -276,6 +276,8 @@ FILE* DoOpenExportFile(const char* path, int replace)
         MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
         return nullptr;
     }
+    // Lines go to the file in large pieces: a line is some hundred bytes.
+    setvbuf(file, nullptr, _IOFBF, 1 << 16);
     return file;
 }
 
