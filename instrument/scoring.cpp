@@ -34,6 +34,18 @@ Wide PowerOfTen(int k)
     return kPowers.p[k];
 }
 
+// The scale of each item, read once from the instrument's table: scoring looks it up
+// ninety times for every result, and the export scores thousands in a row.
+struct ItemScales {
+    int scale[kItemCount + 1];
+    ItemScales()
+    {
+        for (int item = 0; item <= kItemCount; item++) {
+            scale[item] = ScaleOfItem(item);
+        }
+    }
+};
+
 } // namespace
 
 // Works on the magnitude and gives the result the sign of the value, so halves round
@@ -109,9 +121,10 @@ void DoScore(const char* answers, int sex, ScoreSet* out, TScoreLookup lookup)
     std::memset(out, 0, sizeof *out);
 
     // 2. Sums and counts per scale; a value from 5 to 9 leaves the item unanswered.
+    static const ItemScales kItemScales;
     for (int item = 1; item <= kItemCount; item++) {
         int v = AnswerValue(answers[item]);
-        MeasureScore* s = &out->m[ScaleOfItem(item)];
+        MeasureScore* s = &out->m[kItemScales.scale[item]];
         if (v <= 4) {
             s->sum += v;
             s->answered++;
