@@ -129,7 +129,7 @@ static int KeyPosition(double key)
 {
     // The grid's steps of 0.04 give the position of a key at once; the search below
     // finds the others.
-    const int guess = key >= 0.0 && key < 4.0 ? (int)((key + 0.02) / 0.04 + 0.5) : 0;
+    const int guess = key >= 0.0 && key < 4.0 ? (int)((key + 0.02) * 25.0 + 0.5) : 0;
     if (guess > 0 && guess < kNormKeyCount && kNormKeys[guess] == key) {
         return guess;
     }
