@@ -366,6 +366,14 @@ int DoBackupDatabase(DbSettings* settings, const char* target)
         DoWipeDBSettings(settings);
         return ShowSystemError(ENOENT);
     }
+    // The copy replaces a file (or a link); renaming it over a device or a pipe would put
+    // the copy where the system keeps that node.
+    struct stat existing;
+    if (lstat(target, &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode) &&
+        !S_ISDIR(existing.st_mode)) {
+        DoWipeDBSettings(settings);
+        return ShowSystemError(EINVAL);
+    }
     const int ok = settings->kind == kDBKindPostgreSQL ? BackupPostgreSQL(settings, target)
                                                        : BackupSQLite(settings, target);
     DoWipeDBSettings(settings);

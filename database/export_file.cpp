@@ -4,6 +4,7 @@
 #include "database/export_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -263,6 +264,12 @@ FILE* DoOpenExportFile(const char* path, int replace)
 {
     // The file holds patient data: made anew, readable by the user only, whatever the
     // umask or the mode of a file it replaces.
+    // Only a file (or a link to one) is replaced: never a device, pipe or socket.
+    struct stat existing;
+    if (lstat(path, &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+        MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
+        return nullptr;
+    }
     if (replace && unlink(path) != 0 && errno != ENOENT) {
         MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
         return nullptr;
