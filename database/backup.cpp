@@ -248,34 +248,33 @@ static int RunClient(const char* program, const char* const* args, int argCount,
 }
 
 // 1 when the archive's table of contents, listed into `listPath`, holds the data of
-// every table.
+// every table. A data entry reads "… TABLE DATA public personaldata owner": the server
+// folds unquoted names to lower case.
 static int ArchiveHoldsTables(const char* listPath)
 {
     FILE* file = fopen(listPath, "r");
     if (file == nullptr) {
         return 0;
     }
-    int found[sizeof kBackupTables / sizeof kBackupTables[0]] = {0};
+    constexpr size_t kTables = sizeof kBackupTables / sizeof kBackupTables[0];
+    std::string names[kTables];
+    for (size_t t = 0; t < kTables; ++t) {
+        names[t] = " ";
+        for (const char* p = kBackupTables[t]; *p; ++p) {
+            names[t] += (char)(*p >= 'A' && *p <= 'Z' ? *p - 'A' + 'a' : *p);
+        }
+        names[t] += " ";
+    }
+    int found[kTables] = {0};
     char line[1024];
     while (fgets(line, sizeof line, file) != nullptr) {
-        if (strstr(line, " TABLE DATA ") == nullptr) {
+        line[strcspn(line, "\r\n")] = '\0';
+        const std::string entry = std::string(line) + " ";
+        if (entry.find(" TABLE DATA ") == std::string::npos) {
             continue;
         }
-        line[strcspn(line, "\r\n")] = '\0';
-        for (size_t t = 0; t < sizeof kBackupTables / sizeof kBackupTables[0]; ++t) {
-            // Unquoted names are folded to lower case by the server.
-            char name[64];
-            size_t n = 0;
-            name[n++] = ' ';
-            for (const char* p = kBackupTables[t]; *p && n + 2 < sizeof name; ++p) {
-                name[n++] = (char)(*p >= 'A' && *p <= 'Z' ? *p - 'A' + 'a' : *p);
-            }
-            name[n++] = ' ';
-            name[n] = '\0';
-            std::string padded = std::string(line) + " ";
-            if (strstr(padded.c_str(), name) != nullptr) {
-                found[t] = 1;
-            }
+        for (size_t t = 0; t < kTables; ++t) {
+            found[t] |= entry.find(names[t]) != std::string::npos;
         }
     }
     fclose(file);
@@ -366,6 +365,14 @@ int DoBackupDatabase(DbSettings* settings, const char* target)
     if (target == nullptr || target[0] == '\0') {
         DoWipeDBSettings(settings);
         return ShowSystemError(ENOENT);
+    }
+    // The copy replaces a file (or a link); renaming it over a device or a pipe would put
+    // the copy where the system keeps that node.
+    struct stat existing;
+    if (lstat(target, &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode) &&
+        !S_ISDIR(existing.st_mode)) {
+        DoWipeDBSettings(settings);
+        return ShowSystemError(EINVAL);
     }
     const int ok = settings->kind == kDBKindPostgreSQL ? BackupPostgreSQL(settings, target)
                                                        : BackupSQLite(settings, target);

@@ -11,6 +11,6 @@ struct DbSettings;
 // in a file of the user's only that is removed at once. Either way the copy is written
 // beside the target, read back (it opens and holds the tables) and only then put in its
 // place. 1 done; 0 after the reason in a box captioned "Error" (a database failure:
-// the driver's message), with the target as it was. The deciphered credentials are
-// wiped before returning.
+// the driver's message), with the target as it was. `settings` is wiped before
+// returning, its credentials included.
 int DoBackupDatabase(DbSettings* settings, const char* target);

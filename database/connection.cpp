@@ -198,7 +198,9 @@ int DbSQLiteConnectString(const char* path, int create, int timeoutMs, char* out
     if (strchr(path, ';') || strchr(path, '{') || strchr(path, '}')) {
         return 0;
     }
-    int n = snprintf(out, size, "DRIVER=SQLite3;Database=%s;%sTimeout=%d;", path,
+    // StepAPI: rows are fetched one by one from the database as they are asked for; the
+    // driver otherwise reads a query's whole result into memory at once.
+    int n = snprintf(out, size, "DRIVER=SQLite3;Database=%s;%sTimeout=%d;StepAPI=1;", path,
                      create ? "" : "NoCreat=1;", timeoutMs);
     return n > 0 && (size_t)n < size;
 }

@@ -4,6 +4,7 @@
 #include "database/export_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -263,6 +264,12 @@ FILE* DoOpenExportFile(const char* path, int replace)
 {
     // The file holds patient data: made anew, readable by the user only, whatever the
     // umask or the mode of a file it replaces.
+    // Only a file (or a link to one) is replaced: never a device, pipe or socket.
+    struct stat existing;
+    if (lstat(path, &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+        MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
+        return nullptr;
+    }
     if (replace && unlink(path) != 0 && errno != ENOENT) {
         MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
         return nullptr;
@@ -276,6 +283,8 @@ FILE* DoOpenExportFile(const char* path, int replace)
         MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
         return nullptr;
     }
+    // Lines go to the file in large pieces: a line is some hundred bytes.
+    setvbuf(file, nullptr, _IOFBF, 1 << 16);
     return file;
 }
 
@@ -297,9 +306,6 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
     WriteLine(file, &line);
 
     const int scored = selected[kExportRawScores] || selected[kExportTScores];
-    if (!DoBeginTransaction()) {
-        return 1;
-    }
     static ExportRow row;
     DbColumn columns[] = {
         {SQL_C_SLONG, &row.id, 0, &row.idInd},
@@ -314,8 +320,10 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
     };
     SQLHSTMT stmt = DoOpenQuery(kExportQuery, columns, (int)(sizeof columns / sizeof columns[0]));
     TScoreLookup lookup = DoTScores;
-    // The norm table is read after the rows' statement has run, so a failure to read it
-    // leaves the rows to be scored one statement per lookup, as they would be anyway.
+    // The norm table is read while the rows' statement is open: on SQLite that statement
+    // keeps its read of the database until it is finished, so both see the same rows. A
+    // failure to read the table leaves the rows to be scored one statement per lookup, as
+    // they would be anyway.
     if (stmt != SQL_NULL_HSTMT && scored && normPath == kNormsReadOnce && DoLoadNormTable()) {
         lookup = DoTScoresFromTable;
     }
@@ -340,6 +348,5 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
     }
     DoFinishQuery(stmt);
     DoForgetNormTable();
-    DoEndTransaction(1);
     return 1;
 }

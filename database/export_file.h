@@ -44,8 +44,10 @@ FILE* DoOpenExportFile(const char* path, int replace);
 // person ID, with the columns of the items whose `selected` flag is set (at least one).
 // Every field is followed by a tab and every line by CR LF; numbers are written with a
 // point whatever the locale; a tab, CR or LF inside a text is written as a space. The
-// rows and the norm table are read in one transaction. A database error ends the rows
-// after its message and keeps the lines written so far. Returns 1.
+// norm table is read while the rows' statement is open, which on SQLite holds one read
+// of the database for both; rows are fetched one at a time, so memory does not grow
+// with their number. A database error ends the rows after its message and keeps the
+// lines written so far. Returns 1.
 int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int normPath);
 
 // Closes the file. 1 when every byte reached it; 0 after kExportFileError (box without

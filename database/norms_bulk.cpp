@@ -36,14 +36,16 @@ static NormTableState gNormTable;
 // T-scores. A row matches at most one key and one count, so CASE may stop at the first.
 static std::string NormTableQuery()
 {
+    // A NULL key (a count row's RAW, a key row's PST_RAW) matches nothing; saying so
+    // first spares the database the comparisons.
     std::string sql = "SELECT CASE WHEN GRUPP='Man' THEN 0 WHEN GRUPP='Kvinder' THEN 1 ELSE -1 "
-                      "END, CASE";
+                      "END, CASE WHEN RAW IS NULL THEN -1";
     char part[96];
     for (int i = 0; i < kNormKeyCount; ++i) {
         snprintf(part, sizeof part, " WHEN RAW=%s THEN %d", gNormTable.keyText[i], i);
         sql += part;
     }
-    sql += " ELSE -1 END, CASE";
+    sql += " ELSE -1 END, CASE WHEN PST_RAW IS NULL THEN -1";
     for (int c = 0; c < kPstCounts; ++c) {
         snprintf(part, sizeof part, " WHEN PST_RAW=%d THEN %d", c, c);
         sql += part;
@@ -125,6 +127,12 @@ int DoLoadNormTable()
 // it. -1 when it is no key of the grid.
 static int KeyPosition(double key)
 {
+    // The grid's steps of 0.04 give the position of a key at once; the search below
+    // finds the others.
+    const int guess = key >= 0.0 && key < 4.0 ? (int)((key + 0.02) * 25.0 + 0.5) : 0;
+    if (guess > 0 && guess < kNormKeyCount && kNormKeys[guess] == key) {
+        return guess;
+    }
     int low = 0, high = kNormKeyCount - 1;
     while (low <= high) {
         const int middle = (low + high) / 2;

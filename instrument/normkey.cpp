@@ -17,13 +17,24 @@ const double kNormKeys[kNormKeyCount] = {
 
 double DoNormKey(double raw)
 {
-    for (int i = 0; i + 1 < kNormKeyCount; i++) {
-        if (kNormKeys[i] <= raw && raw < kNormKeys[i + 1]) {
-            return kNormKeys[i];
-        }
+    // Not a number and values below 0.00 fail this test.
+    if (!(raw >= kNormKeys[0])) {
+        return kNormKeys[0];
     }
     if (raw >= kNormKeys[kNormKeyCount - 1]) {
         return kNormKeys[kNormKeyCount - 1];
     }
-    return kNormKeys[0];
+    // From 0.02 to 3.98 the keys are 0.04 apart, which gives the interval at once; the
+    // table itself then decides, so a key's neighbourhood goes where the table says.
+    int i = raw < kNormKeys[1] ? 0 : 1 + (int)((raw - kNormKeys[1]) / 0.04);
+    if (i > kNormKeyCount - 2) {
+        i = kNormKeyCount - 2;
+    }
+    while (kNormKeys[i] > raw) {
+        i--;
+    }
+    while (kNormKeys[i + 1] <= raw) {
+        i++;
+    }
+    return kNormKeys[i];
 }

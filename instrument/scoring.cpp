@@ -34,6 +34,18 @@ Wide PowerOfTen(int k)
     return kPowers.p[k];
 }
 
+// The scale of each item, read once from the instrument's table: scoring looks it up
+// ninety times for every result, and the export scores thousands in a row.
+struct ItemScales {
+    int scale[kItemCount + 1];
+    ItemScales()
+    {
+        for (int item = 0; item <= kItemCount; item++) {
+            scale[item] = ScaleOfItem(item);
+        }
+    }
+};
+
 } // namespace
 
 // Works on the magnitude and gives the result the sign of the value, so halves round
@@ -51,6 +63,22 @@ double RoundTwoDecimals(double value)
     }
     if (magnitude < 0.001) {
         return 0.0;
+    }
+    // Below 10^6 the product with 100 lies within 10^-7 of the hundredths of the 17-digit
+    // rounding, so where it is further than 10^-6 from a half, both roundings give its
+    // nearest whole number of hundredths: found here without the exact steps below, which
+    // cost ten times as much and are needed only near a half.
+    if (magnitude < 1e6) {
+        const double hundredths = magnitude * 100.0;
+        const double below = std::floor(hundredths);
+        const double past = hundredths - below;
+        if (std::fabs(past - 0.5) > 1e-6) {
+            const double q = past > 0.5 ? below + 1.0 : below;
+            if (q == 0.0) {
+                return 0.0;
+            }
+            return value < 0.0 ? -(q / 100.0) : q / 100.0;
+        }
     }
     int exponent = 0;
     const double fraction = std::frexp(magnitude, &exponent);
@@ -93,9 +121,10 @@ void DoScore(const char* answers, int sex, ScoreSet* out, TScoreLookup lookup)
     std::memset(out, 0, sizeof *out);
 
     // 2. Sums and counts per scale; a value from 5 to 9 leaves the item unanswered.
+    static const ItemScales kItemScales;
     for (int item = 1; item <= kItemCount; item++) {
         int v = AnswerValue(answers[item]);
-        MeasureScore* s = &out->m[ScaleOfItem(item)];
+        MeasureScore* s = &out->m[kItemScales.scale[item]];
         if (v <= 4) {
             s->sum += v;
             s->answered++;

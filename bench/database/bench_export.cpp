@@ -6,7 +6,9 @@
 //       but the scores; prints each round, the median and spread of each, the ratios,
 //       and whether the two scored files are the same bytes.
 //   database_bench_export memory RESULTS     one export of every item with the norm table
-//       read once; prints the peak resident set size, to compare across RESULTS.
+//       read once; prints the resident set size before and after and its peak during the
+//       export, to compare across RESULTS.
+#include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
@@ -93,10 +95,22 @@ static void AddResults(long count)
     }
 }
 
-// One whole export into `path`; returns the seconds it took.
+static double CpuNow()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+// Processor seconds of the last TimedExport: on a busy machine they vary less than the
+// seconds on the clock, which also count the waits for other programs.
+static double gLastCpuSeconds = 0.0;
+
+// One whole export into `path`; returns the seconds it took on the clock.
 static double TimedExport(const std::string& path, const int selected[kExportItemCount],
                           int normPath)
 {
+    const double cpuStart = CpuNow();
     const double start = Now();
     FILE* file = DoOpenExportFile(path.c_str(), 1);
     if (file == nullptr) {
@@ -106,7 +120,9 @@ static double TimedExport(const std::string& path, const int selected[kExportIte
     if (!DoCloseExportFile(file)) {
         exit(1);
     }
-    return Now() - start;
+    const double seconds = Now() - start;
+    gLastCpuSeconds = CpuNow() - cpuStart;
+    return seconds;
 }
 
 static std::string ReadAll(const std::string& path)
@@ -146,25 +162,37 @@ int main(int argc, char** argv)
         unscored[i] = i != kExportRawScores && i != kExportTScores;
     }
     if (memoryMode) {
+        // The peak is counted from here: the results' insertion before does not count.
+        FILE* clear = fopen("/proc/self/clear_refs", "w");
+        if (clear != nullptr) {
+            fputs("5", clear);
+            fclose(clear);
+        }
         const long before = StatusKb("VmRSS:");
         const double seconds = TimedExport(dir + "/export.txt", all, kNormsReadOnce);
+        const long after = StatusKb("VmRSS:");
+        const long peak = StatusKb("VmHWM:");
+        struct stat st;
+        const long bytes = stat((dir + "/export.txt").c_str(), &st) == 0 ? (long)st.st_size : -1;
         printf("results\t%ld\nseconds\t%.3f\nrss_before_kb\t%ld\nrss_after_kb\t%ld\n"
-               "peak_rss_kb\t%ld\nfile_bytes\t%zu\n",
-               results, seconds, before, StatusKb("VmRSS:"), StatusKb("VmHWM:"),
-               ReadAll(dir + "/export.txt").size());
+               "peak_rss_during_export_kb\t%ld\nfile_bytes\t%ld\n",
+               results, seconds, before, after, peak, bytes);
         DoDisconnectDB();
         return 0;
     }
-    std::vector<double> perStatement, readOnce, withoutScores;
+    std::vector<double> perStatement, readOnce, withoutScores, readOnceCpu, withoutScoresCpu;
     int same = 1;
-    printf("round\tper_statement_s\tread_once_s\twithout_scores_s\n");
+    printf("round\tper_statement_s\tread_once_s\twithout_scores_s\tread_once_cpu_s\t"
+           "without_scores_cpu_s\n");
     for (int run = 0; run < runs; ++run) {
         perStatement.push_back(TimedExport(dir + "/per-statement.txt", all, kNormsPerStatement));
         readOnce.push_back(TimedExport(dir + "/read-once.txt", all, kNormsReadOnce));
+        readOnceCpu.push_back(gLastCpuSeconds);
         withoutScores.push_back(TimedExport(dir + "/without-scores.txt", unscored, kNormsReadOnce));
+        withoutScoresCpu.push_back(gLastCpuSeconds);
         same = same && ReadAll(dir + "/per-statement.txt") == ReadAll(dir + "/read-once.txt");
-        printf("%d\t%.3f\t%.3f\t%.3f\n", run + 1, perStatement.back(), readOnce.back(),
-               withoutScores.back());
+        printf("%d\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", run + 1, perStatement.back(), readOnce.back(),
+               withoutScores.back(), readOnceCpu.back(), withoutScoresCpu.back());
     }
     const Figures a = Summarise(perStatement), b = Summarise(readOnce),
                   c = Summarise(withoutScores);
@@ -172,8 +200,12 @@ int main(int argc, char** argv)
     printf("per_statement\tmedian %.3f s\tspread %.3f-%.3f s\n", a.median, a.low, a.high);
     printf("read_once\tmedian %.3f s\tspread %.3f-%.3f s\n", b.median, b.low, b.high);
     printf("without_scores\tmedian %.3f s\tspread %.3f-%.3f s\n", c.median, c.low, c.high);
+    const Figures bc = Summarise(readOnceCpu), cc = Summarise(withoutScoresCpu);
+    printf("read_once_cpu\tmedian %.3f s\tspread %.3f-%.3f s\n", bc.median, bc.low, bc.high);
+    printf("without_scores_cpu\tmedian %.3f s\tspread %.3f-%.3f s\n", cc.median, cc.low, cc.high);
     printf("speed-up (per statement / read once)\t%.1fx\n", a.median / b.median);
     printf("cost of the scores (read once / without scores)\t%.3fx\n", b.median / c.median);
+    printf("cost of the scores in processor time\t%.3fx\n", bc.median / cc.median);
     printf("same bytes\t%s\nmessages\t%zu\n", same ? "yes" : "NO", ScriptedMessageBoxes().size());
     DoDisconnectDB();
     return same ? 0 : 1;

@@ -92,6 +92,7 @@ TEST_P(BackupTest, FailuresShowTheSystemsTextAndLeaveNothing)
 {
     Store("Åse");
     std::filesystem::create_directory(dir_ + "/folder");
+    ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0600), 0);
     struct Case {
         std::string target;
         const char* text;
@@ -100,6 +101,7 @@ TEST_P(BackupTest, FailuresShowTheSystemsTextAndLeaveNothing)
         {file_, "Device or resource busy"},
         {dir_ + "/missing/TOLVANE_backup.mdb", "No such file or directory"},
         {dir_ + "/folder", "Is a directory"},
+        {dir_ + "/pipe", "Invalid argument"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
@@ -109,7 +111,7 @@ TEST_P(BackupTest, FailuresShowTheSystemsTextAndLeaveNothing)
         EXPECT_EQ(box.caption, "Error");
         EXPECT_EQ(box.owner, nullptr);
         EXPECT_EQ(MessageBoxIcon(box.type), MB_ICONINFORMATION);
-        EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"TOLVANE.mdb", "folder"}));
+        EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"TOLVANE.mdb", "folder", "pipe"}));
         EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/folder"));
         EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 1);
     }

@@ -268,13 +268,20 @@ TEST_P(ExportTest, NorwegianLocaleWritesTheSameBytes)
     EXPECT_NE(inC.find("\t2.00\t2.00\t"), std::string::npos) << inC;
 }
 
-// A file that cannot be made: the message, no file.
+// A file that cannot be made: the message, and nothing made or removed. A pipe is not
+// a file to replace.
 TEST_P(ExportTest, FileThatCannotBeMadeShowsCode1829)
 {
-    std::string path = dir_ + "/missing/export.txt";
-    EXPECT_EQ(DoOpenExportFile(path.c_str(), 1), nullptr);
-    EXPECT_EQ(TakeShown(), std::vector<std::string>{"Fel vid skrivning av fil (code 1829)"});
-    EXPECT_EQ(ScriptedMessageBoxes().back().owner, nullptr);
+    ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0600), 0);
+    for (const std::string& path : {dir_ + "/missing/export.txt", dir_ + "/pipe"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(DoOpenExportFile(path.c_str(), 1), nullptr);
+        EXPECT_EQ(TakeShown(), std::vector<std::string>{"Fel vid skrivning av fil (code 1829)"});
+        EXPECT_EQ(ScriptedMessageBoxes().back().owner, nullptr);
+    }
+    struct stat st;
+    ASSERT_EQ(lstat((dir_ + "/pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // An existing file is replaced whole, with the user's permissions only.
