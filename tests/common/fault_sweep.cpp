@@ -19,13 +19,14 @@ constexpr int kMostCalls = 400;
 
 } // namespace
 
-void ArmDBFault()
+int ArmDBFault()
 {
     if (gArmedCall > 0) {
         DoResetDBCallCounts();
         DoSetDBCallFault(kDBFaultAnyCall, gArmedCall, 1);
         gArmed = true;
     }
+    return gArmedCall;
 }
 
 int RunFaultSweep(const FaultSweep& sweep)
