@@ -15,7 +15,7 @@ int gArmedCall = 0;
 bool gArmed = false;
 
 // An operation with more calls than this is not one a person waits on.
-constexpr int kMostCalls = 400;
+constexpr int kMostCalls = 2000;
 
 } // namespace
 
