@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "database/connection.h"
 #include "database/db_internal.h"
 #include "database/errors.h"
 #include "database/statement.h"
@@ -46,6 +47,7 @@ int CheckUserPassword(const char* user, const char* password)
     }
     SQLRETURN rc = DoFetchRow(stmt);
     int result;
+    int plainMatched = 0;
     if (rc == SQL_NO_DATA) {
         result = 9;
     } else if (!DbSucceeded(rc, 0)) {
@@ -63,11 +65,17 @@ int CheckUserPassword(const char* user, const char* password)
                     : 8;
         } else {
             result = strcmp(stored, typed) == 0 ? 1 : 8;
+            plainMatched = result == 1;
         }
         sodium_memzero(typed, sizeof typed);
     }
     sodium_memzero(stored, sizeof stored);
     if (!DoFinishQuery(stmt)) {
+        return 0;
+    }
+    // A delivered plain value that logs in is replaced by its one-way form at once, so
+    // it is nowhere kept in clear after its first use.
+    if (plainMatched && !ChangeUserPassword(user, password)) {
         return 0;
     }
     return result;
@@ -83,7 +91,12 @@ int ChangeUserPassword(const char* user, const char* newPassword)
         {SQL_C_CHAR, SQL_VARCHAR, kPasswordHashChars, hash},
         {SQL_C_CHAR, SQL_VARCHAR, 50, (SQLPOINTER)user},
     };
-    int ok = DoRunChange("UPDATE SEC SET PASSWORD = ? WHERE USERID = ?", params, 2);
+    // In a transaction of its own, so that a commit that fails leaves the old password.
+    int ok = 0;
+    if (DoBeginTransaction()) {
+        int changed = DoRunChange("UPDATE SEC SET PASSWORD = ? WHERE USERID = ?", params, 2);
+        ok = DoEndTransaction(changed) && changed;
+    }
     sodium_memzero(hash, sizeof hash);
     return ok;
 }

@@ -8,12 +8,14 @@ constexpr int kLoginChars = 9;          // characters of a typed user name or pa
 constexpr int kPasswordHashChars = 128; // width of SEC.PASSWORD
 
 // 1 the password matches; 8 wrong password (also an empty or NULL stored value); 9 no
-// row for `user`; 0 database error (message shown). `user` is bound, never spliced.
+// row for `user`; 0 database error (message shown). `user` is bound, never spliced. A
+// plain stored value that matches is replaced by its Argon2id form in the same call;
+// when that fails the result is 0 (message shown) and the plain value stays.
 int CheckUserPassword(const char* user, const char* password);
 
-// Stores the Argon2id form of `newPassword` for `user`. 1 stored (also when no row
-// matched: the caller has just verified the user); 0 database or hashing error
-// (message shown).
+// Stores the Argon2id form of `newPassword` for `user`, in a transaction of its own.
+// 1 stored (also when no row matched: the caller has just verified the user); 0
+// database or hashing error (message shown; the stored value unchanged).
 int ChangeUserPassword(const char* user, const char* newPassword);
 
 // Adds a user row with the Argon2id form of `password`. 1 added; 0 error (message

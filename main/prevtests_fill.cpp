@@ -47,29 +47,49 @@ struct SexTexts {
     char woman[64];
 };
 
-// The six cells after the name. A NULL column shows an empty cell.
-static void SetCells(HWND list, int index, const ListRow& r, const SexTexts& sexes)
+// Writes `value` in decimal, at least `digits` digits with leading zeros, and a NUL;
+// returns the end. Plain digits, so no locale enters.
+static char* PutNumber(char* out, long value, int digits)
 {
-    char text[32];
-    ListView_SetItemText(list, index, 1, r.szid);
-    text[0] = '\0';
+    char reversed[24];
+    int n = 0;
+    const bool negative = value < 0;
+    unsigned long v = negative ? 0ul - (unsigned long)value : (unsigned long)value;
+    do {
+        reversed[n++] = (char)('0' + v % 10);
+        v /= 10;
+    } while (v != 0 || n < digits);
+    if (negative) {
+        *out++ = '-';
+    }
+    while (n > 0) {
+        *out++ = reversed[--n];
+    }
+    *out = '\0';
+    return out;
+}
+
+// Appends the row to the list in one message: the name and the six cells after it. A
+// NULL column shows an empty cell.
+static int AppendListRow(HWND list, const ListRow& r, const SexTexts& sexes)
+{
+    char date[32] = "";
     if (r.indicators[3] != SQL_NULL_DATA) {
-        snprintf(text, sizeof text, "%04d-%02d-%02d", (int)r.date.year, (int)r.date.month,
-                 (int)r.date.day);
+        char* end = PutNumber(date, r.date.year, 4);
+        *end++ = '-';
+        end = PutNumber(end, r.date.month, 2);
+        *end++ = '-';
+        PutNumber(end, r.date.day, 2);
     }
-    ListView_SetItemText(list, index, 2, text);
-    const bool known = r.indicators[4] != SQL_NULL_DATA;
-    ListView_SetItemText(list, index, 3,
-                         known && r.sex == 1   ? sexes.man
-                         : known && r.sex == 2 ? sexes.woman
-                                               : "");
-    text[0] = '\0';
+    char age[24] = "";
     if (r.indicators[5] != SQL_NULL_DATA) {
-        snprintf(text, sizeof text, "%d", (int)r.age);
+        PutNumber(age, r.age, 1);
     }
-    ListView_SetItemText(list, index, 4, text);
-    ListView_SetItemText(list, index, 5, r.leader);
-    ListView_SetItemText(list, index, 6, r.other);
+    const bool known = r.indicators[4] != SQL_NULL_DATA;
+    const char* sex = known && r.sex == 1 ? sexes.man : known && r.sex == 2 ? sexes.woman : "";
+    const char* const texts[7] = {r.name, r.szid, date, sex, age, r.leader, r.other};
+    const LVROW row = {(LPARAM)r.id, 7, texts};
+    return ListView_AppendRow(list, &row);
 }
 
 int FillPreviousTestsList(HWND list)
@@ -99,7 +119,6 @@ int FillPreviousTestsList(HWND list)
     DoLoadString(kStringMan, sexes.man, (int)sizeof sexes.man);
     DoLoadString(kStringWoman, sexes.woman, (int)sizeof sexes.woman);
     int result = 1;
-    int rows = ListView_GetItemCount(list);
     for (;;) {
         const SQLRETURN rc = DoFetchRow(stmt);
         if (rc == SQL_NO_DATA) {
@@ -114,15 +133,10 @@ int FillPreviousTestsList(HWND list)
         FixText(r.szid, r.indicators[2]);
         FixText(r.leader, r.indicators[6]);
         FixText(r.other, r.indicators[7]);
-        LVITEM item = {
-            LVIF_TEXT | LVIF_PARAM, ListView_GetItemCount(list), 0, 0, 0, r.name, 0, (LPARAM)r.id};
-        const int index = ListView_InsertItem(list, &item);
-        if (index == -1) {
+        if (AppendListRow(list, r, sexes) == -1) {
             result = 0;
             break;
         }
-        SetCells(list, index, r, sexes);
-        ++rows;
     }
     DoFinishQuery(stmt);
     return result;

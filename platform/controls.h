@@ -175,6 +175,14 @@ constexpr UINT LVM_SETITEMSTATE = 0x020B; // wParam index (-1: all), lParam LVIT
 constexpr UINT LVM_SETITEMTEXT = 0x020C;  // wParam index, lParam LVITEM*
 constexpr UINT LVM_GETITEMTEXT = 0x020D;  // wParam index, lParam LVITEM*: bytes copied
 constexpr UINT LVM_GETCOLUMNCOUNT = 0x020E;
+// Ours, Win32 has none: appends a whole row in one step. lParam LVROW*: returns the new
+// index or -1.
+constexpr UINT LVM_APPENDROW = 0x020F;
+struct LVROW {
+    LPARAM lParam;            // the item data
+    int count;                // how many of the first columns `texts` fills
+    const char* const* texts; // UTF-8; a null text is an empty cell
+};
 
 // Notifications (WM_NOTIFY with an NMLISTVIEW).
 constexpr UINT LVN_ITEMCHANGED = 0x0301;
@@ -202,6 +210,10 @@ inline void ListView_SetItemText(HWND list, int index, int subItem, const char* 
 {
     LVITEM item = {LVIF_TEXT, index, subItem, 0, 0, const_cast<char*>(text), 0, 0};
     SendMessage(list, LVM_SETITEMTEXT, (WPARAM)index, (LPARAM)&item);
+}
+inline int ListView_AppendRow(HWND list, const LVROW* row)
+{
+    return (int)SendMessage(list, LVM_APPENDROW, 0, (LPARAM)row);
 }
 inline BOOL ListView_DeleteAllItems(HWND list)
 {

@@ -2,32 +2,75 @@
 // item data, selection (shown also without the focus when asked), and a column click
 // told to the parent as WM_NOTIFY LVN_COLUMNCLICK with the column index.
 //
-// The rows live in a table model of the list's own as plain UTF-8 texts and item data.
-// Every message reads and writes that model, so a row is there as soon as it is
-// inserted. The view learns of rows added at the end only at the next event-loop turn,
-// at the next event of the widget, or at the first message that needs the view's state
-// (selection, focus, scrolling), and then of all of them at once: filling a long list
-// row by row costs the view nothing per row.
+// The rows live in a table model of the list's own as plain UTF-8 texts and item data,
+// one string a row. Every message reads and writes that model, so a row is there as soon
+// as it is inserted. The view learns of rows added at the end only at the next event-loop
+// turn, at the next event of the widget, or at the first message that needs the view's
+// state (selection, focus, scrolling), and then of all of them at once: filling a long
+// list row by row costs the view nothing per row. A whole row can be appended in one
+// message (LVM_APPENDROW), and the cells paint their one line of text without the
+// style's paragraph layout.
 #include "platform/controls.h"
 #include "platform/controls_internal.h"
 #include "platform/window.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QPalette>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
 
+// One row: the texts of its cells in column order, each ended by a NUL, in one string;
+// a cell past the last one held is empty.
 struct ListRow {
-    std::vector<std::string> cells; // UTF-8; a cell past the end is empty
+    std::string cells;
     LPARAM data;
 };
+
+// Where cell `column` of `row` starts in its string; npos when the row holds fewer cells.
+size_t CellStart(const ListRow& row, size_t column)
+{
+    size_t at = 0;
+    for (size_t c = 0; c < column && at != std::string::npos; c++) {
+        at = row.cells.find('\0', at);
+        at = at == std::string::npos ? at : at + 1;
+    }
+    return at != std::string::npos && at < row.cells.size() ? at : std::string::npos;
+}
+
+// The text of cell `column` and its length in bytes; an empty text past the last cell.
+const char* CellText(const ListRow& row, size_t column, size_t* length)
+{
+    const size_t at = CellStart(row, column);
+    if (at == std::string::npos) {
+        *length = 0;
+        return "";
+    }
+    *length = row.cells.find('\0', at) - at;
+    return row.cells.data() + at;
+}
+
+// Replaces the text of cell `column`, with empty cells before it where the row held none.
+void SetCellText(ListRow* row, size_t column, const char* text)
+{
+    size_t held = (size_t)std::count(row->cells.begin(), row->cells.end(), '\0');
+    for (; held <= column; held++) {
+        row->cells.push_back('\0');
+    }
+    const size_t at = CellStart(*row, column);
+    row->cells.replace(at, row->cells.find('\0', at) - at, text);
+}
 
 struct ListColumn {
     QString header;
@@ -106,8 +149,9 @@ class ListModel : public QAbstractTableModel
         beginInsertColumns(QModelIndex(), at, at);
         columns.insert(columns.begin() + at, std::move(column));
         for (ListRow& row : rows) {
-            if ((int)row.cells.size() > at) {
-                row.cells.insert(row.cells.begin() + at, std::string());
+            const size_t start = CellStart(row, (size_t)at);
+            if (start != std::string::npos) {
+                row.cells.insert(start, 1, '\0');
             }
         }
         endInsertColumns();
@@ -120,10 +164,9 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
         return QVariant();
     }
     if (role == Qt::DisplayRole) {
-        const std::vector<std::string>& cells = rows[(size_t)index.row()].cells;
-        size_t c = (size_t)index.column();
-        return c < cells.size() ? QString::fromUtf8(cells[c].data(), (qsizetype)cells[c].size())
-                                : QString();
+        size_t length = 0;
+        const char* text = CellText(rows[(size_t)index.row()], (size_t)index.column(), &length);
+        return QString::fromUtf8(text, (qsizetype)length);
     }
     if (role == Qt::TextAlignmentRole) {
         return (int)columns[(size_t)index.column()].alignment;
@@ -144,6 +187,47 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     }
     return QVariant();
 }
+
+// Paints a cell as the style paints an item of a view (its panel, the selection and the
+// focus frame), and its one line of text straight: the style lays every cell out as a
+// paragraph, which cost more than the rest of filling the list.
+class CellDelegate : public QStyledItemDelegate
+{
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QWidget* widget = item.widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, widget);
+        if (item.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(item);
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+        if (item.text.isEmpty()) {
+            return;
+        }
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect area = item.rect.adjusted(margin, 0, -margin, 0);
+        const QPalette::ColorGroup group =
+            !(item.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (item.state & QStyle::State_Active) ? QPalette::Normal
+                                                  : QPalette::Inactive;
+        painter->save();
+        painter->setPen(item.palette.color(group, (item.state & QStyle::State_Selected)
+                                                      ? QPalette::HighlightedText
+                                                      : QPalette::Text));
+        painter->setFont(item.font);
+        painter->drawText(area, (int)(item.displayAlignment | Qt::TextSingleLine),
+                          item.fontMetrics.elidedText(item.text, Qt::ElideRight, area.width()));
+        painter->restore();
+    }
+};
 
 // The list's widget: any event of its own or of its viewport first brings the view up to
 // date with the model, so that what a person clicks or sees is every row.
@@ -234,11 +318,7 @@ void SetCell(ListView* view, int index, int column, const char* text)
     if (column < 0) {
         return;
     }
-    std::vector<std::string>& cells = view->table->rows[(size_t)index].cells;
-    if ((int)cells.size() <= column) {
-        cells.resize((size_t)column + 1);
-    }
-    cells[(size_t)column] = text != nullptr ? text : "";
+    SetCellText(&view->table->rows[(size_t)index], (size_t)column, text != nullptr ? text : "");
     // No change signal per cell: the view reads the model when it paints. A row the view
     // does not know yet needs no repaint at all.
     if (index < view->table->shown) {
@@ -342,9 +422,9 @@ int CopyCell(const ListRow& row, LVITEM* out)
     if (out->pszText == nullptr || out->cchTextMax <= 0) {
         return 0;
     }
-    size_t c = (size_t)out->iSubItem;
-    return CopyText(out->iSubItem >= 0 && c < row.cells.size() ? row.cells[c] : std::string(),
-                    out->pszText, out->cchTextMax);
+    size_t length = 0;
+    const char* text = out->iSubItem >= 0 ? CellText(row, (size_t)out->iSubItem, &length) : "";
+    return CopyText(std::string(text, length), out->pszText, out->cchTextMax);
 }
 
 int InsertItem(ListView* view, const LVITEM* in)
@@ -355,11 +435,11 @@ int InsertItem(ListView* view, const LVITEM* in)
     ListModel* model = view->table;
     int count = (int)model->rows.size();
     ListRow row;
-    row.cells.resize(model->columns.empty() ? 1 : model->columns.size());
     row.data = (in->mask & LVIF_PARAM) ? in->lParam : 0;
     if ((in->mask & LVIF_TEXT) && in->pszText != nullptr) {
-        row.cells[0] = in->pszText;
+        row.cells = in->pszText;
     }
+    row.cells.push_back('\0');
     int at = in->iItem < 0 || in->iItem >= count ? count : in->iItem;
     if (at == count) {
         model->Append(std::move(row));
@@ -372,6 +452,31 @@ int InsertItem(ListView* view, const LVITEM* in)
     return at;
 }
 
+// Appends a whole row: its texts in one string, the view told with the other appended
+// rows at the next flush.
+int AppendRow(ListModel* model, const LVROW* in)
+{
+    if (in == nullptr || in->count < 0 || (in->count > 0 && in->texts == nullptr)) {
+        return -1;
+    }
+    ListRow row;
+    row.data = in->lParam;
+    size_t bytes = (size_t)in->count;
+    for (int c = 0; c < in->count; c++) {
+        bytes += in->texts[c] != nullptr ? std::strlen(in->texts[c]) : 0;
+    }
+    row.cells.reserve(bytes);
+    for (int c = 0; c < in->count; c++) {
+        if (in->texts[c] != nullptr) {
+            row.cells.append(in->texts[c]);
+        }
+        row.cells.push_back('\0');
+    }
+    const int at = (int)model->rows.size();
+    model->Append(std::move(row));
+    return at;
+}
+
 int FindItem(ListModel* model, int start, const LVFINDINFO* find)
 {
     if (find == nullptr) {
@@ -379,9 +484,9 @@ int FindItem(ListModel* model, int start, const LVFINDINFO* find)
     }
     for (int i = start + 1; i < (int)model->rows.size(); ++i) {
         const ListRow& row = model->rows[(size_t)i];
-        if ((find->flags & LVFI_PARAM)
-                ? row.data == find->lParam
-                : find->psz != nullptr && !row.cells.empty() && row.cells[0] == find->psz) {
+        if ((find->flags & LVFI_PARAM) ? row.data == find->lParam
+                                       : find->psz != nullptr && !row.cells.empty() &&
+                                             std::strcmp(row.cells.c_str(), find->psz) == 0) {
             return i;
         }
     }
@@ -398,6 +503,7 @@ QWidget* CreateListViewWidget(Window* w, QWidget* parent)
     view->setRootIsDecorated(false);
     view->setItemsExpandable(false);
     view->setUniformRowHeights(true);
+    view->setItemDelegate(new CellDelegate(view));
     view->setAllColumnsShowFocus(true);
     view->setSortingEnabled(false);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -448,6 +554,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case LVM_GETCOLUMNCOUNT: return (LRESULT)model->columns.size();
         case LVM_GETITEMCOUNT: return count;
         case LVM_INSERTITEM: return InsertItem(view, (const LVITEM*)lParam);
+        case LVM_APPENDROW: return AppendRow(model, (const LVROW*)lParam);
         case LVM_SETITEM: {
             const LVITEM* in = (const LVITEM*)lParam;
             if (in == nullptr || RowAt(model, in->iItem) == nullptr) {

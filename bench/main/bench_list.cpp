@@ -1,6 +1,11 @@
 // Filling the previous-tests list with 10,000 persons, next to fetching the same rows
 // through the same driver and statement path alone. The ratio of the two is the cost of
-// the list itself.
+// the list itself. Target: the fill takes at most 1.3 times the fetch alone.
+//
+// The list sits in a visible window, and both clocks run until the event loop has
+// nothing left to do: the view takes in the rows and paints them in the event loop, and
+// that is part of what a person waits for. Compare interleaved repetitions, e.g.
+//   main_bench_list --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +20,7 @@
 #include "platform/message.h"
 #include "platform/seam_script.h"
 #include "platform/window.h"
+#include "tests/common/test_environment.h"
 
 constexpr int kPersons = 10000;
 static const char kQuery[] = "SELECT ID, NAME, SZID, PDDATE, SEX, AGE, TESTLEADER, OTHER FROM "
@@ -51,6 +57,21 @@ static std::string MakeDatabase()
     return dir;
 }
 
+// Runs the event loop until it is idle: what the layer and the toolkit deferred (the
+// view taking in the rows, its layout and its paint) is done when this returns.
+static void RunEventLoopUntilIdle()
+{
+    MSG msg;
+    for (int idleRounds = 0; idleRounds < 3;) {
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessage(&msg);
+            idleRounds = 0;
+        } else {
+            idleRounds++;
+        }
+    }
+}
+
 // The same columns into the same kind of buffers, fetched to the end.
 static void BM_FetchRowsAlone(benchmark::State& state)
 {
@@ -76,6 +97,7 @@ static void BM_FetchRowsAlone(benchmark::State& state)
             ++rows;
         }
         DoFinishQuery(stmt);
+        RunEventLoopUntilIdle();
         if (rows != kPersons) {
             state.SkipWithError("wrong row count");
         }
@@ -96,11 +118,17 @@ static void BM_FillPreviousTestsList(benchmark::State& state)
             LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM, LVCFMT_LEFT, 100, "Kolonne", 0, i};
         ListView_InsertColumn(list, i, &column);
     }
+    RunEventLoopUntilIdle();
     for (auto _ : state) {
         state.PauseTiming();
         ListView_DeleteAllItems(list);
+        RunEventLoopUntilIdle();
         state.ResumeTiming();
-        if (!FillPreviousTestsList(list) || ListView_GetItemCount(list) != kPersons) {
+        if (!FillPreviousTestsList(list)) {
+            state.SkipWithError("the list was not filled");
+        }
+        RunEventLoopUntilIdle();
+        if (ListView_GetItemCount(list) != kPersons) {
             state.SkipWithError("the list was not filled");
         }
     }
@@ -112,8 +140,8 @@ BENCHMARK(BM_FillPreviousTestsList)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 
 int main(int argc, char** argv)
 {
+    PrepareTestEnvironment();
     if (!PlatformInit(&argc, argv)) {
-        fprintf(stderr, "no display (set QT_QPA_PLATFORM=offscreen)\n");
         return 1;
     }
     DoRegisterProgramResources();
@@ -123,8 +151,8 @@ int main(int argc, char** argv)
     // Database messages would wait for a person; here they only end up on stderr.
     SeamScriptBegin();
     const std::string dir = MakeDatabase();
-    gParent = CreateWindowEx(0, "Static", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr,
-                             nullptr);
+    gParent = CreateWindowEx(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                             nullptr, nullptr, nullptr);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

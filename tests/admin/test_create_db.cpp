@@ -1,5 +1,6 @@
 // create-db: the delivered database, its file mode, and what it holds.
 #include "tests/admin/admin_run.h"
+#include "tests/common/pg_test_server.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -127,9 +128,7 @@ TEST_F(AdminTest, CreateDbMakesTheTablesOnAConfiguredServerOnce)
     const char* host = std::getenv("TOLVANE_TEST_PG_HOST");
     const char* port = std::getenv("TOLVANE_TEST_PG_PORT");
     const char* user = std::getenv("TOLVANE_TEST_PG_USER");
-    if (host == nullptr || port == nullptr || user == nullptr) {
-        GTEST_SKIP() << "no test PostgreSQL server (scripts/test starts one)";
-    }
+    NEED_PG_TEST_SERVER();
     std::string name = "tolvane_admin_" + std::to_string(getpid());
     std::string server = std::string("DRIVER=PostgreSQL Unicode;Servername=") + host +
                          ";Port=" + port + ";Database=postgres;UID=" + user + ";CommLog=0;Debug=0;";

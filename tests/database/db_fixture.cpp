@@ -14,6 +14,7 @@
 #include "database/sql_script.h"
 #include "database/statement.h"
 #include "platform/seam_script.h"
+#include "tests/common/pg_test_server.h"
 
 std::string DriverName(const testing::TestParamInfo<Driver>& info)
 {
@@ -80,9 +81,7 @@ void DbTest::SetUp()
         ASSERT_TRUE(DoSQLiteConnectString(file_.c_str(), 0, connect, sizeof connect));
         connect_ = connect;
     } else {
-        if (Env("TOLVANE_TEST_PG_HOST")[0] == '\0') {
-            GTEST_SKIP() << "no PostgreSQL test server (scripts/test starts one)";
-        }
+        NEED_PG_TEST_SERVER();
         static int serial = 0;
         pgName_ = "tolvane_t_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
         ASSERT_TRUE(RunOnServer("CREATE DATABASE " + pgName_));

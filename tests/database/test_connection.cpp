@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "database/connection.h"
@@ -98,6 +99,35 @@ TEST_P(DbTest, BadSettingsFailWithoutShowingSecrets)
         EXPECT_NE(shown[0].find(c.shows), std::string::npos) << shown[0];
         EXPECT_EQ(shown[0].find(secretUser), std::string::npos) << shown[0];
         EXPECT_EQ(shown[0].find("ikke;brukt"), std::string::npos) << shown[0];
+    }
+}
+
+// A process that connects, stores and disconnects leaves no driver log behind in a
+// shared place: nothing new of it in the temporary directory or the start directory.
+TEST_P(DbTest, DriverWritesNoLogFiles)
+{
+    auto listing = [](const std::string& dir) {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    };
+    const char* tmp = getenv("TMPDIR");
+    const std::vector<std::string> shared = {"/tmp", tmp ? tmp : "/tmp", dir_};
+    std::vector<std::set<std::string>> before;
+    for (const std::string& dir : shared) {
+        before.push_back(listing(dir));
+    }
+    int status = 0;
+    RunHelper({"store", "1", connect_}, &status);
+    ASSERT_EQ(status, 0);
+    for (size_t i = 0; i < shared.size(); ++i) {
+        for (const std::string& name : listing(shared[i])) {
+            // Other programs may come and go in /tmp meanwhile; the helper's are ours.
+            bool ours = shared[i] == dir_ || name.find("db_helper") != std::string::npos;
+            EXPECT_FALSE(ours && before[i].count(name) == 0) << shared[i] << "/" << name;
+        }
     }
 }
 

@@ -78,6 +78,30 @@ TEST_P(DbTest, ChangedPasswordRoundTrip)
     EXPECT_EQ(TakeShown(), std::vector<std::string>{});
 }
 
+// A delivered plain password that logs in is stored as Argon2id in the same call and
+// keeps working; a wrong one changes nothing; an upgrade that fails is a database
+// error with one message, and the plain value stays for the next try.
+TEST_P(DbTest, PlainPasswordThatLogsInIsUpgraded)
+{
+    Exec("INSERT INTO SEC (USERID, PASSWORD) VALUES ('anna', 'Hemmelig1')");
+    Exec("INSERT INTO SEC (USERID, PASSWORD) VALUES ('per', 'gammel')");
+    EXPECT_EQ(CheckUserPassword("anna", "hemmelig1"), 8);
+    EXPECT_EQ(StoredPassword("anna"), "Hemmelig1");
+    EXPECT_EQ(CheckUserPassword("anna", "Hemmelig1X"), 1);
+    EXPECT_EQ(StoredPassword("anna").rfind("$argon2id$", 0), 0u);
+    EXPECT_EQ(CheckUserPassword("anna", "Hemmelig1"), 1);
+    EXPECT_EQ(CheckUserPassword("anna", "Hemmelig2"), 8);
+    EXPECT_EQ(TakeShown(), std::vector<std::string>{});
+
+    DoSetDBCallFault(kDBFaultCommit, 2, 0); // the query's commit, then the upgrade's
+    EXPECT_EQ(CheckUserPassword("per", "gammel"), 0);
+    DoClearDBFault();
+    EXPECT_EQ(TakeShown().size(), 1u);
+    EXPECT_EQ(StoredPassword("per"), "gammel");
+    EXPECT_EQ(CheckUserPassword("per", "gammel"), 1);
+    EXPECT_EQ(StoredPassword("per").rfind("$argon2id$", 0), 0u);
+}
+
 // Database errors: 0 with the driver's one message; a duplicate user is refused by the
 // unique key and the first row stays as it was.
 TEST_P(DbTest, UserErrors)

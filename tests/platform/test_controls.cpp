@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -438,6 +439,67 @@ TEST_F(Controls, ReportListRowsAreThereAtOnceAndReachTheViewAllTogether)
     EXPECT_TRUE(view->viewport()->rect().contains(shown)) << "row at y " << shown.y();
     EXPECT_TRUE(ListView_DeleteAllItems(list));
     EXPECT_EQ(view->model()->rowCount(), 0);
+}
+
+// A whole row appended in one message: every text in its column, a null text and the
+// columns it leaves out empty, the item data kept; its cells change one by one afterwards
+// like those of any row, also past the last text it gave.
+TEST_F(Controls, ReportListTakesAWholeRowInOneMessage)
+{
+    HWND list = MakeFilledList(Make(WC_LISTVIEW, "", LVS_REPORT | LVS_SINGLESEL, 1000), 1);
+    LVCOLUMN third = {LVCF_TEXT | LVCF_WIDTH, 0, 80, "K", 0, 2};
+    ListView_InsertColumn(list, 2, &third);
+    const char* const full[] = {"Bjørn Ærø", nullptr, "2026-12-18"};
+    const LVROW whole = {(LPARAM)77, 3, full};
+    EXPECT_EQ(ListView_AppendRow(list, &whole), 1);
+    const char* const part[] = {"Åse"};
+    const LVROW shorter = {(LPARAM)78, 1, part};
+    EXPECT_EQ(ListView_AppendRow(list, &shorter), 2);
+    const LVROW none = {(LPARAM)79, 2, nullptr};
+    EXPECT_EQ(ListView_AppendRow(list, &none), -1);
+    EXPECT_EQ(ListView_GetItemCount(list), 3);
+
+    const std::vector<std::vector<std::string>> expected = {
+        {"r0", "c0", ""}, {"Bjørn Ærø", "", "2026-12-18"}, {"Åse", "", ""}};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ((std::vector<std::string>{CellText(list, r, 0), CellText(list, r, 1),
+                                            CellText(list, r, 2)}),
+                  expected[r])
+            << "row " << r;
+    }
+    LVITEM data = {LVIF_PARAM, 2, 0, 0, 0, nullptr, 0, 0};
+    ASSERT_TRUE(ListView_GetItem(list, &data));
+    EXPECT_EQ(data.lParam, 78);
+    LVFINDINFO byText = {0, "Bjørn Ærø", 0};
+    EXPECT_EQ(SendMessage(list, LVM_FINDITEM, (WPARAM)-1, (LPARAM)&byText), 1);
+    LVFINDINFO prefix = {0, "Bjørn", 0};
+    EXPECT_EQ(SendMessage(list, LVM_FINDITEM, (WPARAM)-1, (LPARAM)&prefix), -1);
+
+    ListView_SetItemText(list, 2, 2, "sist");
+    ListView_SetItemText(list, 1, 0, "B");
+    ListView_SetItemText(list, 1, 1, "midt");
+    EXPECT_EQ((std::vector<std::string>{CellText(list, 1, 0), CellText(list, 1, 1),
+                                        CellText(list, 1, 2), CellText(list, 2, 2)}),
+              (std::vector<std::string>{"B", "midt", "2026-12-18", "sist"}));
+    QTreeView* view = static_cast<QTreeView*>(list->widget);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->model()->index(1, 2).data().toString(), "2026-12-18");
+    EXPECT_EQ(view->model()->index(2, 1).data().toString(), "");
+
+    // The cells paint their text: ink in a cell with text, none in an empty one.
+    const QImage shown = view->viewport()->grab().toImage();
+    auto ink = [&](int row, int column) {
+        const QRect cell = view->visualRect(view->model()->index(row, column));
+        int dark = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                dark += qGray(shown.pixel(x, y)) < 100 ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    EXPECT_GT(ink(1, 2), 0);
+    EXPECT_EQ(ink(2, 1), 0);
 }
 
 TEST_F(Controls, OwnScrollBarKeepsTheProgramsValuesAndTellsEveryRequest)

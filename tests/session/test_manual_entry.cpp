@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "resources/resources.h"
 #include "session/context.h"
 #include "test_session_driver.h"
+#include "tests/common/fault_sweep.h"
 
 namespace
 {
@@ -354,6 +357,61 @@ TEST_F(ManualEntryGrid, FailedStoreIsToldAndKeptInARecoveryFile)
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 0);
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 0);
     unlink(file.c_str());
+}
+
+// Each database call of the grid's store failing in turn: one database message, then
+// the note that names the recovery file, which holds the typed answers; nothing stored.
+// The run that meets no fault stores once and shows the result.
+TEST_F(ManualEntryGrid, EveryFailingCallOfTheStoreKeepsTheAnswers)
+{
+    size_t databaseMessages = 0;
+    std::vector<std::string> notes;
+    std::string file;
+    int state = 0;
+    FaultSweep sweep;
+    sweep.run = [&] {
+        ScriptMessageBox(IDOK); // the confirmation
+        ScriptMessageBox(IDOK); // a database message
+        ScriptMessageBox(IDOK); // where the answers are kept
+        std::vector<SessionStep> steps;
+        steps.push_back([](HWND top) { TypeKey(top, Qt::Key_3); });
+        steps.push_back([](HWND top) {
+            ArmDBFault();
+            Press(top, kIdContinue);
+        });
+        steps.push_back([&](HWND top) {
+            file = gSession.recoveryPath;
+            state = gSession.state;
+            Press(top, kIdBack);
+        });
+        RunZorb(2, 0, steps);
+        notes.clear();
+        for (const std::string& box : TakeBoxes()) {
+            if (!file.empty() && box.find(file) != std::string::npos) {
+                notes.push_back(box);
+            } else if (box != kAllMarked) {
+                ++databaseMessages;
+            }
+        }
+    };
+    sweep.messages = [&] { return databaseMessages; };
+    sweep.check = [&](bool failed) {
+        EXPECT_EQ(state, ResultView);
+        EXPECT_EQ(notes.size(), failed ? 1u : 0u);
+        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), failed ? 0 : 1);
+        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), failed ? 0 : 1);
+        EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), failed ? 0 : 1);
+        if (failed) {
+            std::ifstream kept(file);
+            std::stringstream text;
+            text << kept.rdbuf();
+            EXPECT_NE(text.str().find("ANSWERS\t93"), std::string::npos) << text.str();
+            EXPECT_NE(text.str().find("QUESTIONNUMBER\t0\n"), std::string::npos);
+            unlink(file.c_str());
+        }
+    };
+    sweep.succeeded = [&] { return QueryInt("SELECT COUNT(*) FROM PASECDATA") == 1; };
+    EXPECT_GE(RunFaultSweep(sweep), 1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "platform/window.h"
 #include "session/context.h"
 #include "test_session_driver.h"
+#include "tests/common/fault_sweep.h"
 
 namespace
 {
@@ -297,6 +299,60 @@ TEST_F(Completion, FailedStoreGoesToARecoveryFile)
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_NE(RunAdminTool({"recover", "--db", dir_, file}, "", nullptr), 0);
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 1);
+}
+
+// Each database call of the store of a finished test failing in turn: one database
+// message, nothing stored, the counter where it was, the answers in a recovery file of
+// their own and the finished page saying so. The run that meets no fault stores once.
+TEST_F(Completion, EveryFailingCallOfTheStoreKeepsTheAnswers)
+{
+    size_t databaseMessages = 0;
+    int storeFailed = 0, state = 0;
+    std::string file;
+    std::vector<std::string> files;
+    FaultSweep sweep;
+    sweep.run = [&] {
+        ScriptMessageBox(IDOK); // the prompt
+        ScriptMessageBox(IDOK); // a database message
+        std::vector<SessionStep> steps;
+        AddToItemNinety(&steps);
+        steps.push_back([](HWND top) {
+            ArmDBFault();
+            TypeKey(top, Qt::Key_2);
+        });
+        steps.push_back([&](HWND top) {
+            storeFailed = gSession.storeFailed;
+            state = gSession.state;
+            file = gSession.recoveryPath;
+            EndDialog(top, 0);
+        });
+        RunZorb(1, 0, steps);
+        for (const std::string& box : TakeBoxes()) {
+            databaseMessages += box != kAllAnswered;
+        }
+    };
+    sweep.messages = [&] { return databaseMessages; };
+    sweep.check = [&](bool failed) {
+        EXPECT_EQ(state, Finished);
+        EXPECT_EQ(storeFailed, failed ? 1 : 0);
+        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), failed ? 0 : 1);
+        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), failed ? 0 : 1);
+        EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), failed ? 0 : 1);
+        if (failed) {
+            ASSERT_EQ(file.rfind(dir_ + "/TOLVANE/recovery/", 0), 0u) << file;
+            std::ifstream kept(file);
+            std::stringstream text;
+            text << kept.rdbuf();
+            EXPECT_NE(text.str().find("ANSWERS\t" + std::string(90, '9') + "2\n"),
+                      std::string::npos)
+                << text.str();
+            files.push_back(file);
+        }
+    };
+    EXPECT_GE(RunFaultSweep(sweep), 1);
+    // One file per failed store.
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(std::unique(files.begin(), files.end()), files.end());
 }
 
 } // namespace
