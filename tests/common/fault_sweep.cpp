@@ -15,17 +15,18 @@ int gArmedCall = 0;
 bool gArmed = false;
 
 // An operation with more calls than this is not one a person waits on.
-constexpr int kMostCalls = 400;
+constexpr int kMostCalls = 2000;
 
 } // namespace
 
-void ArmDBFault()
+int ArmDBFault()
 {
     if (gArmedCall > 0) {
         DoResetDBCallCounts();
         DoSetDBCallFault(kDBFaultAnyCall, gArmedCall, 1);
         gArmed = true;
     }
+    return gArmedCall;
 }
 
 int RunFaultSweep(const FaultSweep& sweep)

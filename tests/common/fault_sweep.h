@@ -21,8 +21,9 @@ struct FaultSweep {
     std::function<bool()> succeeded;
 };
 
-// Arms the fault of the current run (outside a sweep it does nothing).
-void ArmDBFault();
+// Arms the fault of the current run (outside a sweep it does nothing) and returns the
+// number of the call that is to fail (0 outside a sweep).
+int ArmDBFault();
 
 // Runs the sweep; returns the number of calls that were made to fail. Fails the test
 // when a run shows other than one message, when the fault was never armed, or when the

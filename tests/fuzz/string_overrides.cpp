@@ -17,8 +17,7 @@
 namespace
 {
 
-// The ids the delivered tables use lie well below this; the override may add any id, so
-// the input's own ids are looked up as well.
+// The ids the delivered tables use lie well below this.
 constexpr int kLookedUpIds = 1200;
 
 // The arguments printf reads for `text`, one entry per argument ("*" for a star width
@@ -84,9 +83,11 @@ bool SafeWith(const std::vector<std::string>& taken, const std::vector<std::stri
 }
 
 // The arguments printf reads for the delivered texts of both deliverables, found once
-// without an override file (empty for a text that is no format, and for no text).
+// without an override file (empty for a text that is no format, and for no text), and
+// the ids that have a text.
 struct Delivered {
     std::vector<std::string> arguments[2][kLookedUpIds];
+    std::vector<int> ids[2];
 };
 
 const Delivered& DeliveredTexts()
@@ -99,6 +100,7 @@ const Delivered& DeliveredTexts()
             for (int id = 0; id < kLookedUpIds; id++) {
                 if (const char* text = ResString(d, id)) {
                     delivered->arguments[d][id] = ArgumentsOf(text);
+                    delivered->ids[d].push_back(id);
                 }
             }
         }
@@ -130,12 +132,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzWriteFile(dir + "/TOLVANE_q_Zadov.strings", data, size);
     ResUnloadStrings();
     for (int d = 0; d < 2; d++) {
-        for (int id = 0; id < kLookedUpIds; id++) {
+        for (int id : delivered.ids[d]) {
             if (const char* text = ResString(d, id)) {
                 CheckText(delivered, d, id, text);
             }
         }
-        // The ids the input names, read as the reader reads them: digits at a line start.
+        // The ids the input names (an override may add ids), read as the reader reads
+        // them: digits at a line start.
         for (size_t i = 0; i < size; i++) {
             if ((i == 0 || data[i - 1] == '\n') && data[i] >= '0' && data[i] <= '9') {
                 const int id = std::atoi(std::string(reinterpret_cast<const char*>(data + i),

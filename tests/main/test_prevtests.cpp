@@ -1,6 +1,7 @@
 // The previous-tests list: its rows and order, column clicks, the remembered row, show
 // result through the module, and delete with its question, messages and transaction.
 #include "main_fixture.h"
+#include "tests/common/fault_sweep.h"
 
 #include <QApplication>
 
@@ -231,6 +232,55 @@ TEST_F(ListTest, AFailedDeleteRemovesNothing)
         EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 1) << c.failing;
         EXPECT_EQ(ListView_GetItemCount(List()), 1);
     }
+}
+
+// Each database call of the list's delete failing in turn: one database message (and
+// the list's own when the delete itself failed), both rows kept, the row still listed.
+// The run that meets no fault deletes both rows and the row.
+TEST_F(ListTest, EveryFailingCallOfTheDeleteKeepsBothRows)
+{
+    ASSERT_TRUE(Start());
+    AddPerson(1, "Berit");
+    Open();
+    const std::string deleteFailed = ProgramString(64);
+    size_t databaseMessages = 0;
+    bool toldFailed = false;
+    FaultSweep sweep;
+    // The delete reads the selected person before it asks: a failure there is told
+    // before the question, which is then not asked.
+    PersonRecord person = {};
+    DoResetDBCallCounts();
+    ASSERT_EQ(DoReadPD(1, &person), 1);
+    const DbCallCounts read = DoGetDBCallCounts();
+    const int readCalls = (int)(read.executes + read.fetches + read.commits);
+    sweep.run = [&] {
+        Select(0);
+        if (ArmDBFault() > readCalls) {
+            ScriptMessageBox(IDYES);
+            ScriptMessageBox(IDOK); // a database message, or that the rows are deleted
+        }
+        ScriptMessageBox(IDOK); // a database message, or the list's own
+        Command(kButtonDelete);
+        toldFailed = false;
+        for (const std::string& text : TakeShown()) {
+            if (text == deleteFailed) {
+                toldFailed = true;
+            } else if (text.rfind("Vil du virkelig slette", 0) != 0 &&
+                       text.find("er slettet") == std::string::npos) {
+                ++databaseMessages;
+            }
+        }
+    };
+    sweep.messages = [&] { return databaseMessages; };
+    sweep.check = [&](bool failed) {
+        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), failed ? 1 : 0);
+        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), failed ? 1 : 0);
+        EXPECT_EQ(ListView_GetItemCount(List()), failed ? 1 : 0);
+        if (!failed) {
+            EXPECT_FALSE(toldFailed);
+        }
+    };
+    EXPECT_GE(RunFaultSweep(sweep), 1);
 }
 
 TEST_F(ListTest, ADeletedLastRowLeavesNothingSelectedNextTime)

@@ -4,6 +4,13 @@
 // owner of the database messages.
 #include "login_driver.h"
 
+#include "database/statement.h"
+#include "database/users.h"
+#include "platform/dialog.h"
+#include "platform/seam_script.h"
+#include "platform/window.h"
+#include "tests/common/fault_sweep.h"
+
 #include "database/errors.h"
 #include "platform/seam.h"
 #include "session/login_dialog.h"
@@ -70,6 +77,61 @@ TEST_F(LoginTest, FilterSuspendedFollowsTheModeUntilTheDialogCloses)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(gModule.filterSuspended, 0);
     ExpectNoBox();
+}
+
+// Each database call of a password change failing in turn (the check of the current
+// password with the upgrade of its delivered plain form, then the change): one database
+// message, the dialog stays in the change layout, and the old password still logs in
+// while the new one does not. The run that meets no fault changes it.
+TEST_F(LoginTest, EveryFailingCallOfAPasswordChangeKeepsTheOldPassword)
+{
+    AddPlainUser("anna", "gammelpw");
+    ASSERT_EQ(DoSetUpModule(), 1);
+    size_t databaseMessages = 0;
+    size_t seen = ScriptedMessageBoxes().size();
+    bool confirmed = false, stillChanging = false;
+    FaultSweep sweep;
+    sweep.run = [&] {
+        ScriptMessageBox(IDOK);
+        RunModuleLogin({
+            [](HWND d) { Click(d, kChange); },
+            [](HWND d) { Type(d, kUser, "anna"); },
+            [](HWND d) { Type(d, kPassword, "gammelpw"); },
+            [](HWND d) { Type(d, kNew, "nyttpass"); },
+            [](HWND d) { Type(d, kConfirm, "nyttpass"); },
+            [&](HWND d) {
+                ArmDBFault();
+                Click(d, IDOK);
+                stillChanging = IsWindowVisible(GetDlgItem(d, kNew)) == TRUE;
+                if (stillChanging) {
+                    Click(d, IDCANCEL);
+                }
+                Click(d, IDCANCEL);
+            },
+        });
+        confirmed = false;
+        const std::vector<MessageBoxRecord>& boxes = ScriptedMessageBoxes();
+        for (; seen < boxes.size(); ++seen) {
+            if (boxes[seen].text == LoginText(891)) {
+                confirmed = true;
+            } else {
+                ++databaseMessages;
+            }
+        }
+    };
+    sweep.messages = [&] { return databaseMessages; };
+    sweep.check = [&](bool failed) {
+        EXPECT_EQ(confirmed, !failed);
+        EXPECT_EQ(stillChanging, failed);
+        EXPECT_EQ(CheckUserPassword("anna", "gammelpw"), failed ? 1 : 8);
+        EXPECT_EQ(CheckUserPassword("anna", "nyttpass"), failed ? 8 : 1);
+        // The next run starts from the delivered plain form again.
+        if (failed) {
+            ASSERT_TRUE(DoRunChange("UPDATE SEC SET PASSWORD = 'gammelpw'", nullptr, 0));
+        }
+    };
+    EXPECT_GE(RunFaultSweep(sweep), 1);
+    seen_ = ScriptedMessageBoxes().size();
 }
 
 } // namespace
