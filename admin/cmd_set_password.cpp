@@ -48,12 +48,7 @@ int DoSetPasswordCommand(int argc, char** argv)
         AdminCloseDatabase();
         return kExitFailure;
     }
-    int began = DoBeginTransaction();
-    int changed = began && ChangeUserPassword(user, password) &&
-                  DoWriteAccessLog(kLogSetPassword, kLogNoPerson, "tolvane-admin");
-    if (began) {
-        changed = DoEndTransaction(changed) && changed;
-    }
+    int changed = ChangeUserPassword(user, password, kLogSetPassword, "tolvane-admin");
     sodium_memzero(password, sizeof password);
     AdminCloseDatabase();
     if (!changed) {

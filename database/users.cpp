@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "database/connection.h"
+#include "database/accesslog.h"
 #include "database/db_internal.h"
 #include "database/errors.h"
 #include "database/statement.h"
@@ -81,7 +82,8 @@ int CheckUserPassword(const char* user, const char* password)
     return result;
 }
 
-int ChangeUserPassword(const char* user, const char* newPassword)
+int ChangeUserPassword(const char* user, const char* newPassword, const char* logAction,
+                       const char* logDetail)
 {
     char hash[crypto_pwhash_STRBYTES];
     if (!HashPassword(newPassword, hash)) {
@@ -91,10 +93,12 @@ int ChangeUserPassword(const char* user, const char* newPassword)
         {SQL_C_CHAR, SQL_VARCHAR, kPasswordHashChars, hash},
         {SQL_C_CHAR, SQL_VARCHAR, 50, (SQLPOINTER)user},
     };
-    // In a transaction of its own, so that a commit that fails leaves the old password.
+    // In a transaction of its own, so that a commit that fails leaves the old password;
+    // the change and its log row are one.
     int ok = 0;
     if (DoBeginTransaction()) {
-        int changed = DoRunChange("UPDATE SEC SET PASSWORD = ? WHERE USERID = ?", params, 2);
+        int changed = DoRunChange("UPDATE SEC SET PASSWORD = ? WHERE USERID = ?", params, 2) &&
+                      DoWriteAccessLog(logAction, kLogNoPerson, logDetail);
         ok = DoEndTransaction(changed) && changed;
     }
     sodium_memzero(hash, sizeof hash);

@@ -4,6 +4,8 @@
 // as the login dialog takes them. No typed or stored password is kept after a call.
 #pragma once
 
+#include "database/accesslog.h"
+
 constexpr int kLoginChars = 9;          // characters of a typed user name or password used
 constexpr int kPasswordHashChars = 128; // width of SEC.PASSWORD
 
@@ -13,10 +15,12 @@ constexpr int kPasswordHashChars = 128; // width of SEC.PASSWORD
 // when that fails the result is 0 (message shown) and the plain value stays.
 int CheckUserPassword(const char* user, const char* password);
 
-// Stores the Argon2id form of `newPassword` for `user`, in a transaction of its own.
-// 1 stored (also when no row matched: the caller has just verified the user); 0
-// database or hashing error (message shown; the stored value unchanged).
-int ChangeUserPassword(const char* user, const char* newPassword);
+// Stores the Argon2id form of `newPassword` for `user` and its access-log row
+// (`logAction`, `logDetail`), in a transaction of its own. 1 stored (also when no row
+// matched: the caller has just verified the user); 0 database or hashing error (message
+// shown; the stored value unchanged, no row).
+int ChangeUserPassword(const char* user, const char* newPassword,
+                       const char* logAction = kLogPasswordChange, const char* logDetail = nullptr);
 
 // Adds a user row with the Argon2id form of `password`. 1 added; 0 error (message
 // shown; an existing user name fails on the unique key).

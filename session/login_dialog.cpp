@@ -166,13 +166,7 @@ static void ChangePassword(HWND dialog, LoginFields* f)
         SetFocus(GetDlgItem(dialog, kLoginNew));
         return;
     }
-    // The change and its log row are one.
-    if (!DoBeginTransaction()) {
-        return;
-    }
-    int changed = ChangeUserPassword(f->user, f->newPassword) &&
-                  DoWriteAccessLog(kLogPasswordChange, kLogNoPerson, nullptr);
-    if (!DoEndTransaction(changed) || !changed) {
+    if (!ChangeUserPassword(f->user, f->newPassword)) {
         return;
     }
     DoShowModuleMessage(dialog, kStringNewConfirmed, MB_OK);

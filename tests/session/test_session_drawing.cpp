@@ -225,7 +225,7 @@ TEST_F(SessionDrawing, PageFrames)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
         Surface s;
-        HGDIOBJ pen = SelectObject(s.memory.dc, GetStockObject(WHITE_PEN));
+        HGDIOBJ pen = SelectObject(s.memory.dc, GetStockObject(NULL_PEN));
         SelectObject(s.memory.dc, pen);
         DrawSessionPageFrame(s.memory.dc, c.frame);
         EXPECT_EQ(SelectObject(s.memory.dc, pen), pen) << "the frame left another pen selected";
