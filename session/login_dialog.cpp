@@ -198,12 +198,10 @@ static void RunOkSteps(HWND dialog, LoginFields* f)
         return;
     }
     int checked = CheckUserPassword(f->user, f->password);
-    // Every answer of the check is logged, a refusal under the name as typed; a row that
-    // cannot be written has shown its message and changes nothing here.
-    if (checked == 1) {
-        DoSetAccessLogUser(f->user);
-        DoWriteAccessLog(kLogLogin, kLogNoPerson, nullptr);
-    } else if (checked == 8 || checked == 9) {
+    // A refusal is logged under the name as typed, an accepted login when the dialog lets
+    // the user in; a row that cannot be written has shown its message and changes
+    // nothing here.
+    if (checked == 8 || checked == 9) {
         DoWriteAccessLogAs(f->user, kLogLoginRefused, kLogNoPerson,
                            checked == 9 ? "unknown user" : "wrong password");
     }
@@ -214,6 +212,8 @@ static void RunOkSteps(HWND dialog, LoginFields* f)
         default: return;
     }
     if (gModule.filterSuspended != kFilterSuspendedChange) {
+        DoSetAccessLogUser(f->user);
+        DoWriteAccessLog(kLogLogin, kLogNoPerson, nullptr);
         EndLoginDialog(dialog, 1);
         return;
     }
