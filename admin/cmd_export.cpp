@@ -102,6 +102,7 @@ int DoExportCommand(int argc, char** argv)
         AdminCloseDatabase();
         return AdminFail("cannot write %s", file);
     }
+    DoLogExport(selected, file, "tolvane-admin: ");
     DoWriteExportLines(out, selected, kNormsReadOnce);
     const int closed = DoCloseExportFile(out);
     const int reported = AdminMessageCount();

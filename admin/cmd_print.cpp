@@ -172,6 +172,9 @@ int DoPrintCommand(int argc, char** argv)
         return kExitFailure;
     }
     const int loaded = LoadResult(id);
+    if (loaded) {
+        DoLogPrintout(1, "tolvane-admin: ");
+    }
     AdminCloseDatabase();
     if (!loaded) {
         return kExitFailure;

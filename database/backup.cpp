@@ -2,6 +2,8 @@
 // pg_dump; the copy is made beside the target, checked, then renamed into place.
 #include "database/backup.h"
 
+#include "database/accesslog.h"
+
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -374,6 +376,10 @@ int DoBackupDatabase(DbSettings* settings, const char* target)
         DoWipeDBSettings(settings);
         return ShowSystemError(EINVAL);
     }
+    // Logged before the copy is read, so the copy holds its own row; a row that cannot be
+    // written has shown its message, and the backup goes on.
+    const char* slash = std::strrchr(target, '/');
+    DoWriteAccessLog(kLogBackup, kLogNoPerson, slash != nullptr ? slash + 1 : target);
     const int ok = settings->kind == kDBKindPostgreSQL ? BackupPostgreSQL(settings, target)
                                                        : BackupSQLite(settings, target);
     DoWipeDBSettings(settings);

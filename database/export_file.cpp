@@ -3,6 +3,8 @@
 // there are.
 #include "database/export_file.h"
 
+#include "database/accesslog.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <clocale>
 #include <cstring>
 #include <locale.h>
+#include <string>
 
 #include "database/connection.h"
 #include "database/db_internal.h"
@@ -258,6 +261,37 @@ static void FixRow(ExportRow* row)
     if (row->dateInd == SQL_NULL_DATA) {
         memset(&row->testDate, 0, sizeof row->testDate);
     }
+}
+
+void DoLogExport(const int selected[kExportItemCount], const char* path, const char* detailPrefix)
+{
+    int32_t lines = 0;
+    SQLLEN ind = 0;
+    const DbColumn column = {SQL_C_SLONG, &lines, 0, &ind};
+    SQLHSTMT stmt = DoOpenQuery("SELECT COUNT(*) FROM PERSONALDATA, PASECDATA WHERE ID = "
+                                "PERSONALDATA_ID AND MODE=9",
+                                &column, 1);
+    if (stmt != SQL_NULL_HSTMT && !SQL_SUCCEEDED(DoFetchRow(stmt))) {
+        lines = -1;
+    }
+    DoFinishQuery(stmt);
+    std::string detail = detailPrefix != nullptr ? detailPrefix : "";
+    detail += "items";
+    const char* separator = " ";
+    for (int i = 0; i < kExportItemCount; ++i) {
+        if (selected[i]) {
+            detail += separator + std::to_string(i);
+            separator = ",";
+        }
+    }
+    // The header line comes on top of one line per result.
+    if (lines >= 0) {
+        detail += "; " + std::to_string(lines + 1) + " lines";
+    }
+    const char* slash = path != nullptr ? std::strrchr(path, '/') : nullptr;
+    detail += "; ";
+    detail += slash != nullptr ? slash + 1 : (path != nullptr ? path : "");
+    DoWriteAccessLog(kLogExport, kLogNoPerson, detail.c_str());
 }
 
 FILE* DoOpenExportFile(const char* path, int replace)

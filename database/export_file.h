@@ -50,6 +50,12 @@ FILE* DoOpenExportFile(const char* path, int replace);
 // lines written so far. Returns 1.
 int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int normPath);
 
+// Logs an export about to be written to `path`: the selected items, the number of lines
+// it will hold and the file's name (never its contents), as `detailPrefix` followed by
+// that. The row is written before the rows are read; one that cannot be written has
+// shown its message, and the export goes on.
+void DoLogExport(const int selected[kExportItemCount], const char* path, const char* detailPrefix);
+
 // Closes the file. 1 when every byte reached it; 0 after kExportFileError (box without
 // owner) when a write failed.
 int DoCloseExportFile(FILE* file);

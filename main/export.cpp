@@ -64,6 +64,9 @@ static void OnExportInit(HWND dialog)
     SetFocus(dialog);
 }
 
+// The file the export dialog writes now, for its log row.
+static const char* gExportPath = nullptr;
+
 int WriteExportFile(HWND dialog, FILE* file)
 {
     int indices[kMaxSelectedRead];
@@ -79,6 +82,7 @@ int WriteExportFile(HWND dialog, FILE* file)
             selected[indices[i]] = 1;
         }
     }
+    DoLogExport(selected, gExportPath, nullptr);
     return DoWriteExportLines(file, selected, kNormsReadOnce);
 }
 
@@ -111,7 +115,9 @@ static void OnExportOk(HWND dialog)
     if (file == nullptr) {
         return;
     }
+    gExportPath = path;
     const int written = WriteExportFile(dialog, file);
+    gExportPath = nullptr;
     // A file that did not reach the disk whole has been reported and is not shown.
     if (DoCloseExportFile(file) && written) {
         const char* args[] = {path};

@@ -79,12 +79,10 @@ static int PrintPersonPage(HDC dc)
     return 1;
 }
 
-// Logs the printout before anything of it is read out: which reports, and whether to a
-// printer or a PDF file. A row that cannot be written has shown its message; the
-// printout goes on.
-static void LogPrintout(HDC dc)
+void DoLogPrintout(int toPdf, const char* detailPrefix)
 {
-    std::string detail = "reports";
+    std::string detail = detailPrefix != nullptr ? detailPrefix : "";
+    detail += "reports";
     const char* separator = " ";
     for (int k = 1; k <= kReportCount; ++k) {
         if (gPrint.selection[k] == '1') {
@@ -92,13 +90,12 @@ static void LogPrintout(HDC dc)
             separator = ",";
         }
     }
-    detail += IsPdfPrinterDC(dc) ? "; pdf" : "; printer";
+    detail += toPdf ? "; pdf" : "; printer";
     DoWriteAccessLog(kLogReportPrinted, gReportResult.person.ID, detail.c_str());
 }
 
 int DoPrintJob(HDC dc, int showAbortDialog)
 {
-    LogPrintout(dc);
     gPrint.abortFlag = false;
     gPrint.abortDialog = nullptr;
     if (showAbortDialog) {
@@ -151,6 +148,7 @@ int PrintReports()
     if (!PrintDlg(&request)) {
         return 1;
     }
+    DoLogPrintout(IsPdfPrinterDC(request.dc), nullptr);
     const int result = DoPrintJob(request.dc, 1);
     DeleteDC(request.dc);
     request.dc = nullptr;

@@ -10,6 +10,11 @@
 // not be finished, or the user cancelled the job.
 int PrintReports();
 
+// Logs a printout of the chosen reports of the current result, to a PDF file or a
+// printer, as `detailPrefix` followed by which. Written before the pages are drawn; a
+// row that cannot be written has shown its message, and the printout goes on.
+void DoLogPrintout(int toPdf, const char* detailPrefix);
+
 // Prints the job on the printer device context `printer`, which the caller keeps and
 // releases. With `showAbortDialog` the small cancel dialog is shown while the job runs.
 // Returns as PrintReports does after its print dialog.

@@ -5,7 +5,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "database/accesslog.h"
+#include "database/records.h"
 #include "database/statement.h"
 
 namespace
@@ -91,6 +94,49 @@ TEST_F(AdminTest, AdminChangesAreLoggedAndLogFiltersThem)
     for (const char* bad : {"2026-02-30", "5.3.2026", "2026-3-5"}) {
         EXPECT_EQ(RunAdmin({"log", "--db", dir, "--since", bad}).exitCode, 2) << bad;
     }
+}
+
+// The admin commands that read patient data log before they read: the export with its
+// items, lines and file name, the backup, the printout with its reports; the stored
+// result (in the test's process, as a workstation would) is logged with its person.
+TEST_F(AdminTest, AdminReadsOfPatientDataAreLogged)
+{
+    CreateDatabase();
+    Connect();
+    DoEnsureAccessLog("no log");
+    DoSetAccessLogUser("anna");
+    PersonRecord person = {};
+    std::snprintf(person.NAME, sizeof person.NAME, "%s", "Kari Nordmann");
+    person.SEX = 2;
+    person.AGE = 40;
+    ResultRecord result = {};
+    result.answers[0] = '0';
+    for (int i = 1; i <= 90; i++) {
+        result.answers[i] = (char)('0' + i % 5);
+    }
+    result.questionNumber = 90;
+    ASSERT_EQ(DoStoreNewResult(&person, &result, "on screen"), 1);
+    Disconnect();
+    const std::string id = std::to_string(person.ID);
+
+    ASSERT_EQ(RunAdmin({"export", "--db", dir, "--items", "0,8", dir + "/ut.txt"}).exitCode, 0);
+    ASSERT_EQ(RunAdmin({"backup", "--db", dir, dir + "/kopi.mdb"}).exitCode, 0);
+    AdminRun printed =
+        RunAdmin({"print", "--db", dir, id, "--pdf", dir + "/ut.pdf", "--reports", "13"});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err;
+
+    AdminRun log = RunAdmin({"log", "--db", dir});
+    ASSERT_EQ(log.exitCode, 0) << log.err;
+    const std::vector<std::string> actions = {"result-stored@" + id, "export", "backup",
+                                              "report-printed@" + id};
+    EXPECT_EQ(Actions(log.out), actions);
+    std::vector<std::string> lines = Lines(log.out);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_NE(lines[2].find("\ttolvane-admin: items 0,8; 2 lines; ut.txt"), std::string::npos)
+        << lines[2];
+    EXPECT_NE(lines[3].find("\tkopi.mdb"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[4].find("\ttolvane-admin: reports 1,3; pdf"), std::string::npos) << lines[4];
+    EXPECT_EQ(log.out.find("Kari"), std::string::npos) << "no name in the log";
 }
 
 } // namespace

@@ -1,0 +1,106 @@
+// The session's rows in the access log: a manual entry stored and shown leaves one row
+// each for the session, the store and the view, with the user of the login; a log row
+// that cannot be written stops the store (the answers go to the recovery file) but not
+// the view.
+#include <QTest>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "database/accesslog.h"
+#include "database/fault.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/message.h"
+#include "platform/seam_script.h"
+#include "session/context.h"
+#include "test_session_driver.h"
+
+namespace
+{
+
+void Press(HWND top, int id)
+{
+    SendMessage(GetDlgItem(top, id), BM_CLICK, 0, 0);
+}
+
+class SessionAccessLog : public SessionTest
+{
+  protected:
+    // The rows as "USER|ACTION|PERSON|DETAIL" in ID order.
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        const int count = QueryInt("SELECT COUNT(*) FROM ACCESSLOG");
+        for (int id = 1; id <= count; id++) {
+            const std::string where = " FROM ACCESSLOG WHERE ID = " + std::to_string(id);
+            rows.push_back(QueryText(("SELECT USERID" + where).c_str()) + "|" +
+                           QueryText(("SELECT ACTION" + where).c_str()) + "|" +
+                           QueryText(("SELECT PERSON_ID" + where).c_str()) + "|" +
+                           QueryText(("SELECT DETAIL" + where).c_str()));
+        }
+        return rows;
+    }
+
+    // A manual entry of one answer, confirmed, then the result view left.
+    std::vector<SessionStep> EnterOneAnswer(const std::function<void()>& beforeStore,
+                                            int* stateAfter)
+    {
+        return {
+            [](HWND top) { TypeKey(top, Qt::Key_3); },
+            [beforeStore](HWND top) {
+                beforeStore();
+                Press(top, kIdContinue);
+            },
+            [stateAfter](HWND top) {
+                DoClearDBFault();
+                *stateAfter = gSession.state;
+                Press(top, kIdBack);
+            },
+        };
+    }
+};
+
+TEST_F(SessionAccessLog, AStoredAndShownEntryLeavesOneRowPerAction)
+{
+    DoSetAccessLogUser(kLeader);
+    int state = 0;
+    ScriptMessageBox(IDOK); // the confirmation
+    EXPECT_EQ(RunZorb(2, 0, EnterOneAnswer([] {}, &state)), 1);
+    EXPECT_EQ(state, ResultView);
+    const std::string id = std::to_string(QueryInt("SELECT ID FROM PERSONALDATA"));
+    const std::vector<std::string> expected = {
+        std::string(kLeader) + "|session-start||mode 2",
+        std::string(kLeader) + "|result-stored|" + id + "|manual entry",
+        std::string(kLeader) + "|result-viewed|" + id + "|",
+    };
+    EXPECT_EQ(Rows(), expected);
+    // The stored person's texts are in no row.
+    for (const std::string& row : Rows()) {
+        EXPECT_EQ(row.find(person_.NAME), std::string::npos) << row;
+    }
+}
+
+TEST_F(SessionAccessLog, ALogRowThatFailsStopsTheStoreButNotTheView)
+{
+    DoSetAccessLogUser(kLeader);
+    int state = 0;
+    ScriptMessageBox(IDOK); // the confirmation
+    ScriptMessageBox(IDOK); // the database's message of the store
+    ScriptMessageBox(IDOK); // where the answers are kept
+    ScriptMessageBox(IDOK); // the database's message of the view's row
+    RunZorb(2, 0, EnterOneAnswer([] { DoSetDBFault(0, "INSERT INTO ACCESSLOG"); }, &state));
+    EXPECT_EQ(state, ResultView) << "the view opens without its row";
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 4u);
+    ASSERT_NE(gSession.recoveryPath[0], '\0');
+    EXPECT_NE(boxes[2].find(gSession.recoveryPath), std::string::npos) << boxes[2];
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 0);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 0);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{std::string(kLeader) + "|session-start||mode 2"}));
+    unlink(gSession.recoveryPath);
+}
+
+} // namespace
