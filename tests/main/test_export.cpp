@@ -252,7 +252,8 @@ TEST_F(ExportDialogTest, DatabaseErrorPartWayStillOpensTheFile)
     ScriptStartProgram(true);
     InExportDialog([&](HWND dialog) {
         ClickItem(dialog, 3);
-        DoSetDBFetchFault(2);
+        // The first fetch counts the lines for the access log; the third is the second row.
+        DoSetDBFetchFault(3);
         PressOk(dialog);
         DoClearDBFault();
     });
