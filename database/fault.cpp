@@ -6,12 +6,16 @@
 #include "database/db_internal.h"
 #include "database/text.h"
 
+// The rollback fault that follows an injected call (DbFaultState.rollbackToo).
+constexpr int kRollbackFaultWaiting = 1; // asked for; armed by the next injected fault
+constexpr int kRollbackFaultArmed = 2;   // the next rollback fails
+
 struct DbFaultState {
     int countdown;        // statements until the injected one; 0 = none
     char containing[256]; // inject into every statement whose text holds this
     int callKinds;        // kinds counted by callCountdown
     int callCountdown;    // calls of those kinds until the injected one; 0 = none
-    int rollbackToo;      // 1: the first rollback after the injected call fails too
+    int rollbackToo;      // 0, kRollbackFaultWaiting or kRollbackFaultArmed
 };
 
 static DbFaultState gDbFault;
@@ -32,7 +36,7 @@ void DoSetDBCallFault(int kinds, int nth, int rollbackToo)
     memset(&gDbFault, 0, sizeof gDbFault);
     gDbFault.callKinds = kinds;
     gDbFault.callCountdown = nth > 0 ? nth : 0;
-    gDbFault.rollbackToo = rollbackToo;
+    gDbFault.rollbackToo = rollbackToo ? kRollbackFaultWaiting : 0;
 }
 
 void DoSetDBFetchFault(int nth)
@@ -59,15 +63,15 @@ void DoResetDBCallCounts()
 static int Inject()
 {
     ++gDbCounts.faultsInjected;
-    if (gDbFault.rollbackToo == 1) {
-        gDbFault.rollbackToo = 2;
+    if (gDbFault.rollbackToo == kRollbackFaultWaiting) {
+        gDbFault.rollbackToo = kRollbackFaultArmed;
     }
     return 1;
 }
 
 int DbFaultDue(int kind, const char* sql)
 {
-    if (kind == kDBFaultRollback && gDbFault.rollbackToo == 2) {
+    if (kind == kDBFaultRollback && gDbFault.rollbackToo == kRollbackFaultArmed) {
         gDbFault.rollbackToo = 0;
         ++gDbCounts.faultsInjected;
         return 1;

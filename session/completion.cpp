@@ -19,7 +19,7 @@ constexpr int kRight = 700;
 constexpr int kTitleFontHeight = 21;
 constexpr int kTextFontHeight = 20;
 constexpr int kGap = 20;
-constexpr int kContinueX = 350, kButtonsY = 537, kButtonWidth = 100, kButtonHeight = 40;
+constexpr int kContinueX = 350;
 
 int StoreNewResult()
 {
@@ -72,39 +72,28 @@ void PaintFinished(HWND dialog)
 {
     PAINTSTRUCT ps;
     HDC window = BeginPaint(dialog, &ps);
+    CopySessionPageFrame(window, kFrameFinished);
     {
-        ScopedMemoryDC memory(window);
-        ScopedSelectObject bitmap(
-            memory.dc, CreateCompatibleBitmap(window, kClientWidth, kClientHeight), true);
-        DrawSessionPageFrame(memory.dc, kFrameFinished);
-        CopyPageToWindow(window, memory.dc);
-    }
-    HPALETTE previousPalette = nullptr;
-    if (gSession.paletteMode) {
-        previousPalette = SelectPalette(window, gSession.palette, FALSE);
-        RealizePalette(window);
-    }
-    SetBkMode(window, TRANSPARENT);
-    SetTextColor(window, kColourBlack);
-    int y = 0;
-    {
-        ScopedSelectObject font(window, MakeArialFont(kTitleFontHeight, FW_BOLD), true);
-        y = LayoutString(window, 50, kStringFinishedTitle, kLeft, kRight, 1);
-    }
-    {
-        ScopedSelectObject font(window, MakeArialFont(kTextFontHeight, FW_NORMAL), true);
-        if (gSession.storeFailed) {
-            const int said =
-                gSession.recoveryPath[0] != '\0' ? kStringNotStoredKept : kStringNotStoredLost;
-            y = LayoutString(window, y + kGap, said, kLeft, kRight, 1);
-        } else {
-            y = LayoutString(window, y + kGap, kStringFinishedRegistered, kLeft, kRight, 1);
+        ScopedSelectPalette palette(window, SessionPalette());
+        SetBkMode(window, TRANSPARENT);
+        SetTextColor(window, kColourBlack);
+        int y = 0;
+        {
+            ScopedSelectObject font(window, MakeArialFont(kTitleFontHeight, FW_BOLD), true);
+            y = LayoutString(window, 50, kStringFinishedTitle, kLeft, kRight, 1);
         }
-        y = LayoutString(window, y + kGap, kStringFinishedCallLeader, kLeft, kRight, 1);
-        LayoutString(window, y + kGap, kStringFinishedThanks, kLeft, kRight, 1);
-    }
-    if (previousPalette != nullptr) {
-        SelectPalette(window, previousPalette, FALSE);
+        {
+            ScopedSelectObject font(window, MakeArialFont(kTextFontHeight, FW_NORMAL), true);
+            if (gSession.storeFailed) {
+                const int said =
+                    gSession.recoveryPath[0] != '\0' ? kStringNotStoredKept : kStringNotStoredLost;
+                y = LayoutString(window, y + kGap, said, kLeft, kRight, 1);
+            } else {
+                y = LayoutString(window, y + kGap, kStringFinishedRegistered, kLeft, kRight, 1);
+            }
+            y = LayoutString(window, y + kGap, kStringFinishedCallLeader, kLeft, kRight, 1);
+            LayoutString(window, y + kGap, kStringFinishedThanks, kLeft, kRight, 1);
+        }
     }
     EndPaint(dialog, &ps);
 }

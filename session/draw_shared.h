@@ -20,6 +20,10 @@ enum SessionFrame {
 // rectangles in order (outlined in black on the manual entry page, without outline on
 // the others), then the title strip with the same pen.
 void DrawSessionPageFrame(HDC dc, SessionFrame frame);
+// Draws the frame of page `frame` on an 800 × 600 page off screen and copies it to
+// `window` with the session palette, for the pages whose content goes straight onto the
+// window.
+void CopySessionPageFrame(HDC window, SessionFrame frame);
 // Fills (0, 0)–(799, 19) blue-grey, outlined with the selected pen, and writes
 // "TOLVANE" at (2, 1) in Arial 16 bold.
 void DrawTitleStrip(HDC dc);

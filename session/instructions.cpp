@@ -47,33 +47,22 @@ void PaintInstructions(HWND dialog)
 {
     PAINTSTRUCT ps;
     HDC window = BeginPaint(dialog, &ps);
+    CopySessionPageFrame(window, kFrameInstructions);
     {
-        ScopedMemoryDC memory(window);
-        ScopedSelectObject bitmap(
-            memory.dc, CreateCompatibleBitmap(window, kClientWidth, kClientHeight), true);
-        DrawSessionPageFrame(memory.dc, kFrameInstructions);
-        CopyPageToWindow(window, memory.dc);
-    }
-    HPALETTE previousPalette = nullptr;
-    if (gSession.paletteMode) {
-        previousPalette = SelectPalette(window, gSession.palette, FALSE);
-        RealizePalette(window);
-    }
-    {
-        ScopedGdiObject regular(MakeArialFont(kFontHeight, FW_NORMAL));
-        ScopedGdiObject bold(MakeArialFont(kFontHeight, FW_BOLD));
-        HFONT previousFont = SelectObject(window, regular.object);
-        SetBkMode(window, TRANSPARENT);
-        SetTextColor(window, kColourBlack);
-        if (gSession.instructionPage == 2) {
-            DrawPageTwo(window, regular.object, bold.object);
-        } else {
-            DrawPageOne(window, regular.object, bold.object);
+        ScopedSelectPalette palette(window, SessionPalette());
+        {
+            ScopedGdiObject regular(MakeArialFont(kFontHeight, FW_NORMAL));
+            ScopedGdiObject bold(MakeArialFont(kFontHeight, FW_BOLD));
+            HFONT previousFont = SelectObject(window, regular.object);
+            SetBkMode(window, TRANSPARENT);
+            SetTextColor(window, kColourBlack);
+            if (gSession.instructionPage == 2) {
+                DrawPageTwo(window, regular.object, bold.object);
+            } else {
+                DrawPageOne(window, regular.object, bold.object);
+            }
+            SelectObject(window, previousFont);
         }
-        SelectObject(window, previousFont);
-    }
-    if (previousPalette != nullptr) {
-        SelectPalette(window, previousPalette, FALSE);
     }
     EndPaint(dialog, &ps);
 }

@@ -172,15 +172,10 @@ void PaintItemPages(HWND dialog)
         CopyPageToWindow(window, memory.dc);
     }
     // The current item's texts go straight onto the window, in black.
-    HPALETTE previous = nullptr;
-    if (gSession.paletteMode) {
-        previous = SelectPalette(window, gSession.palette, FALSE);
-        RealizePalette(window);
-    }
-    SetBkMode(window, TRANSPARENT);
-    DrawBlock(window, kCurrentY, gSession.currentItem, 1, 0, 0);
-    if (previous != nullptr) {
-        SelectPalette(window, previous, FALSE);
+    {
+        ScopedSelectPalette palette(window, SessionPalette());
+        SetBkMode(window, TRANSPARENT);
+        DrawBlock(window, kCurrentY, gSession.currentItem, 1, 0, 0);
     }
     EndPaint(dialog, &ps);
 }

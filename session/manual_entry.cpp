@@ -30,7 +30,6 @@ constexpr int kNumberDown = 15;
 constexpr int kRowLeft = 2, kRowDown = 5;
 constexpr int kBoxSize = 20, kBoxStep = 19;
 constexpr int kContinueY = 482, kBackY = 532, kButtonX = 17;
-constexpr int kButtonWidth = 100, kButtonHeight = 40;
 // Click zones, in window coordinates relative to box 0 of an item in grid coordinates.
 constexpr int kNumberZoneLeft = -20, kNumberZoneRight = 10;
 constexpr int kBoxZoneShift = 10;

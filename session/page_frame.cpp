@@ -3,6 +3,7 @@
 #include "platform/gdi.h"
 #include "platform/gdi_guard.h"
 #include "session/draw_shared.h"
+#include "session/session.h"
 
 namespace
 {
@@ -57,6 +58,15 @@ const FrameVariant kFrames[] = {
 };
 
 } // namespace
+
+void CopySessionPageFrame(HDC window, SessionFrame frame)
+{
+    ScopedMemoryDC memory(window);
+    ScopedSelectObject bitmap(memory.dc,
+                              CreateCompatibleBitmap(window, kClientWidth, kClientHeight), true);
+    DrawSessionPageFrame(memory.dc, frame);
+    CopyPageToWindow(window, memory.dc);
+}
 
 void DrawSessionPageFrame(HDC dc, SessionFrame frame)
 {

@@ -7,11 +7,18 @@
 #include "session/context.h"
 
 // ---- the dialog ------------------------------------------------------------------------
+// Every push button of the session dialog is this size; on the instruction and finished
+// pages they sit at this row.
+constexpr int kButtonWidth = 100;
+constexpr int kButtonHeight = 40;
+constexpr int kButtonsY = 537;
+
 // The session dialog's procedure: returns FALSE for every message.
 INT_PTR SessionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The template of the session dialog.
 const struct DLGTEMPLATE* SessionDialogTemplate();
-// Hides 1021, 1022, 1031, 1033 and 1070 without moving them.
+// Hides the back, continue and help buttons, the result footer and the unused hidden
+// control without moving them.
 void HideSessionButtons();
 // Moves control `id` to (x, y) with the given size and shows it, in one step.
 void ShowSessionControl(int id, int x, int y, int width, int height);
@@ -75,6 +82,9 @@ void DrawExampleRow(HDC dc, int y);
 // Copies an 800 × 600 page from `memory` to the window at (0, 0), with the session
 // palette selected and realised in palette mode.
 void CopyPageToWindow(HDC window, HDC memory);
+// The session palette while palette mode is on, else null (which a ScopedSelectPalette
+// leaves alone).
+HPALETTE SessionPalette();
 // A device context on the session dialog for drawing straight onto it, with the session
 // palette in palette mode; released (palette restored) at the end of the scope.
 struct SessionWindowDC {

@@ -2,11 +2,11 @@
 // session, the placement on initialisation, and the entry steps of the test states.
 #include <cstdint>
 
-#include "platform/gdi.h"
-
 #include "database/errors.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/gdi.h"
+#include "platform/gdi_guard.h"
 #include "platform/message.h"
 #include "platform/paint.h"
 #include "platform/seam.h"
@@ -16,9 +16,6 @@
 #include "session/module.h"
 #include "session/session.h"
 
-constexpr int kButtonWidth = 100;
-constexpr int kButtonHeight = 40;
-constexpr int kButtonsY = 537;
 constexpr int kInstructionsBackX = 290;
 constexpr int kInstructionsContinueX = 410;
 
@@ -195,23 +192,22 @@ INT_PTR SessionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     return FALSE;
 }
 
+HPALETTE SessionPalette()
+{
+    return gSession.paletteMode ? gSession.palette : nullptr;
+}
+
 void CopyPageToWindow(HDC window, HDC memory)
 {
-    HPALETTE previous = nullptr;
-    if (gSession.paletteMode) {
-        previous = SelectPalette(window, gSession.palette, FALSE);
-        RealizePalette(window);
-    }
+    ScopedSelectPalette palette(window, SessionPalette());
     BitBlt(window, 0, 0, kClientWidth, kClientHeight, memory, 0, 0, SRCCOPY);
-    if (previous != nullptr) {
-        SelectPalette(window, previous, FALSE);
-    }
 }
 
 SessionWindowDC::SessionWindowDC() : dc(GetDC(gSession.dialogWindow)), previous(nullptr)
 {
-    if (dc != nullptr && gSession.paletteMode) {
-        previous = SelectPalette(dc, gSession.palette, FALSE);
+    HPALETTE palette = SessionPalette();
+    if (dc != nullptr && palette != nullptr) {
+        previous = SelectPalette(dc, palette, FALSE);
         RealizePalette(dc);
     }
 }

@@ -11,19 +11,13 @@
 #include "database/statement.h"
 #include "instrument/normkey.h"
 #include "platform/seam_script.h"
+#include "tests/common/schema_database.h"
+#include "tests/common/temp_dir.h"
 
 static std::string MakeStartDir()
 {
-    char pattern[] = "/tmp/tolvane-bench.XXXXXX";
-    if (!mkdtemp(pattern)) {
-        perror("mkdtemp");
-        exit(1);
-    }
-    std::string dir = pattern;
-    std::string file = dir + "/TOLVANE.mdb";
-    char connect[1024];
-    if (!DoSQLiteConnectString(file.c_str(), 1, connect, sizeof connect) || !DoConnectDB(connect) ||
-        !DoRunSqlScript(TOLVANE_SCHEMA_SQL) || !DoBeginTransaction()) {
+    const std::string dir = MakeTempDir("tolvane-bench");
+    if (dir.empty() || !MakeSchemaDatabase(dir) || !DoBeginTransaction()) {
         fprintf(stderr, "cannot create the benchmark database\n");
         exit(1);
     }
@@ -61,8 +55,7 @@ static std::string MakeStartDir()
 
 static void RemoveStartDir()
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(BenchStartDir(), ignored);
+    RemoveTree(BenchStartDir());
 }
 
 const std::string& BenchStartDir()

@@ -21,6 +21,8 @@
 #include "platform/message.h"
 #include "platform/seam_script.h"
 #include "platform/window.h"
+#include "tests/common/run_program.h"
+#include "tests/common/temp_dir.h"
 #include "tests/common/test_environment.h"
 
 constexpr int kPersons = 10000;
@@ -30,14 +32,9 @@ static const char kQuery[] = "SELECT ID, NAME, SZID, PDDATE, SEX, AGE, TESTLEADE
 // A database made by tolvane-admin, with kPersons persons, connected.
 static std::string MakeDatabase()
 {
-    char pattern[] = "/tmp/tolvane-bench-list.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        exit(1);
-    }
-    const std::string dir = pattern;
-    const std::string command =
-        std::string("'") + TOLVANE_ADMIN + "' create-db '" + dir + "' >/dev/null";
-    if (system(command.c_str()) != 0 || !DoOpenDatabase(dir.c_str()) || !DoBeginTransaction()) {
+    const std::string dir = MakeTempDir("tolvane-bench-list");
+    if (dir.empty() || RunProgram(TOLVANE_ADMIN, {"create-db", dir}).exitCode != 0 ||
+        !DoOpenDatabase(dir.c_str()) || !DoBeginTransaction()) {
         fprintf(stderr, "cannot make the benchmark database\n");
         exit(1);
     }
@@ -161,10 +158,7 @@ int main(int argc, char** argv)
     DestroyWindow(gParent);
     DoDisconnectDB();
     SeamScriptEnd();
-    std::string rm = "rm -rf '" + dir + "'";
-    if (system(rm.c_str()) != 0) {
-        return 1;
-    }
+    RemoveTree(dir);
     PlatformExit();
     return 0;
 }

@@ -34,7 +34,13 @@
 #include "platform/window.h"
 #include "resources/resources.h"
 #include "session/context.h"
+#include "resources/metrics.h"
 #include "session/exports.h"
+#include "tests/common/module_pictures.h"
+#include "tests/common/schema_database.h"
+#include "tests/common/step_runner.h"
+#include "tests/common/temp_dir.h"
+#include "tests/common/test_environment.h"
 
 namespace
 {
@@ -81,31 +87,12 @@ void BM_EntryGridRepaint(benchmark::State& state)
 
 // ---- The yardstick ---------------------------------------------------------------------
 
-QImage Bitmap(int id)
-{
-    const unsigned char* data = nullptr;
-    size_t size = 0;
-    QImage image;
-    if (ResBitmap(ResModule, id, &data, &size)) {
-        image.loadFromData(data, (int)size, "PNG");
-    }
-    return image;
-}
-
-QFont Sans(int pixels, bool bold)
-{
-    QFont font("Liberation Sans");
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 struct Yardstick {
     QImage page{PAGE_WIDTH, PAGE_HEIGHT, QImage::Format_RGB32};
     QImage grid{GRID_WIDTH, GRID_HEIGHT, QImage::Format_RGB32};
     QImage window{PAGE_WIDTH, PAGE_HEIGHT, QImage::Format_RGB32};
     QImage plain[5], crossed[5];
-    QFont text = Sans(13, false), title = Sans(14, true);
+    QFont text = SansFont(13, false), title = SansFont(14, true);
     QString rules;
     char answers[92];
     int cursor = 1;
@@ -155,7 +142,7 @@ void DrawGridWithPainter(Yardstick* ys)
         p.setBrush(QColor(216, 216, 232));
         p.drawRect(0, 0, 798, 18);
         p.setFont(ys->title);
-        p.drawText(2, 1 + QFontMetrics(ys->title).ascent(), "TOLVANE");
+        p.drawText(2, 1 + QFontMetrics(ys->title).ascent(), kCaption);
     }
     {
         QPainter g(&ys->grid);
@@ -201,11 +188,10 @@ void SetUpYardstick(Yardstick* ys)
     const int plain[] = {217, 221, 222, 108, 110};
     const int crossed[] = {223, 225, 224, 109, 111};
     for (int k = 0; k < 5; k++) {
-        ys->plain[k] = Bitmap(plain[k]);
-        ys->crossed[k] = Bitmap(crossed[k]);
+        ys->plain[k] = ModuleBitmap(plain[k]);
+        ys->crossed[k] = ModuleBitmap(crossed[k]);
     }
-    const char* rules = ResString(ResModule, 704);
-    ys->rules = QString::fromUtf8(rules != nullptr ? rules : "");
+    ys->rules = ModuleText(704);
     std::memset(ys->answers, '9', 91);
     ys->answers[91] = '\0';
     DrawGridWithPainter(ys);
@@ -238,65 +224,42 @@ BENCHMARK(BM_EntryGridRepaint)->Unit(benchmark::kMicrosecond);
 
 // ---- Running the session -----------------------------------------------------------------
 
-constexpr UINT RUN_BENCHMARKS = WM_APP + 3;
-
-LRESULT RunnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+void RunBenchmarks(HWND dialog)
 {
-    if (message != RUN_BENCHMARKS) {
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    HWND dialog = gSession.dialogWindow;
-    if (dialog != nullptr) {
-        UpdateWindow(dialog);
-    }
     benchmark::RunSpecifiedBenchmarks();
     EndDialog(dialog, 0);
-    return 0;
-}
-
-// A fresh, empty database; 1 or 0.
-int MakeDatabase(const std::string& dir)
-{
-    std::string file = dir + "/TOLVANE.mdb";
-    char connect[1024];
-    return DoSQLiteConnectString(file.c_str(), 1, connect, sizeof connect) &&
-           DoConnectDB(connect) && DoRunSqlScript(TOLVANE_SCHEMA_SQL);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    PrepareTestEnvironment();
     if (!PlatformInit(&argc, argv, &kTolvaneIdentity)) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    char pattern[] = "/tmp/tolvane-bench-entry.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        return 1;
-    }
-    if (!MakeDatabase(pattern)) {
+    const std::string dir = MakeTempDir("tolvane-bench-entry");
+    if (dir.empty() || !MakeSchemaDatabase(dir)) {
         std::fprintf(stderr, "cannot make the benchmark database\n");
         return 1;
     }
-    WNDCLASS wc = {};
-    wc.lpfnWndProc = RunnerProc;
-    wc.lpszClassName = "EntryBenchRunner";
-    RegisterClass(&wc);
-    HWND runner = CreateWindowEx(0, "EntryBenchRunner", "", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                 nullptr, nullptr, nullptr);
     PersonRecord person = {};
     std::strcpy(person.NAME, "Benk Person");
     person.SEX = 2;
     // Nothing asks: the grid is left without storing.
     SeamScriptBegin();
-    PostMessage(runner, RUN_BENCHMARKS, 0, 0);
-    DoZorb_q(nullptr, nullptr, 2, 0, &person, DoGetDBEnv(), DoGetDBConnection());
+    StepPlay how;
+    how.target = [] { return gSession.dialogWindow; };
+    how.guardMilliseconds = 3600 * 1000;
+    PlaySteps(
+        [&person] {
+            return DoZorb_q(nullptr, nullptr, 2, 0, &person, DoGetDBEnv(), DoGetDBConnection());
+        },
+        {RunBenchmarks}, how);
     SeamScriptEnd();
-    DestroyWindow(runner);
     DoDisconnectDB();
-    std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
+    RemoveTree(dir);
     benchmark::Shutdown();
     PlatformExit();
     return 0;

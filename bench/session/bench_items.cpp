@@ -33,7 +33,13 @@
 #include "platform/window.h"
 #include "resources/resources.h"
 #include "session/context.h"
+#include "resources/metrics.h"
 #include "session/exports.h"
+#include "tests/common/module_pictures.h"
+#include "tests/common/schema_database.h"
+#include "tests/common/step_runner.h"
+#include "tests/common/temp_dir.h"
+#include "tests/common/test_environment.h"
 
 namespace
 {
@@ -59,37 +65,12 @@ void BM_ItemPageRepaint(benchmark::State& state)
 
 // ---- The yardstick ---------------------------------------------------------------------
 
-QImage Bitmap(int id)
-{
-    const unsigned char* data = nullptr;
-    size_t size = 0;
-    QImage image;
-    if (ResBitmap(ResModule, id, &data, &size)) {
-        image.loadFromData(data, (int)size, "PNG");
-    }
-    return image;
-}
-
-QString Text(int id)
-{
-    const char* text = ResString(ResModule, id);
-    return QString::fromUtf8(text != nullptr ? text : "");
-}
-
-QFont Sans(int pixels, bool bold)
-{
-    QFont font("Liberation Sans");
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 struct Yardstick {
     QImage offscreen{PAGE_WIDTH, PAGE_HEIGHT, QImage::Format_RGB32};
     QImage window{PAGE_WIDTH, PAGE_HEIGHT, QImage::Format_RGB32};
     QImage box, ticked, greyBox, greyTicked, back, help, next;
-    QFont text = Sans(16, false), number = Sans(16, true), label = Sans(14, false);
-    QFont title = Sans(14, true);
+    QFont text = SansFont(16, false), number = SansFont(16, true), label = SansFont(14, false);
+    QFont title = SansFont(14, true);
 };
 
 // Word-wrapped text between left and right; returns the y below.
@@ -106,13 +87,13 @@ int Paragraph(QPainter* p, const QFont& font, int y, const QString& text, int le
 void Block(QPainter* p, Yardstick* ys, int y, int item, bool texts, bool grey, bool row)
 {
     p->setPen(grey ? QColor(160, 160, 160) : Qt::black);
-    int textY = Paragraph(p, ys->text, y, Text(96), 70, 550) + 5;
+    int textY = Paragraph(p, ys->text, y, ModuleText(96), 70, 550) + 5;
     if (texts) {
         p->setFont(ys->number);
         p->drawText(QRect(0, textY, 90, 30), Qt::AlignRight | Qt::AlignTop,
                     QString::number(item) + ".");
     }
-    int rowY = Paragraph(p, ys->text, textY, Text(item), 100, 550);
+    int rowY = Paragraph(p, ys->text, textY, ModuleText(item), 100, 550);
     if (!row) {
         return;
     }
@@ -121,7 +102,7 @@ void Block(QPainter* p, Yardstick* ys, int y, int item, bool texts, bool grey, b
     p->setFont(ys->label);
     for (int k = 0; k < 5; k++) {
         p->drawText(QRect(centres[k] - 60, rowY + 2, 120, 20), Qt::AlignHCenter | Qt::AlignTop,
-                    Text(91 + k));
+                    ModuleText(91 + k));
         bool tick = k == 2;
         p->drawImage(lefts[k], rowY + 25,
                      grey ? (tick ? ys->greyTicked : ys->greyBox) : (tick ? ys->ticked : ys->box));
@@ -141,7 +122,7 @@ void DrawItemPageWithPainter(Yardstick* ys)
         p.fillRect(0, 0, 799, 19, QColor(216, 216, 232));
         p.setFont(ys->title);
         p.setPen(Qt::black);
-        p.drawText(2, 1 + QFontMetrics(ys->title).ascent(), "TOLVANE");
+        p.drawText(2, 1 + QFontMetrics(ys->title).ascent(), kCaption);
         Block(&p, ys, 37, CURRENT_ITEM - 1, true, true, true);
         Block(&p, ys, 217, CURRENT_ITEM, false, false, true);
         Block(&p, ys, 397, CURRENT_ITEM + 1, true, true, true);
@@ -157,13 +138,13 @@ void DrawItemPageWithPainter(Yardstick* ys)
 void BM_ItemPageWithPainter(benchmark::State& state)
 {
     Yardstick ys;
-    ys.box = Bitmap(214);
-    ys.ticked = Bitmap(208);
-    ys.greyBox = Bitmap(240);
-    ys.greyTicked = Bitmap(241);
-    ys.back = Bitmap(211);
-    ys.help = Bitmap(213);
-    ys.next = Bitmap(212);
+    ys.box = ModuleBitmap(214);
+    ys.ticked = ModuleBitmap(208);
+    ys.greyBox = ModuleBitmap(240);
+    ys.greyTicked = ModuleBitmap(241);
+    ys.back = ModuleBitmap(211);
+    ys.help = ModuleBitmap(213);
+    ys.next = ModuleBitmap(212);
     for (auto _ : state) {
         DrawItemPageWithPainter(&ys);
         benchmark::DoNotOptimize(ys.window.constBits());
@@ -175,31 +156,10 @@ BENCHMARK(BM_ItemPageRepaint)->Unit(benchmark::kMicrosecond);
 
 // ---- Running the session -----------------------------------------------------------------
 
-constexpr UINT RUN_BENCHMARKS = WM_APP + 3;
-
-LRESULT RunnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message != RUN_BENCHMARKS) {
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    HWND dialog = gSession.dialogWindow;
-    // Move the session to an item in the middle, so both neighbours are drawn.
-    for (int i = 1; i < CURRENT_ITEM && dialog != nullptr; i++) {
-        SendMessage(dialog, WM_COMMAND, kIdContinue, 0);
-        UpdateWindow(dialog);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    EndDialog(dialog, 0);
-    return 0;
-}
-
 // A fresh database with one completed result; returns its person ID, or 0.
 int MakeDatabase(const std::string& dir)
 {
-    std::string file = dir + "/TOLVANE.mdb";
-    char connect[1024];
-    if (!DoSQLiteConnectString(file.c_str(), 1, connect, sizeof connect) || !DoConnectDB(connect) ||
-        !DoRunSqlScript(TOLVANE_SCHEMA_SQL)) {
+    if (!MakeSchemaDatabase(dir)) {
         return 0;
     }
     PersonRecord person = {};
@@ -212,39 +172,47 @@ int MakeDatabase(const std::string& dir)
     return DoStoreNewResult(&person, &result) ? person.ID : 0;
 }
 
+// Moves the session to an item in the middle, so both neighbours are drawn, then runs the
+// benchmarks inside the session dialog's loop.
+void RunBenchmarks(HWND dialog)
+{
+    for (int i = 1; i < CURRENT_ITEM; i++) {
+        SendMessage(dialog, WM_COMMAND, kIdContinue, 0);
+        UpdateWindow(dialog);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    EndDialog(dialog, 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    PrepareTestEnvironment();
     if (!PlatformInit(&argc, argv, &kTolvaneIdentity)) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    char pattern[] = "/tmp/tolvane-bench-items.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        return 1;
-    }
-    int id = MakeDatabase(pattern);
+    const std::string dir = MakeTempDir("tolvane-bench-items");
+    const int id = dir.empty() ? 0 : MakeDatabase(dir);
     if (id == 0) {
         std::fprintf(stderr, "cannot make the benchmark database\n");
         return 1;
     }
-    WNDCLASS wc = {};
-    wc.lpfnWndProc = RunnerProc;
-    wc.lpszClassName = "ItemBenchRunner";
-    RegisterClass(&wc);
-    HWND runner = CreateWindowEx(0, "ItemBenchRunner", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 nullptr, nullptr);
     // The re-open question is answered OK; nothing else asks.
     SeamScriptBegin();
     ScriptMessageBox(IDOK);
-    PostMessage(runner, RUN_BENCHMARKS, 0, 0);
-    DoZorb_q(nullptr, nullptr, 3, id, nullptr, DoGetDBEnv(), DoGetDBConnection());
+    StepPlay how;
+    how.target = [] { return gSession.dialogWindow; };
+    how.guardMilliseconds = 3600 * 1000;
+    PlaySteps(
+        [id] {
+            return DoZorb_q(nullptr, nullptr, 3, id, nullptr, DoGetDBEnv(), DoGetDBConnection());
+        },
+        {RunBenchmarks}, how);
     SeamScriptEnd();
-    DestroyWindow(runner);
     DoDisconnectDB();
-    std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
+    RemoveTree(dir);
     benchmark::Shutdown();
     PlatformExit();
     return 0;

@@ -18,6 +18,9 @@
 #include "platform/app.h"
 #include "resources/identity.h"
 #include "platform/seam_script.h"
+#include "tests/common/schema_database.h"
+#include "tests/common/temp_dir.h"
+#include "tests/common/test_environment.h"
 
 static const char kUser[] = "anna";
 static const char kPassword[] = "Hemmelig1";
@@ -28,16 +31,8 @@ static char gHash[crypto_pwhash_STRBYTES];
 // form for the verification alone. 1 ready; 0 after a message on stderr.
 static int SetUpDatabase(std::string* dir)
 {
-    char pattern[] = "/tmp/tolvane-bench-login.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        perror("mkdtemp");
-        return 0;
-    }
-    *dir = pattern;
-    std::string file = *dir + "/TOLVANE.mdb";
-    char connect[1024];
-    if (!DoSQLiteConnectString(file.c_str(), 1, connect, sizeof connect) || !DoConnectDB(connect) ||
-        !DoRunSqlScript(TOLVANE_SCHEMA_SQL) || !DoAddUser(kUser, kPassword)) {
+    *dir = MakeTempDir("tolvane-bench-login");
+    if (dir->empty() || !MakeSchemaDatabase(*dir) || !DoAddUser(kUser, kPassword)) {
         fprintf(stderr, "the benchmark database could not be made\n");
         return 0;
     }
@@ -79,7 +74,7 @@ BENCHMARK(BM_LoginCheck)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    PrepareTestEnvironment();
     if (!PlatformInit(&argc, argv, &kTolvaneIdentity) || sodium_init() < 0) {
         return 1;
     }
@@ -98,8 +93,7 @@ int main(int argc, char** argv)
     int failed = !ready || !ScriptedMessageBoxes().empty();
     SeamScriptEnd();
     DoDisconnectDB();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
+    RemoveTree(dir);
     PlatformExit();
     return failed;
 }

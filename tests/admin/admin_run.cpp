@@ -1,7 +1,6 @@
 // Running tolvane-admin and the shared fixture.
 #include "tests/admin/admin_run.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -11,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -19,74 +17,12 @@
 #include "database/settings.h"
 #include "database/statement.h"
 #include "platform/seam_script.h"
+#include "tests/common/temp_dir.h"
 
 AdminRun RunAdmin(const std::vector<std::string>& args, const std::string& input,
                   const std::string& cwd)
 {
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-        return {-1, "", "pipe failed"};
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
-            _exit(126);
-        }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TOLVANE_ADMIN));
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(TOLVANE_ADMIN, argv.data());
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    AdminRun run = {-1, "", ""};
-    size_t written = 0;
-    if (input.empty()) {
-        close(in[1]);
-        in[1] = -1;
-    }
-    // Feeds standard input and drains both outputs together, so no pipe fills up.
-    pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
-    int open = 2;
-    while (open > 0 || fds[2].fd >= 0) {
-        if (poll(fds, 3, -1) < 0 && errno != EINTR) {
-            break;
-        }
-        for (int i = 0; i < 2; i++) {
-            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP))) {
-                char buffer[4096];
-                ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-                if (n > 0) {
-                    (i == 0 ? run.out : run.err).append(buffer, n);
-                } else {
-                    close(fds[i].fd);
-                    fds[i].fd = -1;
-                    open--;
-                }
-            }
-        }
-        if (fds[2].fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            ssize_t n = write(fds[2].fd, input.data() + written, input.size() - written);
-            written += n > 0 ? static_cast<size_t>(n) : 0;
-            if (n <= 0 || written == input.size()) {
-                close(fds[2].fd);
-                fds[2].fd = -1;
-            }
-        }
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunProgram(TOLVANE_ADMIN, args, input, cwd);
 }
 
 AdminRun RunAdminOnTerminal(const std::vector<std::string>& args,
@@ -169,9 +105,8 @@ std::string SampleNormsText()
 
 void AdminTest::SetUp()
 {
-    char name[] = "/tmp/tolvane-admin-test.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir = name;
+    dir = MakeTempDir("tolvane-admin-test");
+    ASSERT_FALSE(dir.empty());
     db = dir + "/TOLVANE.mdb";
     SeamScriptBegin();
 }
@@ -181,7 +116,7 @@ void AdminTest::TearDown()
     Disconnect();
     EXPECT_TRUE(UnscriptedCalls().empty()) << UnscriptedCalls().front();
     SeamScriptEnd();
-    std::filesystem::remove_all(dir);
+    RemoveTree(dir);
 }
 
 void AdminTest::CreateDatabase()

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-struct AdminRun {
-    int exitCode; // -1 when the program did not end normally
-    std::string out;
-    std::string err;
-};
+#include "tests/common/run_program.h"
+
+// Exit code (-1 when the program did not end normally), standard output and error.
+typedef ProgramRun AdminRun;
 
 // Runs tolvane-admin with `args` in `cwd` (empty: the test's directory), `input` as its
 // standard input, in a session of its own so that it never reaches a terminal.

@@ -2,8 +2,12 @@
 // is stored, stored all or nothing with the session's date, and stored only once.
 #include "tests/admin/admin_run.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <filesystem>
 
@@ -154,6 +158,38 @@ TEST_F(RecoverTest, InterruptedAndConcurrentRunsStoreOnce)
         int succeeded = (mine.exitCode == 0) + (WIFEXITED(status) && WEXITSTATUS(status) == 0);
         EXPECT_GE(succeeded, 1);
         EXPECT_EQ(Persons(), 2 + round);
+    }
+}
+
+// Killed at any moment and then run again on whatever name the file has, recover
+// stores each result exactly once.
+TEST_F(RecoverTest, KilledAndRunAgainStoresOnce)
+{
+    std::srand(1907);
+    for (int trial = 0; trial < 20; ++trial) {
+        SCOPED_TRACE(trial);
+        const std::string each = dir + "/kept-" + std::to_string(trial);
+        WriteWholeFile(each, RecoveryText("NAME", "Person " + std::to_string(trial)));
+        pid_t child = fork();
+        if (child == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(TOLVANE_ADMIN, TOLVANE_ADMIN, "recover", "--db", dir.c_str(), each.c_str(),
+                  (char*)nullptr);
+            _exit(127);
+        }
+        usleep((useconds_t)(std::rand() % 40000));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        for (const std::string& name : {each, each + ".storing"}) {
+            if (std::filesystem::exists(name)) {
+                AdminRun again = RunAdmin({"recover", "--db", dir, name});
+                EXPECT_EQ(again.exitCode, 0) << again.err;
+            }
+        }
+        EXPECT_TRUE(std::filesystem::exists(each + ".stored"));
+        EXPECT_EQ(Persons(), trial + 1);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "database/statement.h"
 #include "platform/seam_script.h"
 #include "tests/common/pg_test_server.h"
+#include "tests/common/temp_dir.h"
 
 std::string DriverName(const testing::TestParamInfo<Driver>& info)
 {
@@ -70,9 +71,8 @@ void DbTest::SetUp()
     DoSetDBErrorVariant(kDBErrorMainProgram);
     DoSetDBErrorOwner(nullptr);
     DoClearDBFault();
-    char pattern[] = "/tmp/tolvane-dbtest.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = MakeTempDir("tolvane-dbtest");
+    ASSERT_FALSE(dir_.empty());
     if (GetParam() == Driver::SQLite) {
         file_ = dir_ + "/TOLVANE.mdb";
         char connect[1024];
@@ -103,8 +103,7 @@ void DbTest::TearDown()
     }
     if (!dir_.empty()) {
         std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        RemoveTree(dir_);
     }
     SeamScriptEnd();
 }

@@ -4,11 +4,14 @@
 
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 #include "database/fault.h"
 #include "database/records.h"
 #include "database/statement.h"
 #include "database/text.h"
+#include "platform/seam_script.h"
+#include "tests/common/fault_sweep.h"
 
 static PersonRecord SamplePerson(const char* name)
 {
@@ -252,4 +255,61 @@ TEST_P(DbTest, SeparateInsertsLinkResultToPerson)
     EXPECT_EQ(DoReadPASEC(p.ID, 0, &back), 1);
     EXPECT_EQ(back.resultMode, 9);
     EXPECT_EQ(DoNextPersonID(), 2);
+}
+
+// The store, the store of a kept result and the delete with each of their database
+// calls failing in turn, on both drivers: one message and no change at all; the run
+// that meets no fault does the whole change.
+TEST_P(DbTest, EveryFailingCallOfAChangeChangesNothing)
+{
+    auto count = [this](const char* table) {
+        return QueryInt((std::string("SELECT COUNT(*) FROM ") + table).c_str());
+    };
+    struct Case {
+        const char* name;
+        std::function<int()> run;
+        int persons; // persons after the run that meets no fault
+    };
+    PersonRecord kept = SamplePerson("Kari");
+    ResultRecord keptResult = SampleResult();
+    const Case cases[] = {
+        {"store",
+         [] {
+             PersonRecord p = SamplePerson("Kari");
+             ResultRecord r = SampleResult();
+             return DoStoreNewResult(&p, &r);
+         },
+         2},
+        {"store of a kept result",
+         [&] {
+             return DoStoreKeptResult(&kept, &keptResult, DayDate{17, 5, 2024});
+         },
+         3},
+        {"delete", [] { return DoDeletePerson(1); }, 2},
+    };
+    PersonRecord first = SamplePerson("Ola");
+    ResultRecord firstResult = SampleResult();
+    ASSERT_EQ(DoStoreNewResult(&first, &firstResult), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int persons = count("PERSONALDATA");
+        const int counter = QueryInt("SELECT IDNOW FROM IDCOUNTER");
+        int result = 0;
+        FaultSweep sweep;
+        sweep.run = [&] {
+            ArmDBFault();
+            result = c.run();
+        };
+        sweep.messages = [&] { return ScriptedMessageBoxes().size(); };
+        sweep.check = [&](bool failed) {
+            EXPECT_EQ(result, failed ? 0 : 1);
+            EXPECT_EQ(count("PERSONALDATA"), failed ? persons : c.persons);
+            EXPECT_EQ(count("PASECDATA"), count("PERSONALDATA"));
+            if (failed) {
+                EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), counter);
+            }
+        };
+        EXPECT_GE(RunFaultSweep(sweep), 1);
+        TakeShown();
+    }
 }

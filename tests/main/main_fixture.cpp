@@ -26,6 +26,8 @@
 #include "platform/seam_script.h"
 #include "platform/services.h"
 #include "platform/window.h"
+#include "tests/common/run_program.h"
+#include "tests/common/temp_dir.h"
 
 std::vector<SessionCall> ProgramTest::calls_;
 int ProgramTest::sessionResult_ = 0;
@@ -71,14 +73,12 @@ int RunCommand(const std::string& command, const std::string& input, std::string
 
 bool MakeDatabase(const std::string& dir, const std::string& user, const std::string& password)
 {
-    std::string out;
-    int rc = RunCommand(std::string("'") + TOLVANE_ADMIN + "' create-db --user " + user +
-                            " --stdin '" + dir + "'",
-                        password + "\n", &out);
-    if (rc != 0) {
-        ADD_FAILURE() << "create-db: " << out;
+    ProgramRun run =
+        RunProgram(TOLVANE_ADMIN, {"create-db", "--user", user, "--stdin", dir}, password + "\n");
+    if (run.exitCode != 0) {
+        ADD_FAILURE() << "create-db: " << run.out << run.err;
     }
-    return rc == 0;
+    return run.exitCode == 0;
 }
 
 std::string WindowText(HWND hwnd)
@@ -114,9 +114,8 @@ int ProgramTest::Entry(HWND owner, HINSTANCE caller, int mode, int32_t personId,
 
 void ProgramTest::SetUp()
 {
-    char pattern[] = "/tmp/tolvane-maintest.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = MakeTempDir("tolvane-maintest");
+    ASSERT_FALSE(dir_.empty());
     // The last-values file lives in the user's configuration directory.
     setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
     password_ = RandomPassword();
@@ -140,7 +139,7 @@ void ProgramTest::TearDown()
     EXPECT_TRUE(UnscriptedCalls().empty()) << UnscriptedCalls().front();
     SeamScriptEnd();
     if (chdir("/tmp") == 0) {
-        std::filesystem::remove_all(dir_);
+        RemoveTree(dir_);
     }
 }
 

@@ -283,6 +283,45 @@ TEST_F(ListTest, EveryFailingCallOfTheDeleteKeepsBothRows)
     EXPECT_GE(RunFaultSweep(sweep), 1);
 }
 
+// Each database call of the list's fill failing in turn, a fetch part-way through the
+// rows among them: one database message, the list screen with the rows read before the
+// failure and none twice. The run that meets no fault lists every person.
+TEST_F(ListTest, EveryFailingCallOfTheFillShowsOneMessage)
+{
+    ASSERT_TRUE(Start());
+    AddPerson(1, "Berit");
+    AddPerson(2, "Anne");
+    AddPerson(3, "Ola");
+    size_t messages = 0;
+    std::vector<std::string> names;
+    FaultSweep sweep;
+    sweep.run = [&] {
+        if (gProgram.screenState == kScreenList) {
+            Command(kButtonQuit);
+        }
+        ScriptMessageBox(IDOK);
+        ArmDBFault();
+        Open();
+        names = Column(0);
+        messages += TakeShown().size();
+    };
+    sweep.messages = [&] { return messages; };
+    sweep.check = [&](bool failed) {
+        EXPECT_EQ(gProgram.screenState, kScreenList);
+        std::vector<std::string> sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        // A failure after the last row (the fetch that ends the rows, the commit) has
+        // every row listed.
+        if (failed) {
+            EXPECT_LE(names.size(), 3u);
+        } else {
+            EXPECT_EQ(names.size(), 3u);
+        }
+    };
+    EXPECT_GE(RunFaultSweep(sweep), 1);
+}
+
 TEST_F(ListTest, ADeletedLastRowLeavesNothingSelectedNextTime)
 {
     ASSERT_TRUE(Start());

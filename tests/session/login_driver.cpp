@@ -3,13 +3,9 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 
 #include "database/connection.h"
 #include "database/sql_script.h"
@@ -22,6 +18,9 @@
 #include "platform/paint.h"
 #include "platform/seam_script.h"
 #include "platform/window.h"
+#include "tests/common/schema_database.h"
+#include "tests/common/step_runner.h"
+#include "tests/common/temp_dir.h"
 
 namespace
 {
@@ -42,18 +41,6 @@ const Message kMessages[] = {
     {892, "Bekreftet passord må væere likt Nytt passord. Gjør et nytt forsøk !"},
 };
 
-constexpr UINT kRunStep = WM_APP + 1;
-
-struct DriverState {
-    HWND window; // hidden window whose messages run the steps inside the modal loop
-    WPARAM run;  // which run a step message belongs to; a leftover of an earlier one is ignored
-    std::vector<Step> steps;
-    size_t next;
-    HWND dialog;
-    int lookups;
-};
-DriverState gDriver;
-
 HWND FindLoginDialog()
 {
     HWND active = GetActiveWindow();
@@ -63,42 +50,6 @@ HWND FindLoginDialog()
     char caption[64] = "";
     GetWindowText(active, caption, sizeof caption);
     return std::string(caption) == "TOLVANE Passordkontroll" ? active : nullptr;
-}
-
-void RunNextStep()
-{
-    if (gDriver.dialog == nullptr) {
-        gDriver.dialog = FindLoginDialog();
-        if (gDriver.dialog == nullptr) {
-            if (++gDriver.lookups < 50) {
-                PostMessage(gDriver.window, kRunStep, gDriver.run, 0);
-            } else {
-                ADD_FAILURE() << "the login dialog did not become active";
-            }
-            return;
-        }
-    }
-    if (gDriver.next >= gDriver.steps.size()) {
-        // The last step should have closed the dialog, so this message comes too late for
-        // its loop; a dialog that still runs it is stuck.
-        ADD_FAILURE() << "the login dialog was still open after its last step";
-        EndDialog(gDriver.dialog, kStuck);
-        return;
-    }
-    Step step = gDriver.steps[gDriver.next++];
-    step(gDriver.dialog);
-    PostMessage(gDriver.window, kRunStep, gDriver.run, 0);
-}
-
-LRESULT DriverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == kRunStep) {
-        if (wParam == gDriver.run) {
-            RunNextStep();
-        }
-        return 0;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 } // namespace
@@ -115,33 +66,13 @@ std::string LoginText(int id)
 
 int RunDialog(const std::function<int()>& open, const std::vector<Step>& steps)
 {
-    static ATOM registered = 0;
-    if (registered == 0) {
-        WNDCLASS wc = {};
-        wc.lpfnWndProc = DriverProc;
-        wc.lpszClassName = "LoginTestDriver";
-        registered = RegisterClass(&wc);
-    }
-    static WPARAM runs = 0;
-    gDriver = DriverState{};
-    gDriver.run = ++runs;
-    gDriver.window = CreateWindowEx(0, "LoginTestDriver", "", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                    nullptr, nullptr, nullptr);
-    gDriver.steps = steps;
-    PostMessage(gDriver.window, kRunStep, gDriver.run, 0);
-    // Should the dialog never become active, nothing else would end it.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        ADD_FAILURE() << "the login dialog did not end";
-        EndDialog(gDriver.dialog != nullptr ? gDriver.dialog : GetActiveWindow(), kStuck);
-    });
-    guard.start(20000);
-    int result = open();
-    guard.stop();
-    EXPECT_EQ(gDriver.next, steps.size()) << "steps left unplayed";
-    DestroyWindow(gDriver.window);
-    return result;
+    StepPlay how;
+    how.target = FindLoginDialog;
+    how.settleTurns = 1;
+    how.guardMilliseconds = 20000;
+    how.stuckResult = kStuck;
+    how.fail = [](const std::string& failure) { ADD_FAILURE() << "login: " << failure; };
+    return PlaySteps(open, steps, how);
 }
 
 void Type(HWND dialog, int id, const char* text)
@@ -199,21 +130,15 @@ void LoginTest::SetUp()
     for (int i = 0; i < 32; ++i) {
         ScriptMessageBox(IDOK);
     }
-    char pattern[] = "/tmp/tolvane-login.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::string file = dir_ + "/TOLVANE.mdb";
-    char connect[1024];
-    ASSERT_TRUE(DoSQLiteConnectString(file.c_str(), 1, connect, sizeof connect));
-    ASSERT_TRUE(DoConnectDB(connect));
-    ASSERT_TRUE(DoRunSqlScript(TOLVANE_SCHEMA_SQL));
+    dir_ = MakeTempDir("tolvane-login");
+    ASSERT_FALSE(dir_.empty());
+    ASSERT_TRUE(MakeSchemaDatabase(dir_));
 }
 
 void LoginTest::TearDown()
 {
     DoDisconnectDB();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    RemoveTree(dir_);
     EXPECT_EQ(UnscriptedCalls(), std::vector<std::string>{});
     SeamScriptEnd();
 }

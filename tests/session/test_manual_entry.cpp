@@ -20,8 +20,8 @@
 #include "platform/message.h"
 #include "platform/seam_script.h"
 #include "platform/window.h"
-#include "resources/resources.h"
 #include "session/context.h"
+#include "tests/common/module_pictures.h"
 #include "test_session_driver.h"
 #include "tests/common/fault_sweep.h"
 
@@ -52,17 +52,6 @@ void ClickBox(HWND top, int item, int k)
     ClickAt(top, p.x + 19 * k + 10, p.y + 10);
 }
 
-QImage ModuleBitmap(int id)
-{
-    const unsigned char* data = nullptr;
-    size_t size = 0;
-    QImage image;
-    if (ResBitmap(ResModule, id, &data, &size)) {
-        image.loadFromData(data, (int)size, "PNG");
-    }
-    return image.convertToFormat(QImage::Format_RGB32);
-}
-
 // The 97 × 20 area of an item's boxes as the window shows it.
 QImage ShownRow(HWND top, int item)
 {
@@ -84,7 +73,8 @@ QImage ExpectedRow(char answer, bool cursor, QRgb beside)
     QImage image(97, 20, QImage::Format_RGB32);
     image.fill(beside);
     for (int k = 0; k < 5; k++) {
-        QImage box = ModuleBitmap(answer == '0' + k ? kCrossedIds[k] : kPlainIds[k]);
+        QImage box = ModuleBitmap(answer == '0' + k ? kCrossedIds[k] : kPlainIds[k])
+                         .convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < 20; y++) {
             for (int x = 0; x < 20; x++) {
                 QRgb c = box.pixel(x, y);

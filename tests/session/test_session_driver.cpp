@@ -2,20 +2,13 @@
 #include "test_session_driver.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QTest>
-#include <QThread>
-#include <QTimer>
 #include <QWidget>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "database/connection.h"
 #include "database/norms.h"
@@ -32,22 +25,12 @@
 #include "platform/window_internal.h"
 #include "session/context.h"
 #include "session/exports.h"
+#include "tests/common/run_program.h"
+#include "tests/common/step_runner.h"
+#include "tests/common/temp_dir.h"
 
 namespace
 {
-
-constexpr UINT kRunStep = WM_APP + 7;
-// How often a step message goes to the back of the queue before its step runs: enough
-// for a key, the command the filter posts for it, and the paint that follows.
-constexpr LPARAM kSettleHops = 4;
-
-struct Driver {
-    HWND window;
-    WPARAM run;
-    std::vector<SessionStep> steps;
-    size_t next;
-};
-Driver gDriver;
 
 // The login dialog while it is open, else the session dialog.
 HWND InnermostDialog()
@@ -60,43 +43,6 @@ HWND InnermostDialog()
         return active;
     }
     return gSession.dialogWindow != nullptr ? gSession.dialogWindow : active;
-}
-
-void RunNextStep(LPARAM hops)
-{
-    if (hops < kSettleHops) {
-        PostMessage(gDriver.window, kRunStep, gDriver.run, hops + 1);
-        return;
-    }
-    // The steps keep the queue busy, so the loop never comes to its paints: the dialog
-    // and the result viewer inside it are painted here.
-    HWND top = InnermostDialog();
-    if (top != nullptr) {
-        UpdateWindow(top);
-    }
-    if (gSession.viewer != nullptr && IsWindow(gSession.viewer)) {
-        UpdateWindow(gSession.viewer);
-    }
-    if (gDriver.next >= gDriver.steps.size()) {
-        ADD_FAILURE() << "the dialog was still open after the last step";
-        EndDialog(top, kSessionStuck);
-        return;
-    }
-    SessionStep step = gDriver.steps[gDriver.next++];
-    // Queued first, so that the next step also runs inside a dialog this step opens.
-    PostMessage(gDriver.window, kRunStep, gDriver.run, 0);
-    step(top);
-}
-
-LRESULT DriverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == kRunStep) {
-        if (wParam == gDriver.run) {
-            RunNextStep(lParam);
-        }
-        return 0;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -113,66 +59,26 @@ QWidget* WidgetOf(HWND window)
 
 int RunSteps(const std::function<int()>& open, const std::vector<SessionStep>& steps)
 {
-    static ATOM registered = 0;
-    if (registered == 0) {
-        WNDCLASS wc = {};
-        wc.lpfnWndProc = DriverProc;
-        wc.lpszClassName = "SessionTestDriver";
-        registered = RegisterClass(&wc);
-    }
-    static WPARAM runs = 0;
-    gDriver = Driver{};
-    gDriver.run = ++runs;
-    gDriver.window = CreateWindowEx(0, "SessionTestDriver", "", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                    nullptr, nullptr, nullptr);
-    gDriver.steps = steps;
-    PostMessage(gDriver.window, kRunStep, gDriver.run, 0);
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        ADD_FAILURE() << "the dialog did not end";
-        EndDialog(InnermostDialog(), kSessionStuck);
-    });
-    guard.start(120000);
-    int result = open();
-    guard.stop();
-    EXPECT_EQ(gDriver.next, steps.size()) << "steps left unplayed";
-    gDriver.run = 0;
-    DestroyWindow(gDriver.window);
-    return result;
+    StepPlay how;
+    how.target = InnermostDialog;
+    // Enough for a key, the command the filter posts for it, and the paint that follows.
+    how.settleTurns = 4;
+    how.guardMilliseconds = 120000;
+    how.stuckResult = kSessionStuck;
+    how.fail = [](const std::string& failure) { ADD_FAILURE() << "session: " << failure; };
+    // The steps keep the queue busy, so the loop never comes to its paints: the result
+    // viewer inside the dialog is painted here too.
+    how.beforeStep = [] {
+        if (gSession.viewer != nullptr && IsWindow(gSession.viewer)) {
+            UpdateWindow(gSession.viewer);
+        }
+    };
+    return PlaySteps(open, steps, how);
 }
 
 bool PumpUntil(HWND dialog, const std::function<bool()>& done, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    // The driver's own step message waits until the pumping is over.
-    std::vector<MSG> held;
-    bool met = false;
-    for (;;) {
-        MSG msg;
-        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.hwnd == gDriver.window) {
-                held.push_back(msg);
-            } else if (!CallMsgFilter(&msg, MSGF_DIALOGBOX) && !IsDialogMessage(dialog, &msg)) {
-                TranslateMessage(&msg);
-                DispatchMessage(&msg);
-            }
-            continue;
-        }
-        if (done()) {
-            met = true;
-            break;
-        }
-        if (clock.elapsed() > timeoutMs) {
-            break;
-        }
-        QThread::msleep(1);
-    }
-    for (const MSG& m : held) {
-        PostMessage(m.hwnd, m.message, m.wParam, m.lParam);
-    }
-    return met;
+    return PumpDialogUntil(dialog, done, timeoutMs);
 }
 
 void ClickAt(HWND window, int x, int y)
@@ -245,53 +151,17 @@ void CancelLogin(HWND login)
 
 int RunAdminTool(const std::vector<std::string>& args, const std::string& input, std::string* out)
 {
-    int toChild[2];
-    int fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) {
-        return -1;
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(toChild[0], 0);
-        dup2(fromChild[1], 1);
-        close(toChild[1]);
-        close(fromChild[0]);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TOLVANE_ADMIN_FILE));
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(TOLVANE_ADMIN_FILE, argv.data());
-        _exit(127);
-    }
-    close(toChild[0]);
-    close(fromChild[1]);
-    if (!input.empty()) {
-        ssize_t sent = write(toChild[1], input.data(), input.size());
-        (void)sent;
-    }
-    close(toChild[1]);
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fromChild[0], buffer, sizeof buffer)) > 0) {
-        text.append(buffer, (size_t)n);
-    }
-    close(fromChild[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    ProgramRun run = RunProgram(TOLVANE_ADMIN_FILE, args, input);
     if (out != nullptr) {
-        *out = text;
+        *out = run.out;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run.exitCode;
 }
 
 void SessionTest::SetUp()
 {
-    char pattern[] = "/tmp/tolvane-session.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = MakeTempDir("tolvane-session");
+    ASSERT_FALSE(dir_.empty());
     // Recovery files of the tests go into the test's own directory.
     setenv("XDG_DATA_HOME", dir_.c_str(), 1);
     ASSERT_EQ(RunAdminTool({"create-db", "--user", kLeader, "--stdin", dir_},
@@ -336,8 +206,7 @@ void SessionTest::TearDown()
     DoDisconnectDB();
     EXPECT_EQ(UnscriptedCalls(), std::vector<std::string>{});
     SeamScriptEnd();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    RemoveTree(dir_);
 }
 
 int SessionTest::RunZorb(int mode, int personId, const std::vector<SessionStep>& steps)
