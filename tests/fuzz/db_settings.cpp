@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         char connect[kConnectStringBytes];
         if (DoBuildConnectString(&settings, connect, sizeof connect)) {
             if (kind == kDBKindSQLite) {
-                CheckKeys(KeysOf(connect), {"DRIVER", "Database", "NoCreat", "Timeout"});
+                CheckKeys(KeysOf(connect), {"DRIVER", "Database", "NoCreat", "Timeout", "StepAPI"});
             } else {
                 std::vector<std::string> wanted = {"DRIVER",   "Servername", "Port",
                                                    "Database", "UID",        "PWD",
