@@ -86,8 +86,9 @@ INSERT INTO IDCOUNTER (IDNOW) VALUES (0);
 
 -- The access log: who saw, printed, exported, changed or deleted which person's data,
 -- and when (LOGTIME in UTC as YYYY-MM-DD HH:MM:SS). DETAIL never holds patient data.
--- IDs come from the counter row, stepped in the writing transaction. Rows are only
--- ever inserted. The program adds these to an older database at start-up with the
+-- On a server IDs come from the counter row, stepped in the writing transaction; an
+-- SQLite file numbers the rows itself (ID is its rowid). Rows are only ever inserted.
+-- The program adds these to an older database at start-up with the
 -- same statements (database/accesslog.cpp).
 CREATE TABLE ACCESSLOG (
     ID INTEGER NOT NULL PRIMARY KEY,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <ctime>
 #include <string>
 
@@ -16,9 +17,9 @@
 #include "database/text.h"
 
 // The statements of data/schema.sql that make the log, as the start-up adds them to an
-// older database (a test keeps the two the same). IDs come from a counter row stepped
-// inside the writing transaction, so two workstations never write the same ID; LOGTIME
-// is UTC as "YYYY-MM-DD HH:MM:SS", which sorts as it reads.
+// older database (a test keeps the two the same). On a server IDs come from a counter
+// row stepped inside the writing transaction, so two workstations never write the same
+// ID; LOGTIME is UTC as "YYYY-MM-DD HH:MM:SS", which sorts as it reads.
 const char* const kAccessLogSchema[] = {
     "CREATE TABLE ACCESSLOG ( ID INTEGER NOT NULL PRIMARY KEY, LOGTIME VARCHAR(19) NOT NULL, "
     "HOST VARCHAR(64), USERID VARCHAR(50), ACTION VARCHAR(20) NOT NULL, PERSON_ID INTEGER, "
@@ -56,11 +57,23 @@ int AccessLogExists()
     return exists;
 }
 
-// Writes the row inside the open transaction: the counter is stepped first, so the lock
-// is held before its value becomes the row's ID. 1, or 0 after the message.
+// 1 when the open connection's database numbers new rows itself under the write lock
+// the insert takes (SQLite, where a row without an ID gets the next rowid); a server
+// database is numbered through the counter row instead.
+int DatabaseNumbersRows()
+{
+    char name[64] = {0};
+    SQLSMALLINT length = 0;
+    SQLRETURN rc = SQLGetInfo(gDbConnection.dbc, SQL_DBMS_NAME, name, sizeof name, &length);
+    return DbSucceeded(rc, 0) && strncasecmp(name, "SQLite", 6) == 0;
+}
+
+// Writes the row inside the open transaction. On a server the counter is stepped first,
+// so its lock is held before its value becomes the row's ID. 1, or 0 after the message.
 int InsertRow(const char* user, const char* action, int32_t personId, const char* detail)
 {
-    if (!DoRunChange("UPDATE ACCESSLOGCOUNTER SET LOGNOW = LOGNOW + 1", nullptr, 0)) {
+    const int numbered = DatabaseNumbersRows();
+    if (!numbered && !DoRunChange("UPDATE ACCESSLOGCOUNTER SET LOGNOW = LOGNOW + 1", nullptr, 0)) {
         return 0;
     }
     char when[20];
@@ -84,14 +97,18 @@ int InsertRow(const char* user, const char* action, int32_t personId, const char
         {SQL_C_CHAR, SQL_VARCHAR, 50, userText},    {SQL_C_CHAR, SQL_VARCHAR, 20, actionText},
         {SQL_C_CHAR, SQL_VARCHAR, 100, detailText}, {SQL_C_SLONG, SQL_INTEGER, 0, &person},
     };
-    if (personId == kLogNoPerson) {
-        return DoRunChange("INSERT INTO ACCESSLOG (ID, LOGTIME, HOST, USERID, ACTION, DETAIL) "
-                           "SELECT LOGNOW, ?, ?, ?, ?, ? FROM ACCESSLOGCOUNTER",
-                           params, 5);
-    }
-    return DoRunChange("INSERT INTO ACCESSLOG (ID, LOGTIME, HOST, USERID, ACTION, DETAIL, "
-                       "PERSON_ID) SELECT LOGNOW, ?, ?, ?, ?, ?, ? FROM ACCESSLOGCOUNTER",
-                       params, 6);
+    // The statement by how the ID comes and whether there is a person.
+    static const char* const kInsert[2][2] = {
+        {"INSERT INTO ACCESSLOG (ID, LOGTIME, HOST, USERID, ACTION, DETAIL) SELECT LOGNOW, ?, "
+         "?, ?, ?, ? FROM ACCESSLOGCOUNTER",
+         "INSERT INTO ACCESSLOG (ID, LOGTIME, HOST, USERID, ACTION, DETAIL, PERSON_ID) SELECT "
+         "LOGNOW, ?, ?, ?, ?, ?, ? FROM ACCESSLOGCOUNTER"},
+        {"INSERT INTO ACCESSLOG (LOGTIME, HOST, USERID, ACTION, DETAIL) VALUES (?, ?, ?, ?, ?)",
+         "INSERT INTO ACCESSLOG (LOGTIME, HOST, USERID, ACTION, DETAIL, PERSON_ID) VALUES (?, ?, "
+         "?, ?, ?, ?)"},
+    };
+    const int withPerson = personId != kLogNoPerson;
+    return DoRunChange(kInsert[numbered][withPerson], params, withPerson ? 6 : 5);
 }
 
 } // namespace

@@ -111,7 +111,11 @@ TEST_P(AccessLogTest, EachActionLeavesOneRowWithTheUserAndThePerson)
 // no person, no result, no row.
 TEST_P(AccessLogTest, AChangeWhoseRowFailsIsNotDone)
 {
-    const char* steps[] = {"UPDATE ACCESSLOGCOUNTER", "INSERT INTO ACCESSLOG"};
+    // An SQLite file numbers the rows itself; a server steps the counter first.
+    std::vector<const char*> steps = {"INSERT INTO ACCESSLOG"};
+    if (GetParam() == Driver::PostgreSQL) {
+        steps.push_back("UPDATE ACCESSLOGCOUNTER");
+    }
     for (const char* step : steps) {
         SCOPED_TRACE(step);
         PersonRecord p = MarkedPerson();
