@@ -484,9 +484,9 @@ int FindItem(ListModel* model, int start, const LVFINDINFO* find)
     }
     for (int i = start + 1; i < (int)model->rows.size(); ++i) {
         const ListRow& row = model->rows[(size_t)i];
-        if ((find->flags & LVFI_PARAM) ? row.data == find->lParam
-                                       : find->psz != nullptr && !row.cells.empty() &&
-                                             std::strcmp(row.cells.c_str(), find->psz) == 0) {
+        if ((find->flags & LVFI_PARAM)
+                ? row.data == find->lParam
+                : find->psz != nullptr && std::strcmp(row.cells.c_str(), find->psz) == 0) {
             return i;
         }
     }
