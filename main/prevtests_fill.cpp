@@ -35,10 +35,14 @@ struct ListRow {
     SQLLEN indicators[8];
 };
 
+// A text that has no more bytes than the cell shows characters is shown whole, so only a
+// longer one is walked character by character.
 static void FixText(char* text, SQLLEN indicator)
 {
     DoFixReadText(text, kTextBytes, indicator);
-    text[DoUtf8Prefix(text, kListChars)] = '\0';
+    if (std::strlen(text) > (size_t)kListChars) {
+        text[DoUtf8Prefix(text, kListChars)] = '\0';
+    }
 }
 
 // The texts of the sex column, loaded once per filling.

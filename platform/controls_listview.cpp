@@ -461,14 +461,21 @@ int AppendRow(ListModel* model, const LVROW* in)
     }
     ListRow row;
     row.data = in->lParam;
+    // The lengths of the first texts are kept so that each text is measured once.
+    constexpr int kMeasured = 16;
+    size_t lengths[kMeasured];
     size_t bytes = (size_t)in->count;
     for (int c = 0; c < in->count; c++) {
-        bytes += in->texts[c] != nullptr ? std::strlen(in->texts[c]) : 0;
+        const size_t length = in->texts[c] != nullptr ? std::strlen(in->texts[c]) : 0;
+        if (c < kMeasured) {
+            lengths[c] = length;
+        }
+        bytes += length;
     }
     row.cells.reserve(bytes);
     for (int c = 0; c < in->count; c++) {
         if (in->texts[c] != nullptr) {
-            row.cells.append(in->texts[c]);
+            row.cells.append(in->texts[c], c < kMeasured ? lengths[c] : std::strlen(in->texts[c]));
         }
         row.cells.push_back('\0');
     }
@@ -484,9 +491,9 @@ int FindItem(ListModel* model, int start, const LVFINDINFO* find)
     }
     for (int i = start + 1; i < (int)model->rows.size(); ++i) {
         const ListRow& row = model->rows[(size_t)i];
-        if ((find->flags & LVFI_PARAM) ? row.data == find->lParam
-                                       : find->psz != nullptr && !row.cells.empty() &&
-                                             std::strcmp(row.cells.c_str(), find->psz) == 0) {
+        if ((find->flags & LVFI_PARAM)
+                ? row.data == find->lParam
+                : find->psz != nullptr && std::strcmp(row.cells.c_str(), find->psz) == 0) {
             return i;
         }
     }

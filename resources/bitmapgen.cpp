@@ -43,8 +43,17 @@ const QRgb kFrameBlue = qRgb(0, 0, 255);
 const QRgb kWhite = ToQRgb(kColourWhite);
 const QRgb kBlack = ToQRgb(kColourBlack);
 
-// The session colour table: the colour cube (which puts yellow and white where the entry
-// cursor expects them), then the screens' own colours, then a grey ramp.
+// The cube entry of the colour with the components r, g, b (levels 0 to kCubeLevels - 1).
+constexpr int CubeEntry(int r, int g, int b)
+{
+    return (r * kCubeLevels + g) * kCubeLevels + b;
+}
+static_assert(CubeEntry(5, 5, 0) == kSessionEntryYellow && kCubeStep * 5 == 255,
+              "the entry cursor's yellow is where the cube puts it");
+static_assert(CubeEntry(5, 5, 5) == kSessionEntryWhite, "and so is its white");
+
+// The session colour table: the colour cube, then the screens' own colours, then a grey
+// ramp.
 QVector<QRgb> SessionColourTable()
 {
     QVector<QRgb> table;
