@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QVector>
 
@@ -75,6 +76,9 @@ struct DcRecord {
     QImage* target;
     // Guarded: the widget may be deleted (deferred) while the device context is open.
     QPointer<QWidget> shown;
+    // The part of `shown` that drawing through this device context can change (widget
+    // pixels); empty: the whole widget.
+    QRegion shownArea;
     bool dirty;
     bool hasClip;
     QRect clip;
