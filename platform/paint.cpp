@@ -162,17 +162,26 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
         EraseSurface(w, w->invalid);
         ps->fErase = hasBrush ? FALSE : TRUE;
     }
-    // Painting changes only the invalid area: the rest is kept aside (shared until the
-    // first drawing detaches it) and put back by EndPaint. Only that area is shown again.
+    // Painting changes only the invalid area, and only that area is shown again. One
+    // rectangle is a clip of the device context; of a region of several, the rest of the
+    // image is kept aside (shared until the first drawing detaches it) and put back by
+    // EndPaint.
     QRegion area = QRegion(ClientQRect(w));
-    if (w->invalid != area) {
+    const bool partial = w->invalid != area;
+    const bool clipped = partial && w->invalid.rectCount() == 1;
+    if (partial) {
         area = w->invalid;
+    }
+    if (partial && !clipped) {
         w->paintArea = w->invalid;
         w->paintBefore = w->surface;
     }
     w->invalid = QRegion();
     w->erasePending = false;
     ps->hdc = PlatformCreateSurfaceDC(&w->surface, w->widget, InWidget(w, area));
+    if (clipped) {
+        PlatformSetSurfaceClip(ps->hdc, &ps->rcPaint);
+    }
     return ps->hdc;
 }
 

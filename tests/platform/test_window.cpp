@@ -449,6 +449,16 @@ TEST(Window, PaintingChangesOnlyTheInvalidArea)
     EXPECT_EQ(PixelOf(w, 50, 85), RGB(255, 0, 0));
     EXPECT_EQ(PixelOf(w, 50, 79), RGB(0, 0, 255));
     EXPECT_EQ(PixelOf(w, 50, 90), RGB(0, 0, 255));
+    // Two bands apart: what lies between them stays as it was.
+    gPaintColour = RGB(0, 255, 0);
+    RECT upper = {0, 10, 100, 20}, lower = {0, 60, 100, 70};
+    InvalidateRect(w, &upper, FALSE);
+    InvalidateRect(w, &lower, FALSE);
+    UpdateWindow(w);
+    EXPECT_EQ(PixelOf(w, 50, 15), RGB(0, 255, 0));
+    EXPECT_EQ(PixelOf(w, 50, 65), RGB(0, 255, 0));
+    EXPECT_EQ(PixelOf(w, 50, 40), RGB(0, 0, 255));
+    EXPECT_EQ(PixelOf(w, 50, 85), RGB(255, 0, 0));
     DestroyWindow(w);
 }
 
