@@ -353,6 +353,7 @@ int DoDeletePerson(int32_t id)
     if (!DoBeginTransaction()) {
         return 0;
     }
-    int ok = DoDeletePD(id) && DoDeletePASEC(id) && DoWriteAccessLog(kLogPersonDeleted, id, nullptr);
+    int ok =
+        DoDeletePD(id) && DoDeletePASEC(id) && DoWriteAccessLog(kLogPersonDeleted, id, nullptr);
     return DoEndTransaction(ok) && ok;
 }
