@@ -302,8 +302,8 @@ void PaintHost(Window* w, QWidget* widget, const QRegion& exposed)
             p.drawRect(widget->rect().adjusted(0, 0, -1, -1));
         }
     }
-    const QRect image = client & QRect(ClientOrigin(w), w->surface.size());
-    for (const QRect& r : exposed& image) {
+    const QRegion shownPart = exposed & (client & QRect(ClientOrigin(w), w->surface.size()));
+    for (const QRect& r : shownPart) {
         p.drawImage(r.topLeft(), w->surface, r.translated(-ClientOrigin(w)));
     }
 }
