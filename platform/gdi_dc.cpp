@@ -17,9 +17,13 @@ namespace
 
 // Window surface DCs that are open, and windows whose drawing was released but may not
 // have been shown yet, so all of it can be shown before a wait.
+struct ShownLater {
+    QPointer<QWidget> widget;
+    QRegion area; // empty: the whole widget
+};
 struct SurfaceState {
     QVector<DcRecord*> open;
-    QVector<QPointer<QWidget>> pending;
+    QVector<ShownLater> pending;
 };
 SurfaceState gSurfaces;
 
@@ -155,6 +159,9 @@ bool BeginPainter(DcRecord* dc, QPaintDevice* device)
     dc->painter.setRenderHint(QPainter::Antialiasing, false);
     dc->painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     dc->painter.setRenderHint(QPainter::TextAntialiasing, true);
+    if (dc->hasClip) {
+        dc->painter.setClipRect(dc->clip);
+    }
     dc->painterFont = nullptr;
     dc->painterTextColour = CLR_INVALID;
     return true;
@@ -218,7 +225,7 @@ int ToDeviceY(const DcRecord* dc, int y)
 
 // ---- Window surfaces -----------------------------------------------------------------
 
-HDC PlatformCreateSurfaceDC(QImage* surface, QWidget* shown)
+HDC PlatformCreateSurfaceDC(QImage* surface, QWidget* shown, const QRegion& shownArea)
 {
     if (surface == nullptr || surface->isNull()) {
         return nullptr;
@@ -226,9 +233,29 @@ HDC PlatformCreateSurfaceDC(QImage* surface, QWidget* shown)
     DcRecord* dc = NewDeviceContext(DC_SURFACE, DT_RASDISPLAY);
     dc->target = surface;
     dc->shown = shown;
+    dc->shownArea = shownArea;
     gSurfaces.open.append(dc);
     return dc->handle;
 }
+
+namespace
+{
+
+// Keeps the drawing of `dc` to be shown by the next flush (joined per widget).
+void KeepShownLater(const DcRecord* dc)
+{
+    for (ShownLater& later : gSurfaces.pending) {
+        if (later.widget == dc->shown) {
+            later.area = later.area.isEmpty() || dc->shownArea.isEmpty()
+                             ? QRegion()
+                             : later.area | dc->shownArea;
+            return;
+        }
+    }
+    gSurfaces.pending.append(ShownLater{dc->shown, dc->shownArea});
+}
+
+} // namespace
 
 void PlatformReleaseSurfaceDC(HDC handle)
 {
@@ -239,10 +266,12 @@ void PlatformReleaseSurfaceDC(HDC handle)
     gSurfaces.open.removeAll(dc);
     EndPainter(dc);
     if (dc->dirty && dc->shown != nullptr) {
-        dc->shown->update();
-        if (!gSurfaces.pending.contains(dc->shown)) {
-            gSurfaces.pending.append(dc->shown);
+        if (dc->shownArea.isEmpty()) {
+            dc->shown->update();
+        } else {
+            dc->shown->update(dc->shownArea);
         }
+        KeepShownLater(dc);
     }
     FreeDeviceContext(dc);
 }
@@ -252,17 +281,35 @@ void PlatformFlushSurfaceDCs()
     for (DcRecord* dc : gSurfaces.open) {
         if (dc->dirty && dc->shown != nullptr) {
             dc->dirty = false;
-            if (!gSurfaces.pending.contains(dc->shown)) {
-                gSurfaces.pending.append(dc->shown);
-            }
+            KeepShownLater(dc);
         }
     }
-    QVector<QPointer<QWidget>> shown;
+    QVector<ShownLater> shown;
     shown.swap(gSurfaces.pending);
-    for (const QPointer<QWidget>& widget : shown) {
-        if (!widget.isNull()) {
-            widget->repaint();
+    for (const ShownLater& later : shown) {
+        if (later.widget.isNull()) {
+            continue;
         }
+        if (later.area.isEmpty()) {
+            later.widget->repaint();
+        } else {
+            later.widget->repaint(later.area);
+        }
+    }
+}
+
+void PlatformSetSurfaceClip(HDC handle, const RECT* clip)
+{
+    DcRecord* dc = DeviceContextOf(handle);
+    if (dc == nullptr || dc->kind != DC_SURFACE) {
+        return;
+    }
+    dc->hasClip = clip != nullptr;
+    if (clip != nullptr) {
+        dc->clip = QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
+    }
+    if (dc->painting) {
+        dc->painter.setClipRect(dc->clip, dc->hasClip ? Qt::ReplaceClip : Qt::NoClip);
     }
 }
 
@@ -283,6 +330,40 @@ void PlatformReplaceSurface(QImage* surface, const QImage& replacement)
     // The painters start again at their next drawing, on the new pixels.
     PlatformStopSurfacePainters(surface);
     *surface = replacement;
+}
+
+void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area, const RECT* clip)
+{
+    if (surface == nullptr || surface->isNull()) {
+        return;
+    }
+    // Painters keep a pointer to the pixels: stop them while the pixels move, so a
+    // copy-on-write cannot leave one drawing into a stale buffer.
+    PlatformStopSurfacePainters(surface);
+    QRect bounds = surface->rect();
+    if (area != nullptr) {
+        bounds &= QRect(area->left, area->top, area->right - area->left, area->bottom - area->top);
+    }
+    QRect limit = bounds;
+    if (clip != nullptr) {
+        limit = surface->rect() &
+                QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
+    }
+    const QRect to = bounds.translated(dx, dy) & limit;
+    if (to.isEmpty()) {
+        return;
+    }
+    // In place, row by row in the order that reads every row before it is overwritten.
+    const int pixel = surface->depth() / 8;
+    const size_t bytes = (size_t)to.width() * pixel;
+    uchar* bits = surface->bits();
+    const qsizetype stride = surface->bytesPerLine();
+    for (int i = 0; i < to.height(); ++i) {
+        const int row = dy > 0 ? to.bottom() - i : to.top() + i;
+        uchar* into = bits + row * stride + to.left() * pixel;
+        const uchar* from = bits + (row - dy) * stride + (to.left() - dx) * pixel;
+        std::memmove(into, from, bytes);
+    }
 }
 
 // ---- Memory and screen device contexts -----------------------------------------------

@@ -7,14 +7,17 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRegion>
 
 class QWidget;
 class QPrinter;
 
 // A device context that draws into `surface` (a window's retained client image or a
 // memory bitmap). When `shown` is not null, what was drawn becomes visible in that
-// widget no later than the release of the DC. The caller keeps ownership of both.
-HDC PlatformCreateSurfaceDC(QImage* surface, QWidget* shown);
+// widget no later than the release of the DC; only `shownArea` of the widget (widget
+// pixels; empty: all of it) is shown again, so a frame or a scroll bar outside it is
+// not repainted. The caller keeps ownership of both.
+HDC PlatformCreateSurfaceDC(QImage* surface, QWidget* shown, const QRegion& shownArea = QRegion());
 // Ends drawing through a surface DC and frees it; pending drawing is shown.
 void PlatformReleaseSurfaceDC(HDC dc);
 // Shows at once whatever has been drawn through any open window DC (used before waits
@@ -38,6 +41,14 @@ HDC PlatformCreatePrinterDC(QPrinter* printer);
 // next drawing. The toolkit lets one painter at a time draw into an image, so the layer
 // calls this before it draws into a surface itself (scrolling, erasing, restoring).
 void PlatformStopSurfacePainters(QImage* surface);
+// Limits drawing through a surface DC to `clip` in surface pixels (BeginPaint's update
+// area), or lifts the limit when `clip` is null.
+void PlatformSetSurfaceClip(HDC dc, const RECT* clip);
+// Moves the pixels inside `area` (null: the whole surface) by (dx, dy), clipped to `clip`
+// (null: to that area); the uncovered band keeps its old pixels until it is repainted.
+// Safe while device contexts are open on the surface.
+void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area,
+                           const RECT* clip = nullptr);
 // Gives a surface new pixels (a resized client image). Device contexts open on it stop
 // and restart around the change, so none keeps drawing into freed pixels; assign a
 // surface only through this call while a device context may be open on it.

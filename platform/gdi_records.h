@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QVector>
 
@@ -75,7 +76,12 @@ struct DcRecord {
     QImage* target;
     // Guarded: the widget may be deleted (deferred) while the device context is open.
     QPointer<QWidget> shown;
+    // The part of `shown` that drawing through this device context can change (widget
+    // pixels); empty: the whole widget.
+    QRegion shownArea;
     bool dirty;
+    bool hasClip; // drawing limited to `clip` (surface pixels), as BeginPaint's area
+    QRect clip;
     QPainter painter;
     bool painting;
     // Printer.

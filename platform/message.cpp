@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -283,18 +284,28 @@ bool IsPressMessage(UINT message)
     }
 }
 
-// Shows a host window: its border and its retained client image.
-void PaintHost(Window* w, QWidget* widget)
+// Shows what the toolkit asks for of a host window: the part of its border and of its
+// retained client image inside the exposed area, so a repaint of some client lines
+// copies those lines alone.
+void PaintHost(Window* w, QWidget* widget, const QRegion& exposed)
 {
     QPainter p(widget);
+    const QRect client(ClientOrigin(w), ClientSize(w));
     if (w->frame > 0) {
-        p.fillRect(widget->rect(), QColor(212, 208, 200));
-        p.setPen(QColor(64, 64, 64));
-        p.drawRect(widget->rect().adjusted(0, 0, -1, -1));
+        const QRegion border = exposed - client;
+        if (!border.isEmpty()) {
+            // The painter is clipped to the exposed area already.
+            for (const QRect& r : border) {
+                p.fillRect(r, QColor(212, 208, 200));
+            }
+            p.setPen(QColor(64, 64, 64));
+            p.drawRect(widget->rect().adjusted(0, 0, -1, -1));
+        }
     }
-    QSize size = ClientSize(w);
-    p.setClipRect(QRect(ClientOrigin(w), size));
-    p.drawImage(ClientOrigin(w), w->surface);
+    const QRegion shownPart = exposed & (client & QRect(ClientOrigin(w), w->surface.size()));
+    for (const QRect& r : shownPart) {
+        p.drawImage(r.topLeft(), w->surface, r.translated(-ClientOrigin(w)));
+    }
 }
 
 } // namespace
@@ -420,7 +431,7 @@ bool RouteWidgetEvent(Window* w, QWidget* widget, QEvent* e)
             return false;
         case QEvent::Paint:
             if (w->kind == KIND_HOST) {
-                PaintHost(w, widget);
+                PaintHost(w, widget, static_cast<QPaintEvent*>(e)->region());
                 return true;
             }
             return false;

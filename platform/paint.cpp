@@ -23,6 +23,12 @@ QRect ToQRect(const RECT& r)
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
+// Client pixels of a window in its widget's pixels.
+QRegion InWidget(const Window* w, const QRegion& client)
+{
+    return client.translated(ClientOrigin(w));
+}
+
 } // namespace
 
 void EraseSurface(Window* w, const QRegion& region)
@@ -36,9 +42,11 @@ void EraseSurface(Window* w, const QRegion& region)
         return;
     }
     PlatformStopSurfacePainters(&w->surface);
+    // Rectangle by rectangle: an unclipped fill is a plain fill of memory.
     QPainter p(&w->surface);
-    p.setClipRegion(region);
-    p.fillRect(w->surface.rect(), colour);
+    for (const QRect& r : region & w->surface.rect()) {
+        p.fillRect(r, colour);
+    }
 }
 
 void InvalidateRegion(Window* w, const QRegion& region, bool erase)
@@ -155,15 +163,26 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
         EraseSurface(w, w->invalid);
         ps->fErase = hasBrush ? FALSE : TRUE;
     }
-    // Painting changes only the invalid area: the rest is kept aside (shared until the
-    // first drawing detaches it) and put back by EndPaint.
-    if (w->invalid != QRegion(ClientQRect(w))) {
+    // Painting changes only the invalid area, and only that area is shown again. One
+    // rectangle is a clip of the device context; of a region of several, the rest of the
+    // image is kept aside (shared until the first drawing detaches it) and put back by
+    // EndPaint.
+    QRegion area = QRegion(ClientQRect(w));
+    const bool partial = w->invalid != area;
+    const bool clipped = partial && w->invalid.rectCount() == 1;
+    if (partial) {
+        area = w->invalid;
+    }
+    if (partial && !clipped) {
         w->paintArea = w->invalid;
         w->paintBefore = w->surface;
     }
     w->invalid = QRegion();
     w->erasePending = false;
-    ps->hdc = PlatformCreateSurfaceDC(&w->surface, w->widget);
+    ps->hdc = PlatformCreateSurfaceDC(&w->surface, w->widget, InWidget(w, area));
+    if (clipped) {
+        PlatformSetSurfaceClip(ps->hdc, &ps->rcPaint);
+    }
     return ps->hdc;
 }
 
@@ -197,7 +216,7 @@ HDC GetDC(HWND hwnd)
     if (w == nullptr || w->kind != KIND_HOST || w->widget == nullptr) {
         return nullptr;
     }
-    return PlatformCreateSurfaceDC(&w->surface, w->widget);
+    return PlatformCreateSurfaceDC(&w->surface, w->widget, InWidget(w, ClientQRect(w)));
 }
 
 int ReleaseDC(HWND hwnd, HDC dc)
@@ -221,19 +240,22 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
     }
     QRect area = scroll != nullptr ? ToQRect(*scroll) & ClientQRect(w) : ClientQRect(w);
     QRect clipArea = clip != nullptr ? ToQRect(*clip) & ClientQRect(w) : area;
-    QImage moved = w->surface.copy(area);
-    {
-        PlatformStopSurfacePainters(&w->surface);
-        QPainter p(&w->surface);
-        p.setClipRect(clipArea);
-        p.drawImage(area.topLeft() + QPoint(dx, dy), moved);
-    }
+    const RECT areaRect = {area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+    const RECT clipRect = {clipArea.left(), clipArea.top(), clipArea.right() + 1,
+                           clipArea.bottom() + 1};
+    PlatformScrollSurface(&w->surface, dx, dy, &areaRect, &clipRect);
     QRegion inside = w->invalid & area;
     w->invalid = (w->invalid - area) | (inside.translated(dx, dy) & area);
     QRegion uncovered = (QRegion(area) - QRegion(area.translated(dx, dy))) & clipArea;
     InvalidateRegion(w, uncovered, true);
     if (w->widget != nullptr) {
-        w->widget->update();
+        // The widget moves the pixels it shows as the image moved them, and shows again
+        // only what did not come along; the frame and the scroll bar stay as they are.
+        if (clipArea == area) {
+            w->widget->scroll(dx, dy, area.translated(ClientOrigin(w)));
+        } else {
+            w->widget->update(InWidget(w, clipArea));
+        }
     }
     return TRUE;
 }

@@ -86,8 +86,9 @@ struct Window {
     QRegion invalid;
     bool erasePending;
     QSize clientSize; // as last told with WM_SIZE
-    // While BeginPaint's device context is open: the area it may change, and the image
-    // as it was, to put back outside that area (the device context clips nothing itself).
+    // While BeginPaint's device context is open on an invalid region of several
+    // rectangles: the area it may change, and the image as it was, to put back outside
+    // that area (the device context clips to one rectangle only).
     QRegion paintArea;
     QImage paintBefore;
 

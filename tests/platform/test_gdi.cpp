@@ -189,6 +189,46 @@ TEST(GdiPixels, ReadBackIsWhatWasDrawnAndOutsideIsInvalid)
     EXPECT_EQ(GetPixel(canvas.dc, -1, 0), CLR_INVALID);
 }
 
+// Pixels move in place in every direction, overlapping themselves, inside the scrolled
+// area and, when one is given, the clip rectangle; every other pixel keeps its colour.
+TEST(GdiSurfaces, ScrollingMovesPixelsInPlaceWithinAreaAndClip)
+{
+    const struct {
+        int dx, dy;
+        RECT area;
+        bool clipped;
+        RECT clip;
+    } cases[] = {
+        {0, 3, {0, 0, 12, 9}, false, {}},
+        {0, -3, {0, 0, 12, 9}, false, {}},
+        {2, 0, {1, 1, 11, 8}, false, {}},
+        {-2, -1, {1, 1, 11, 8}, false, {}},
+        {0, -2, {0, 0, 12, 9}, true, {0, 2, 12, 6}},
+    };
+    auto original = [](int x, int y) { return qRgb(x * 20, y * 25, 7); };
+    for (const auto& c : cases) {
+        QImage surface(12, 9, QImage::Format_RGB32);
+        for (int y = 0; y < 9; y++) {
+            for (int x = 0; x < 12; x++) {
+                surface.setPixel(x, y, original(x, y));
+            }
+        }
+        PlatformScrollSurface(&surface, c.dx, c.dy, &c.area, c.clipped ? &c.clip : nullptr);
+        const RECT& limit = c.clipped ? c.clip : c.area;
+        int wrong = 0;
+        for (int y = 0; y < 9; y++) {
+            for (int x = 0; x < 12; x++) {
+                const int fx = x - c.dx, fy = y - c.dy;
+                const bool moved = x >= limit.left && x < limit.right && y >= limit.top &&
+                                   y < limit.bottom && fx >= c.area.left && fx < c.area.right &&
+                                   fy >= c.area.top && fy < c.area.bottom;
+                wrong += surface.pixel(x, y) != (moved ? original(fx, fy) : original(x, y));
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.dx << "," << c.dy;
+    }
+}
+
 TEST(GdiSurfaces, WindowSurfaceGetsTheDrawingAndItsReplacement)
 {
     QImage surface(20, 10, QImage::Format_RGB32);

@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -446,6 +449,16 @@ TEST(Window, PaintingChangesOnlyTheInvalidArea)
     EXPECT_EQ(PixelOf(w, 50, 85), RGB(255, 0, 0));
     EXPECT_EQ(PixelOf(w, 50, 79), RGB(0, 0, 255));
     EXPECT_EQ(PixelOf(w, 50, 90), RGB(0, 0, 255));
+    // Two bands apart: what lies between them stays as it was.
+    gPaintColour = RGB(0, 255, 0);
+    RECT upper = {0, 10, 100, 20}, lower = {0, 60, 100, 70};
+    InvalidateRect(w, &upper, FALSE);
+    InvalidateRect(w, &lower, FALSE);
+    UpdateWindow(w);
+    EXPECT_EQ(PixelOf(w, 50, 15), RGB(0, 255, 0));
+    EXPECT_EQ(PixelOf(w, 50, 65), RGB(0, 255, 0));
+    EXPECT_EQ(PixelOf(w, 50, 40), RGB(0, 0, 255));
+    EXPECT_EQ(PixelOf(w, 50, 85), RGB(255, 0, 0));
     DestroyWindow(w);
 }
 
@@ -511,4 +524,126 @@ TEST(Window, ScrollingUnderAnOpenDeviceContextMovesThePixels)
     EXPECT_EQ(PixelOf(w, 5, 30), RGB(255, 0, 0));
     EXPECT_EQ(PixelOf(w, 30, 11), RGB(255, 0, 0));
     DestroyWindow(w);
+}
+
+namespace
+{
+
+// Paints client line k (12 pixels each) in a colour of its own for page line k + gFirstLine,
+// as a scrolling page does.
+int gFirstLine = 0;
+RECT gLastPaint = {0, 0, 0, 0};
+
+COLORREF LineColour(int line)
+{
+    return RGB((line * 37) % 256, (line * 91) % 256, 100);
+}
+
+LRESULT LinesProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        gLastPaint = ps.rcPaint;
+        RECT client;
+        GetClientRect(hwnd, &client);
+        for (int k = 0; k * 12 < client.bottom; k++) {
+            HBRUSH brush = CreateSolidBrush(LineColour(k + gFirstLine));
+            RECT r = {0, k * 12, client.right, k * 12 + 12};
+            FillRect(dc, &r, brush);
+            DeleteObject(brush);
+        }
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject
+{
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// What the screen shows of a window: its top-level window's picture, read back from the
+// toolkit's own copy of it.
+QImage ShownOnScreen(HWND hwnd)
+{
+    QWidget* top = hwnd->widget->window();
+    QImage all = top->screen()->grabWindow(top->winId()).toImage();
+    QPoint at = hwnd->widget->mapTo(top, QPoint(0, 0));
+    return all.copy(QRect(at, hwnd->widget->size())).convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// The screen shows the client image as painting and scrolling leave it, inside an intact
+// frame; a repaint of the client area leaves the scroll bar alone, and a scroll step
+// paints only the band it uncovers.
+TEST(Window, TheScreenShowsTheImageAfterRepaintsAndScrollSteps)
+{
+    static HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    Register("LinesClass", LinesProc, white);
+    Register("PaintClass2", DefWindowProc, white);
+    HWND top = CreateWindowEx(0, "PaintClass2", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 260, nullptr,
+                              nullptr, nullptr, nullptr);
+    HWND view =
+        CreateWindowEx(0, "LinesClass", "", WS_CHILD | WS_VISIBLE | WS_DLGFRAME | WS_VSCROLL, 20,
+                       30, 200, 186, top, nullptr, nullptr, nullptr);
+    gFirstLine = 0;
+    Pump();
+    PaintCounter barPaints;
+    view->vbar->installEventFilter(&barPaints);
+
+    auto expectShownAsImage = [&](const char* after) {
+        const QImage shown = ShownOnScreen(view);
+        const QPoint origin = ClientOrigin(view);
+        int wrong = 0;
+        for (int y = 0; y < view->surface.height(); y++) {
+            for (int x = 0; x < view->surface.width(); x++) {
+                wrong += shown.pixel(origin + QPoint(x, y)) != view->surface.pixel(x, y);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << after;
+        EXPECT_EQ(shown.pixelColor(0, 0), QColor(64, 64, 64)) << after;
+        EXPECT_EQ(shown.pixelColor(1, 100), QColor(212, 208, 200)) << after;
+    };
+    expectShownAsImage("the first paint");
+    EXPECT_EQ(PixelOf(view, 5, 30), LineColour(2));
+
+    barPaints.paints = 0;
+    gFirstLine = 3;
+    InvalidateRect(view, nullptr, TRUE);
+    UpdateWindow(view);
+    Pump();
+    expectShownAsImage("a repaint");
+    EXPECT_EQ(barPaints.paints, 0) << "the bar did not change";
+
+    // Down one line and two lines up again; the band each step uncovers is all it paints.
+    const struct {
+        int lines, bandTop, bandBottom;
+    } steps[] = {{1, 168, 180}, {-2, 0, 24}};
+    for (const auto& step : steps) {
+        gFirstLine += step.lines;
+        ScrollWindow(view, 0, -12 * step.lines, nullptr, nullptr);
+        UpdateWindow(view);
+        Pump();
+        EXPECT_EQ(gLastPaint.top, step.bandTop);
+        EXPECT_EQ(gLastPaint.bottom, step.bandBottom);
+        expectShownAsImage("a scroll step");
+        for (int k = 0; k < 15; k++) {
+            EXPECT_EQ(PixelOf(view, 90, k * 12 + 6), LineColour(k + gFirstLine)) << k;
+        }
+    }
+    DestroyWindow(top);
 }
