@@ -22,7 +22,7 @@ constexpr int kLookedUpIds = 1200;
 
 // The arguments printf reads for `text`, one entry per argument ("*" for a star width
 // or precision, else length and conversion, as "d", "ld", "s"), by the C library's
-// grammar: flags, width, precision, length, conversion. A specification the library
+// grammar: flags, width, precision, length, conversion. A conversion the library
 // does not know is printed as it stands; its stars are counted all the same.
 std::vector<std::string> ArgumentsOf(const std::string& text)
 {
@@ -56,18 +56,18 @@ std::vector<std::string> ArgumentsOf(const std::string& text)
                 }
             }
         }
-        std::string spec;
+        std::string conversion;
         const char* const lengths[] = {"hh", "ll", "h", "l", "L", "q", "j", "z", "t"};
         for (const char* length : lengths) {
             if (text.compare(i, std::strlen(length), length) == 0) {
-                spec = length;
-                i += spec.size();
+                conversion = length;
+                i += conversion.size();
                 break;
             }
         }
         const char c = at(i);
         if (c != '\0' && std::strchr("diouxXeEfFgGaAcspn", c) != nullptr) {
-            out.push_back(spec + c);
+            out.push_back(conversion + c);
             i++;
         }
     }
