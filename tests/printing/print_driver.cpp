@@ -21,6 +21,7 @@
 #include "platform/seam_script.h"
 #include "platform/services.h"
 #include "platform/window.h"
+#include "tests/common/module_database.h"
 #include "printing/report_selection.h"
 #include "reports/report_data.h"
 
@@ -59,11 +60,6 @@ LRESULT ActDriverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         RunNextAct();
         return 0;
     }
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -139,52 +135,16 @@ int RunAdmin(const std::vector<std::string>& args, const std::string& input, std
 
 void PrintJobTest::SetUp()
 {
-    char pattern[] = "/tmp/tolvane-print.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    // The per-user settings of the tests live in the test's own directory.
-    setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", dir_.c_str(), 1);
-    ASSERT_EQ(
-        RunAdmin({"create-db", "--user", "leder", "--stdin", dir_}, "hemmelig\n", nullptr, nullptr),
-        0);
-    const std::string file = dir_ + "/TOLVANE.mdb";
-    char connect[1024];
-    ASSERT_TRUE(DoSQLiteConnectString(file.c_str(), 0, connect, sizeof connect));
-    ASSERT_TRUE(DoConnectDB(connect));
-    SeamScriptBegin();
-    ASSERT_TRUE(DoFixNorms());
+    OpenModuleDatabase(&db_, TOLVANE_ADMIN_FILE, "tolvane-print", "leder", "hemmelig");
+    dir_ = db_.dir;
+    owner_ = db_.owner;
+    person_ = db_.person;
     boxesSeen_ = 0;
-
-    static ATOM registered = 0;
-    if (registered == 0) {
-        WNDCLASS wc = {};
-        wc.lpfnWndProc = OwnerProc;
-        wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-        wc.lpszClassName = "PrintTestOwner";
-        registered = RegisterClass(&wc);
-    }
-    owner_ = CreateWindowEx(0, "PrintTestOwner", "TOLVANE", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
-                            nullptr, nullptr, nullptr, nullptr);
-    person_ = PersonRecord{};
-    std::strcpy(person_.NAME, "Åse Ærø Bjørnstad");
-    std::strcpy(person_.SZID, "010190-12345");
-    person_.SEX = 2;
-    person_.AGE = 36;
-    std::strcpy(person_.TESTLEADER, "Leder Lund");
-    std::strcpy(person_.OTHER, "henvist");
-    person_.PDDATE = DayDate{2, 3, 2001};
 }
 
 void PrintJobTest::TearDown()
 {
-    DestroyWindow(owner_);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    DoDisconnectDB();
-    EXPECT_EQ(UnscriptedCalls(), std::vector<std::string>{});
-    SeamScriptEnd();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    CloseModuleDatabase(&db_);
 }
 
 int PrintJobTest::StoreCompleted(const char* answers)

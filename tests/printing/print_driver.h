@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/module_database.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,6 +55,9 @@ class PrintJobTest : public testing::Test
     PersonRecord person_ = {};
     HWND owner_ = nullptr;
     size_t boxesSeen_ = 0;
+
+  private:
+    ModuleDatabase db_;
 };
 
 // Runs tolvane-admin with `args`; returns its exit code, its output in `out` and `err`.

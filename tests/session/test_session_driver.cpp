@@ -25,6 +25,7 @@
 #include "platform/window_internal.h"
 #include "session/context.h"
 #include "session/exports.h"
+#include "tests/common/module_database.h"
 #include "tests/common/run_program.h"
 #include "tests/common/step_runner.h"
 #include "tests/common/temp_dir.h"
@@ -43,11 +44,6 @@ HWND InnermostDialog()
         return active;
     }
     return gSession.dialogWindow != nullptr ? gSession.dialogWindow : active;
-}
-
-LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 QWidget* WidgetOf(HWND window)
@@ -160,53 +156,16 @@ int RunAdminTool(const std::vector<std::string>& args, const std::string& input,
 
 void SessionTest::SetUp()
 {
-    dir_ = MakeTempDir("tolvane-session");
-    ASSERT_FALSE(dir_.empty());
-    // Recovery files of the tests go into the test's own directory.
-    setenv("XDG_DATA_HOME", dir_.c_str(), 1);
-    ASSERT_EQ(RunAdminTool({"create-db", "--user", kLeader, "--stdin", dir_},
-                           std::string(kLeaderPassword) + "\n", nullptr),
-              0);
-    std::string file = dir_ + "/TOLVANE.mdb";
-    char connect[1024];
-    ASSERT_TRUE(DoSQLiteConnectString(file.c_str(), 0, connect, sizeof connect));
-    ASSERT_TRUE(DoConnectDB(connect));
-    SeamScriptBegin();
-    // As the program does at start-up, before it hands the connection over.
-    ASSERT_TRUE(DoFixNorms());
+    OpenModuleDatabase(&db_, TOLVANE_ADMIN_FILE, "tolvane-session", kLeader, kLeaderPassword);
+    dir_ = db_.dir;
+    owner_ = db_.owner;
+    person_ = db_.person;
     boxesSeen_ = 0;
-
-    static ATOM registered = 0;
-    if (registered == 0) {
-        WNDCLASS wc = {};
-        wc.lpfnWndProc = OwnerProc;
-        wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-        wc.lpszClassName = "SessionTestOwner";
-        registered = RegisterClass(&wc);
-    }
-    owner_ = CreateWindowEx(0, "SessionTestOwner", "TOLVANE", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
-                            nullptr, nullptr, nullptr, nullptr);
-    person_ = PersonRecord{};
-    std::strcpy(person_.NAME, "Åse Ærø Bjørnstad");
-    std::strcpy(person_.SZID, "010190-12345");
-    person_.SEX = 2;
-    person_.AGE = 36;
-    std::strcpy(person_.TESTLEADER, "Leder Lund");
-    std::strcpy(person_.OTHER, "henvist");
-    person_.PDDATE = DayDate{2, 3, 2001};
 }
 
 void SessionTest::TearDown()
 {
-    DestroyWindow(owner_);
-    // Windows destroyed during the test go now, not at exit: the layer's exit walks the
-    // top-level widgets of that moment, and a combo box's list, deleted with its dialog
-    // there, would be visited after it is gone.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    DoDisconnectDB();
-    EXPECT_EQ(UnscriptedCalls(), std::vector<std::string>{});
-    SeamScriptEnd();
-    RemoveTree(dir_);
+    CloseModuleDatabase(&db_);
 }
 
 int SessionTest::RunZorb(int mode, int personId, const std::vector<SessionStep>& steps)

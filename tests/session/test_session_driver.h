@@ -12,6 +12,7 @@
 
 #include "database/records.h"
 #include "platform/types.h"
+#include "tests/common/module_database.h"
 
 constexpr int kSessionStuck = 77; // what a dialog that the test had to end returns
 
@@ -72,4 +73,7 @@ class SessionTest : public testing::Test
     HWND owner_ = nullptr;
     PersonRecord person_ = {};
     size_t boxesSeen_ = 0;
+
+  private:
+    ModuleDatabase db_;
 };
