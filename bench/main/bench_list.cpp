@@ -8,6 +8,7 @@
 //   main_bench_list --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -70,33 +71,38 @@ static void RunEventLoopUntilIdle()
     }
 }
 
-// The same columns into the same kind of buffers, fetched to the end.
+// The same columns into the same kind of buffers, fetched to the end; the row count.
+static int FetchAllRows()
+{
+    SQLINTEGER id = 0, sex = 0, age = 0;
+    char name[201], szid[201], leader[201], other[201];
+    SQL_DATE_STRUCT date;
+    SQLLEN ind[8];
+    const DbColumn columns[8] = {
+        {SQL_C_SLONG, &id, sizeof id, &ind[0]},
+        {SQL_C_CHAR, name, sizeof name, &ind[1]},
+        {SQL_C_CHAR, szid, sizeof szid, &ind[2]},
+        {SQL_C_TYPE_DATE, &date, sizeof date, &ind[3]},
+        {SQL_C_SLONG, &sex, sizeof sex, &ind[4]},
+        {SQL_C_SLONG, &age, sizeof age, &ind[5]},
+        {SQL_C_CHAR, leader, sizeof leader, &ind[6]},
+        {SQL_C_CHAR, other, sizeof other, &ind[7]},
+    };
+    SQLHSTMT stmt = DoOpenQuery(kQuery, columns, 8);
+    int rows = 0;
+    while (DoFetchRow(stmt) == SQL_SUCCESS) {
+        benchmark::DoNotOptimize(name[0]);
+        ++rows;
+    }
+    DoFinishQuery(stmt);
+    RunEventLoopUntilIdle();
+    return rows;
+}
+
 static void BM_FetchRowsAlone(benchmark::State& state)
 {
     for (auto _ : state) {
-        SQLINTEGER id = 0, sex = 0, age = 0;
-        char name[201], szid[201], leader[201], other[201];
-        SQL_DATE_STRUCT date;
-        SQLLEN ind[8];
-        const DbColumn columns[8] = {
-            {SQL_C_SLONG, &id, sizeof id, &ind[0]},
-            {SQL_C_CHAR, name, sizeof name, &ind[1]},
-            {SQL_C_CHAR, szid, sizeof szid, &ind[2]},
-            {SQL_C_TYPE_DATE, &date, sizeof date, &ind[3]},
-            {SQL_C_SLONG, &sex, sizeof sex, &ind[4]},
-            {SQL_C_SLONG, &age, sizeof age, &ind[5]},
-            {SQL_C_CHAR, leader, sizeof leader, &ind[6]},
-            {SQL_C_CHAR, other, sizeof other, &ind[7]},
-        };
-        SQLHSTMT stmt = DoOpenQuery(kQuery, columns, 8);
-        int rows = 0;
-        while (DoFetchRow(stmt) == SQL_SUCCESS) {
-            benchmark::DoNotOptimize(name[0]);
-            ++rows;
-        }
-        DoFinishQuery(stmt);
-        RunEventLoopUntilIdle();
-        if (rows != kPersons) {
+        if (FetchAllRows() != kPersons) {
             state.SkipWithError("wrong row count");
         }
     }
@@ -104,9 +110,9 @@ static void BM_FetchRowsAlone(benchmark::State& state)
 
 static HWND gParent = nullptr;
 
-static void BM_FillPreviousTestsList(benchmark::State& state)
+// The previous-tests list with its seven columns, shown.
+static HWND MakeList()
 {
-
     HWND list = CreateWindowEx(0, WC_LISTVIEW, "",
                                WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL |
                                    LVS_SHOWSELALWAYS,
@@ -117,24 +123,68 @@ static void BM_FillPreviousTestsList(benchmark::State& state)
         ListView_InsertColumn(list, i, &column);
     }
     RunEventLoopUntilIdle();
+    return list;
+}
+
+// One fill as the list's screen does it, the view's work included. True when every
+// person is in the list.
+static bool FillOnce(HWND list)
+{
+    const int filled = FillPreviousTestsList(list);
+    RunEventLoopUntilIdle();
+    return filled && ListView_GetItemCount(list) == kPersons;
+}
+
+static void EmptyList(HWND list)
+{
+    ListView_DeleteAllItems(list);
+    RunEventLoopUntilIdle();
+}
+
+static void BM_FillPreviousTestsList(benchmark::State& state)
+{
+    HWND list = MakeList();
     for (auto _ : state) {
         state.PauseTiming();
-        ListView_DeleteAllItems(list);
-        RunEventLoopUntilIdle();
+        EmptyList(list);
         state.ResumeTiming();
-        if (!FillPreviousTestsList(list)) {
-            state.SkipWithError("the list was not filled");
-        }
-        RunEventLoopUntilIdle();
-        if (ListView_GetItemCount(list) != kPersons) {
+        if (!FillOnce(list)) {
             state.SkipWithError("the list was not filled");
         }
     }
     DestroyWindow(list);
 }
 
+// The two side by side in every iteration, a fetch and then a fill, so that both meet
+// the same machine: the counter fill_over_fetch is the ratio of their summed times.
+static void BM_FillNextToFetch(benchmark::State& state)
+{
+    HWND list = MakeList();
+    double fetchSeconds = 0, fillSeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (FetchAllRows() != kPersons) {
+            state.SkipWithError("wrong row count");
+        }
+        auto fetched = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        EmptyList(list);
+        state.ResumeTiming();
+        auto fillStart = std::chrono::steady_clock::now();
+        if (!FillOnce(list)) {
+            state.SkipWithError("the list was not filled");
+        }
+        auto filled = std::chrono::steady_clock::now();
+        fetchSeconds += std::chrono::duration<double>(fetched - start).count();
+        fillSeconds += std::chrono::duration<double>(filled - fillStart).count();
+    }
+    state.counters["fill_over_fetch"] = fetchSeconds > 0 ? fillSeconds / fetchSeconds : 0;
+    DestroyWindow(list);
+}
+
 BENCHMARK(BM_FetchRowsAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FillPreviousTestsList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FillNextToFetch)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 int main(int argc, char** argv)
 {
