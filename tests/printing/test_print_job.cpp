@@ -17,6 +17,7 @@
 #include <fstream>
 #include <set>
 
+#include "database/accesslog.h"
 #include "database/connection.h"
 #include "database/statement.h"
 #include "platform/controls.h"
@@ -329,6 +330,42 @@ TEST_F(ReportSelectionTest, ReportsPrintInTheirOrderWhateverTheClickOrder)
         })});
         EXPECT_EQ(ReportRuns(PdfPageTexts(pdf)), c.runs) << pdf;
     }
+}
+
+// A printout leaves one access-log row, written before its pages: the user, the person,
+// which reports and that they went to a PDF file.
+TEST_F(ReportSelectionTest, APrintoutLeavesOneLogRow)
+{
+    const int id = StoreCompleted(FewCriticalAnswers().c_str());
+    UseResult(id);
+    DoSetAccessLogUser("leder");
+    const std::string pdf = PdfPath("logged.pdf");
+    RunSelection({Act([&](HWND selection) {
+        ClickControl(selection, kSelectNone);
+        ClickControl(selection, kSelectNone + 3);
+        ClickControl(selection, kSelectNone + 1);
+        ScriptPrintToPdf(pdf.c_str());
+        ClickControl(selection, kSelectionOk);
+        ClickControl(selection, kSelectionCancel);
+    })});
+    char user[201] = "", detail[401] = "";
+    int32_t person = 0, rows = 0;
+    SQLLEN userInd = 0, detailInd = 0, personInd = 0;
+    const DbColumn columns[] = {{SQL_C_CHAR, user, sizeof user, &userInd},
+                                {SQL_C_CHAR, detail, sizeof detail, &detailInd},
+                                {SQL_C_SLONG, &person, 0, &personInd}};
+    SQLHSTMT stmt = DoOpenQuery("SELECT USERID, DETAIL, PERSON_ID FROM ACCESSLOG WHERE ACTION = "
+                                "'report-printed'",
+                                columns, 3);
+    ASSERT_TRUE(stmt != SQL_NULL_HSTMT);
+    while (DoFetchRow(stmt) == SQL_SUCCESS) {
+        ++rows;
+    }
+    DoFinishQuery(stmt);
+    EXPECT_EQ(rows, 1);
+    EXPECT_STREQ(user, "leder");
+    EXPECT_STREQ(detail, "reports 1,3; pdf");
+    EXPECT_EQ(person, id);
 }
 
 TEST_F(ReportSelectionTest, MarkAllPrintsThePersonPageAndAllFourReports)
