@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& args,
                       const std::string& input, const std::string& cwd)
@@ -36,6 +37,9 @@ ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& a
     close(in[0]);
     close(out[1]);
     close(err[1]);
+    // A program that ends before it has read all of its input (a usage error) closes the
+    // pipe: the write then fails instead of ending this process.
+    std::signal(SIGPIPE, SIG_IGN);
     ProgramRun run = {-1, "", ""};
     size_t written = 0;
     if (input.empty()) {
