@@ -31,6 +31,7 @@
 #include "instrument/scoring.h"
 #include "platform/app.h"
 #include "resources/identity.h"
+#include "tests/common/module_pictures.h"
 #include "platform/gdi.h"
 #include "platform/print.h"
 #include "printing/print_context.h"
@@ -100,23 +101,6 @@ void BM_Printout(benchmark::State& state)
 }
 
 // ---- The yardstick ----------------------------------------------------------------------
-
-QString Text(int id)
-{
-    const char* text = ResString(ResModule, id);
-    return QString::fromUtf8(text != nullptr ? text : "");
-}
-
-QImage Bitmap(int id)
-{
-    const unsigned char* data = nullptr;
-    size_t size = 0;
-    QImage image;
-    if (ResBitmap(ResModule, id, &data, &size)) {
-        image.loadFromData(data, (int)size, "PNG");
-    }
-    return image;
-}
 
 // The pictures, decoded once as the printout's resources are.
 struct Pictures {
@@ -212,10 +196,11 @@ double PersonHeader(Page& page)
         page.At(valueX, rowY, value);
         return valueX + page.Width(value);
     };
-    double x = field(50, y, Text(721), Text(person.SEX == 1 ? 716 : 717));
-    x = field(x + 50, y, Text(722), QString::number(person.AGE));
-    field(x + 50, y, Text(727), Date(person.PDDATE.day, person.PDDATE.month, person.PDDATE.year));
-    field(50, y + h, Text(726), QString::fromUtf8(person.OTHER));
+    double x = field(50, y, ModuleText(721), ModuleText(person.SEX == 1 ? 716 : 717));
+    x = field(x + 50, y, ModuleText(722), QString::number(person.AGE));
+    field(x + 50, y, ModuleText(727),
+          Date(person.PDDATE.day, person.PDDATE.month, person.PDDATE.year));
+    field(50, y + h, ModuleText(726), QString::fromUtf8(person.OTHER));
     return y + 2 * h + 25;
 }
 
@@ -228,7 +213,7 @@ void Footer(Page& page, const Pictures& pictures, int number, QPdfWriter& writer
         page.Right(750, b - 80, QString::asprintf("Side %d", number));
     }
     page.Font(Serif(9));
-    page.Paragraph(b - 90, Text(718), 145, 690);
+    page.Paragraph(b - 90, ModuleText(718), 145, 690);
     page.Line(50, b - 100, 750, b - 100);
     if (!last) {
         writer.newPage();
@@ -241,7 +226,7 @@ void PersonPage(Page& page, const Pictures& pictures)
     page.p->drawImage(QRectF(170, 120, 413, 325), pictures.person);
     const QString values[] = {QString::fromUtf8(p.NAME),
                               QString::fromUtf8(p.SZID),
-                              Text(p.SEX == 1 ? 716 : 717),
+                              ModuleText(p.SEX == 1 ? 716 : 717),
                               QString::number(p.AGE),
                               QString::fromUtf8(p.TESTLEADER),
                               QString::fromUtf8(p.OTHER),
@@ -250,7 +235,7 @@ void PersonPage(Page& page, const Pictures& pictures)
     double y = 570;
     for (int i = 0; i < 7; ++i) {
         page.Font(Serif(12));
-        y = page.Paragraph(y, Text(labels[i]), 150, 750);
+        y = page.Paragraph(y, ModuleText(labels[i]), 150, 750);
         page.Font(Serif(16, true));
         y = page.Paragraph(y, values[i], 150, 750) + 4;
     }
@@ -262,9 +247,9 @@ void ProfilePage(Page& page, double y, const Pictures& pictures)
     const ScoreSet& s = gReportResult.scores;
     const double base = y + 110;
     page.Font(Serif(20));
-    page.Paragraph(base - 35, Text(104), 120, 750);
+    page.Paragraph(base - 35, ModuleText(104), 120, 750);
     page.Font(Serif(14));
-    page.Paragraph(base - 5, Text(106), 120, 750);
+    page.Paragraph(base - 5, ModuleText(106), 120, 750);
     const double top = base + 20;
     const double h = page.Height();
     page.p->setBrush(QColor(216, 216, 232));
@@ -304,7 +289,7 @@ void ProfilePage(Page& page, double y, const Pictures& pictures)
     page.p->drawPolyline(line);
     page.p->setPen(QPen(Qt::black, 0));
     for (int n = 0; n < 4; ++n) {
-        page.Right(140, top + 287 + (2 + 2 * n) * h, Text(100 + n));
+        page.Right(140, top + 287 + (2 + 2 * n) * h, ModuleText(100 + n));
     }
     for (int half = 0; half < 2; ++half) {
         double rowY = 760;
@@ -312,7 +297,8 @@ void ProfilePage(Page& page, double y, const Pictures& pictures)
             const int m = kColumnMeasure[k];
             page.Right(120 + 100 + 250 * half, rowY, QString::fromUtf8(MeasureCode(m)));
             page.Right(130 + 100 + 250 * half, rowY, "=");
-            rowY = page.Paragraph(rowY, Text(MeasureShortNameId(m)), 135 + 100 + 250 * half, 950);
+            rowY = page.Paragraph(rowY, ModuleText(MeasureShortNameId(m)), 135 + 100 + 250 * half,
+                                  950);
         }
     }
 }
@@ -321,9 +307,9 @@ double ScaleBlock(Page& page, double y, int k)
 {
     const ScoreSet& s = gReportResult.scores;
     page.Font(Serif(16, true));
-    y = page.Paragraph(y + 15, Text(MeasureTitleId(k)), 80, 650) + 10;
+    y = page.Paragraph(y + 15, ModuleText(MeasureTitleId(k)), 80, 650) + 10;
     page.Font(Serif(16));
-    y = page.Paragraph(y, Text(MeasureDescriptionId(k)), 80, 600);
+    y = page.Paragraph(y, ModuleText(MeasureDescriptionId(k)), 80, 600);
     page.Font(Serif(16, false, true));
     if (k == kMeasureTilleggsledd || k == kMeasureGSI || k == kMeasurePSDI) {
         y = page.Paragraph(y + 10, QString::asprintf("Testpersonens råskåre: %0.2f", s.m[k].raw),
@@ -350,9 +336,9 @@ double ScaleBlock(Page& page, double y, int k)
     for (int i = 0; i < count; ++i) {
         const char answer = gReportResult.answers[items[i]];
         page.Right(100, y, QString::number(items[i]));
-        page.Paragraph(y, Text(answer >= '0' && answer <= '4' ? 768 + answer - '0' : 773), 540,
-                       700);
-        y = page.Paragraph(y, Text(items[i]), 115, 520);
+        page.Paragraph(y, ModuleText(answer >= '0' && answer <= '4' ? 768 + answer - '0' : 773),
+                       540, 700);
+        y = page.Paragraph(y, ModuleText(items[i]), 115, 520);
     }
     return y;
 }
@@ -364,7 +350,7 @@ double CriticalList(Page& page, double y, char answer, int someId, int noneId, i
     for (int i = 1; i <= kItemCount; ++i) {
         found += gReportResult.answers[i] == answer;
     }
-    y = page.Paragraph(y, Text(found > 0 ? someId : noneId), 80, 650) + 10;
+    y = page.Paragraph(y, ModuleText(found > 0 ? someId : noneId), 80, 650) + 10;
     for (int i = 1; i <= kItemCount; ++i) {
         if (gReportResult.answers[i] != answer) {
             continue;
@@ -374,11 +360,11 @@ double CriticalList(Page& page, double y, char answer, int someId, int noneId, i
             Header(page);
             y = PersonHeader(page);
             page.Font(Serif(20));
-            y = page.Paragraph(y, Text(733) + ", fortsettelse", 80, 800) + 20;
+            y = page.Paragraph(y, ModuleText(733) + ", fortsettelse", 80, 800) + 20;
             page.Font(Serif(16));
         }
         page.Right(100, y, QString::number(i) + ".");
-        y = page.Paragraph(y, Text(i), 105, 650);
+        y = page.Paragraph(y, ModuleText(i), 105, 650);
     }
     return y;
 }
@@ -395,12 +381,12 @@ void FrequencyPage(Page& page, double y)
         }
     }
     page.Font(Serif(20));
-    const double yT = page.Paragraph(y + 10, Text(737), 80, 650);
+    const double yT = page.Paragraph(y + 10, ModuleText(737), 80, 650);
     page.Line(80, yT + 30, 360, yT + 30);
     page.Font(Serif(16, false, true));
-    page.Right(280, yT + 35, Text(621));
-    page.Right(360, yT + 35, Text(622));
-    const double yH = page.Paragraph(yT + 35, Text(620), 80, 500);
+    page.Right(280, yT + 35, ModuleText(621));
+    page.Right(360, yT + 35, ModuleText(622));
+    const double yH = page.Paragraph(yT + 35, ModuleText(620), 80, 500);
     page.Line(80, yH, 360, yH);
     page.Font(Serif(16));
     double rowY = yH + 5;
@@ -408,7 +394,7 @@ void FrequencyPage(Page& page, double y)
         page.Right(280, rowY, QString::number(counts[v]));
         page.Right(360, rowY,
                    QString::asprintf("%0.0f%%", std::floor(counts[v] * 100.0 / answered + 0.5)));
-        rowY = page.Paragraph(rowY, Text(768 + v), 80, 500);
+        rowY = page.Paragraph(rowY, ModuleText(768 + v), 80, 500);
     }
     page.Line(80, rowY + 5, 360, rowY + 5);
 }
@@ -446,7 +432,7 @@ int DrawYardstick(QPdfWriter& writer, const Pictures& pictures)
     Header(page);
     y = PersonHeader(page) + 10;
     page.Font(Serif(20));
-    y = page.Paragraph(y, Text(733), 80, 800) + 20;
+    y = page.Paragraph(y, ModuleText(733), 80, 800) + 20;
     page.Font(Serif(16));
     y = CriticalList(page, y, '4', 735, 734, number, pictures, writer);
     CriticalList(page, y + 25, '3', 732, 731, number, pictures, writer);
@@ -461,7 +447,7 @@ int DrawYardstick(QPdfWriter& writer, const Pictures& pictures)
 void BM_QPainterYardstick(benchmark::State& state)
 {
     const std::string path = gDir + "/yardstick.pdf";
-    const Pictures pictures = {Bitmap(245), Bitmap(244), Bitmap(216)};
+    const Pictures pictures = {ModuleBitmap(245), ModuleBitmap(244), ModuleBitmap(216)};
     int pages = 0;
     for (auto _ : state) {
         QPdfWriter writer(QString::fromStdString(path));
