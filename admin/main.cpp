@@ -26,6 +26,7 @@ const AdminCommand kCommands[] = {
     {"recover", DoRecoverCommand, "store a result kept in a recovery file by a session"},
     {"export", DoExportCommand, "write the data export of every completed result"},
     {"backup", DoBackupCommand, "save a consistent copy of the database"},
+    {"restore", DoRestoreCommand, "put a backup back in the database's place"},
     {"setup", DoSetupCommand, "ready a workstation's data directory, alone or on a server"},
     {"print", DoPrintCommand, "print a person's result into a PDF file"},
     {"log", DoLogCommand, "print the access log: who saw or changed which person's data"},
