@@ -17,6 +17,8 @@
 #include "database/errors.h"
 #include "database/settings.h"
 #include "database/statement.h"
+#include "platform/durable.h"
+#include "platform/services.h"
 
 // The first column of the single row of `sql` on the open connection, or -1 after the
 // database's message.
@@ -105,66 +107,38 @@ int DoCheckBackupFile(int kind, const char* backup)
     return kind == kDBKindPostgreSQL ? CheckServerArchive(backup) : CheckSQLiteBackup(backup);
 }
 
-// Copies the bytes of `from` into the open descriptor `to`. 1, or 0 with errno set.
-static int CopyInto(const char* from, int to)
-{
-    const int in = open(from, O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        return 0;
-    }
-    char buffer[1 << 16];
-    ssize_t got = 0;
-    int ok = 1;
-    while (ok && (got = read(in, buffer, sizeof buffer)) != 0) {
-        if (got < 0) {
-            ok = errno == EINTR;
-            continue;
-        }
-        for (ssize_t done = 0; ok && done < got;) {
-            const ssize_t put = write(to, buffer + done, (size_t)(got - done));
-            ok = put > 0 || (put < 0 && errno == EINTR);
-            done += put > 0 ? put : 0;
-        }
-    }
-    const int code = errno;
-    close(in);
-    errno = code;
-    return ok;
-}
-
-// Syncs the folder that holds `path`, so that a rename in it survives a power cut.
-static int SyncFolderOf(const char* path)
-{
-    std::string folder = path;
-    const size_t slash = folder.rfind('/');
-    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return 0;
-    }
-    const int ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
-}
-
 int DoPlaceSQLiteBackup(const char* backup, const char* target, unsigned mode)
 {
-    std::string temp;
-    if (!MakeTempBeside(target, &temp)) {
+    const int in = open(backup, O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
         return ShowSystemError(errno);
     }
-    const int fd = open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    int ok = fd >= 0 && fchmod(fd, (mode_t)mode) == 0 && CopyInto(backup, fd);
-    const int code = errno;
-    if (fd >= 0) {
-        close(fd);
+    HDURABLE file = BeginDurableFile(target, DURABLE_REPLACE);
+    int ok = file != nullptr;
+    DWORD code = ok ? 0 : GetLastError();
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t got = read(in, buffer, sizeof buffer);
+        if (got == 0) {
+            break;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = got > 0 && WriteDurableFile(file, buffer, (size_t)got);
+        code = got < 0 ? (DWORD)errno : EIO;
     }
-    if (!ok || !SyncAndRename(temp, target)) {
-        const int failure = ok ? errno : code;
-        unlink(temp.c_str());
-        return ShowSystemError(failure);
+    close(in);
+    if (!ok) {
+        AbortDurableFile(file);
+        return ShowSystemError((int)code);
     }
-    return SyncFolderOf(target) ? 1 : ShowSystemError(errno);
+    if (!CommitDurableFile(file)) {
+        return ShowSystemError((int)GetLastError());
+    }
+    // The durable write makes the file the user's only; a folder shared by a group keeps
+    // the group's rights the replaced file had.
+    return (mode & 0777) == 0600 || chmod(target, (mode_t)mode) == 0 ? 1 : ShowSystemError(errno);
 }
 
 // A value for a libpq connection string in single quotes, with ' and \ escaped.

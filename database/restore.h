@@ -19,9 +19,9 @@ int DoServerDatabaseEmpty();
 // the archive and it holds every table's data). 1, or 0 after the reason.
 int DoCheckBackupFile(int kind, const char* backup);
 
-// Puts a copy of the SQLite backup `backup` in the place of `target`: written beside it
-// with `mode`, synced, renamed over it, the folder synced. 1, or 0 after the system's
-// text with `target` as it was.
+// Puts a copy of the SQLite backup `backup` in the place of `target` by a durable write
+// (beside it, synced, renamed over it, the folder synced), then gives it `mode`. 1, or 0
+// after the system's text with `target` as it was.
 int DoPlaceSQLiteBackup(const char* backup, const char* target, unsigned mode);
 
 // Restores the archive `backup` into the server database of `settings` in one
