@@ -38,7 +38,9 @@ void PrintCommands(FILE* out)
     for (const AdminCommand& command : kCommands) {
         std::fprintf(out, "  %-14s %s\n", command.name, command.summary);
     }
-    std::fprintf(out, "\n\"tolvane-admin COMMAND --help\" describes one command.\n");
+    std::fprintf(out,
+                 "\n\"tolvane-admin COMMAND --help\" describes one command; --version tells the "
+                 "version.\n");
 }
 
 } // namespace
@@ -50,6 +52,10 @@ int main(int argc, char** argv)
     if (argc < 2) {
         PrintCommands(stderr);
         return kExitUsage;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tolvane-admin %s\n", TOLVANE_VERSION);
+        return kExitOk;
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "help") == 0) {

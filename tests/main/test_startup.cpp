@@ -65,6 +65,32 @@ TEST(ScreenCheck, NeedsAtLeast800By600)
     }
 }
 
+// The options of the program and of tolvane-admin, with no display at all: the version
+// of the build, usage with exit 0, an unknown argument with exit 2.
+TEST(Options, VersionHelpAndUnknownArgumentsNeedNoDisplay)
+{
+    struct Case {
+        std::string command;
+        int exitCode;
+        std::string output; // the start of what it prints
+    };
+    const std::string program = TOLVANE_BINARY, admin = TOLVANE_ADMIN;
+    const Case cases[] = {
+        {program + " --version", 0, "TOLVANE 1.0\n"},
+        {program + " --help", 0, "usage: TOLVANE"},
+        {program + " --bogus", 2, ""},
+        {program + " extra", 2, ""},
+        {admin + " --version", 0, "tolvane-admin 1.0\n"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        const int code = RunCommand(
+            "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb " + c.command, "", &out);
+        EXPECT_EQ(code, c.exitCode) << c.command;
+        EXPECT_EQ(out.compare(0, c.output.size(), c.output), 0) << c.command << ": " << out;
+    }
+}
+
 using StartupTest = ProgramTest;
 
 // Plays the first-start dialog once it is up (at most five seconds later).
