@@ -260,4 +260,34 @@ TEST_F(DesktopProgram, StartScreenWindowIsFixedAndATestRunsFullScreenAndCannotBe
     program_ = -1;
 }
 
+// A second start while the first copy's window is minimized: the second copy ends at
+// once with exit 0, and the first copy's window is shown again and is the active one,
+// still on its start screen.
+TEST_F(DesktopProgram, SecondStartBringsTheRunningWindowToTheFront)
+{
+    LogIn();
+    unsigned long main = 0;
+    ASSERT_TRUE(PollUntil([&] { return (main = FindVisible("^TOLVANE$")) != 0; }, kWait));
+    ASSERT_TRUE(PollUntil([&] { return ActiveWindow() == main; }, kWait));
+    ASSERT_EQ(RunTool({"xdotool", "windowminimize", std::to_string(main)}), 0);
+    ASSERT_TRUE(PollUntil([&] { return Has(State(main), "HIDDEN"); }, kWait)) << State(main);
+
+    const pid_t second = StartTool({TOLVANE_BINARY}, dir_.c_str());
+    ASSERT_GT(second, 0);
+    int status = -1;
+    ASSERT_TRUE(PollUntil([&] { return ToolEnded(second, &status); }, kWait));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(
+        PollUntil([&] { return ActiveWindow() == main && !Has(State(main), "HIDDEN"); }, kWait))
+        << State(main) << " active " << ActiveWindow();
+    EXPECT_TRUE(Running());
+    Geometry g = GeometryOf(main);
+    EXPECT_EQ(g.width, 800);
+    EXPECT_EQ(g.height, 600);
+
+    Key("Escape"); // the start screen quits
+    ASSERT_TRUE(PollUntil([&] { return !Running(); }, kWait));
+    program_ = -1;
+}
+
 } // namespace
