@@ -8,6 +8,9 @@
 #include "platform/app.h"
 #include "resources/identity.h"
 
+// The menu entry's name; the window class is the program's name, as StartupWMClass says.
+static const char kDesktopEntry[] = "no.brennikzadov.TOLVANE";
+
 static const char kUsage[] =
     "usage: TOLVANE [--help | --version]\n"
     "Starts TOLVANE on the database of the current directory (TOLVANE.mdb, or the server\n"
@@ -44,6 +47,7 @@ int main(int argc, char** argv)
         return 1;
     }
     HINSTANCE instance = DoRegisterProgramResources();
+    SetDesktopIdentity(kDesktopEntry, instance, kBitmapProgramIcon);
     gProgram.zorbEntry = DoModuleSessionEntry();
     int rc = WinMain(instance, nullptr, "", 0);
     PlatformExit();
