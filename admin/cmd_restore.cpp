@@ -46,7 +46,9 @@ int Refused(const char* format, Args... args)
     return 0;
 }
 
-// `dir`/`prefix`-YYYYMMDD-HHMMSS`suffix`, for the database a restore replaces.
+// `dir`/`prefix`-YYYYMMDD-HHMMSS`suffix` for the database a restore replaces, with "-2",
+// "-3" … before the suffix when a file of that name is there (two restores in one
+// second keep both).
 std::string KeptName(const std::string& dir, const char* prefix, const char* suffix)
 {
     const std::time_t now = std::time(nullptr);
@@ -54,7 +56,12 @@ std::string KeptName(const std::string& dir, const char* prefix, const char* suf
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S", &local);
-    return dir + "/" + prefix + stamp + suffix;
+    const std::string base = dir + "/" + prefix + stamp;
+    std::string name = base + suffix;
+    for (int n = 2; n < 1000 && access(name.c_str(), F_OK) == 0; n++) {
+        name = base + "-" + std::to_string(n) + suffix;
+    }
+    return name;
 }
 
 std::string FolderOf(const char* file)

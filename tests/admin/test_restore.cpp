@@ -134,6 +134,14 @@ TEST_F(AdminTest, SQLiteRestoreBringsBackEveryRowAndKeepsTheReplacedFile)
     Connect(kept);
     EXPECT_EQ(Contents(), changed);
     Disconnect();
+
+    // Restored again at once (within the same second): both replaced files are kept.
+    AdminRun again = RunAdmin({"restore", "--db", dir, backup});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(FilesStartingWith(dir, "TOLVANE-before-restore-").size(), 2u);
+    Connect(kept);
+    EXPECT_EQ(Contents(), changed) << "the first kept file stays as it was";
+    Disconnect();
 }
 
 // Files that are no backup of ours change nothing: not there, not a database, a damaged
