@@ -58,12 +58,6 @@ def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
 
 
-def click(acc):
-    x, y, w, h = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"],
-                   check=True)
-
-
 def poll(probe, what):
     end = time.monotonic() + WAIT
     while time.monotonic() < end:
@@ -141,8 +135,11 @@ def count_screen(screen, title):
            sorted(set(roleless))), flush=True)
 
 
+TEXT_ROLES = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+
 def texts_of(acc):
-    return [a.name for a in walk(acc) if a.getRole() == pyatspi.ROLE_STATIC]
+    return [a.name for a in walk(acc) if a.getRole() in TEXT_ROLES]
 
 
 def answer_list(screen):
@@ -248,13 +245,21 @@ def main():
         mode = poll(lambda: top_window(app, pyatspi.ROLE_DIALOG, "Registreringsform"),
                     "the mode dialog")
         count_screen(mode, "mode dialog")
-        radios = {a.name: a for a in walk(mode) if a.getRole() == pyatspi.ROLE_RADIO_BUTTON}
+        radios = {a.name: a for a in walk(mode) if a.getRole() == pyatspi.ROLE_RADIO_BUTTON or
+                  (count_only and a.getRole() == pyatspi.ROLE_CHECK_BOX)}
         if not check(sorted(radios) == ["Skåring", "Testing"], "mode: radio buttons %s"
-                     % sorted(radios)):
+                     % sorted(radios)) and not count_only:
             return
         for r in radios.values():
             check(not checked(r), "mode: %s not chosen at first" % r.name)
-        click(radios["Testing"])
+        poll(lambda: states(mode).contains(pyatspi.STATE_ACTIVE), "an active mode dialog")
+        # By keyboard: Tab to "Testing", Space chooses it.
+        for _ in range(6):
+            if states(radios["Testing"]).contains(pyatspi.STATE_FOCUSED):
+                break
+            key("Tab")
+            time.sleep(0.1)
+        key("space")
         poll(lambda: checked(radios["Testing"]), "Testing checked")
         check(not checked(radios["Skåring"]), "mode: Skåring not chosen")
         key("Return")
@@ -336,7 +341,7 @@ def main():
         def viewer_text():
             for w in walk(session):
                 if w.getRole() == pyatspi.ROLE_PANEL:
-                    texts = [a.name for a in walk(w) if a.getRole() == pyatspi.ROLE_STATIC]
+                    texts = texts_of(w)
                     if any(t.startswith("T-Skåre:") for t in texts):
                         return texts
             return None
