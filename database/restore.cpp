@@ -40,8 +40,9 @@ static int32_t QueryCount(const char* sql)
 
 int DoServerDatabaseIdle()
 {
+    // Only clients count: the server's own workers (autovacuum) come and go on their own.
     return QueryCount("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                      "AND pid <> pg_backend_pid()") == 0;
+                      "AND pid <> pg_backend_pid() AND backend_type = 'client backend'") == 0;
 }
 
 int DoServerDatabaseEmpty()

@@ -229,7 +229,21 @@ TEST_F(AdminTest, RestoreIsRefusedWhileTheProgramHasTheDatabaseOpen)
     EXPECT_EQ(FilesStartingWith(dir, "TOLVANE.mdb."), std::vector<std::string>{});
     EXPECT_EQ(FilesStartingWith(dir, "TOLVANE-before-restore-"), std::vector<std::string>{});
 
-    EXPECT_EQ(RunAdmin({"restore", "--db", dir, backup}).exitCode, 0);
+    // Ended in the middle of its start-up writes, the program may have left a journal
+    // that the restore refuses to play into the backup; opening the database once
+    // settles it, as the refusal's text says.
+    const bool journal = std::filesystem::exists(dir + "/TOLVANE.mdb-journal");
+    if (journal) {
+        AdminRun refusedForJournal = RunAdmin({"restore", "--db", dir, backup});
+        EXPECT_EQ(refusedForJournal.exitCode, 1);
+        EXPECT_NE(refusedForJournal.err.find("-journal is there"), std::string::npos)
+            << refusedForJournal.err;
+    }
+    Connect();
+    EXPECT_GT(QueryOne("SELECT COUNT(*) FROM NORMER_ZADOV"), 0);
+    Disconnect();
+    AdminRun restored = RunAdmin({"restore", "--db", dir, backup});
+    EXPECT_EQ(restored.exitCode, 0) << restored.err;
 }
 
 // On a server: an archive restored into an empty database; a database holding the
