@@ -74,7 +74,7 @@ int main()
     if (!DoOpenDatabase(BenchStartDir().c_str())) {
         return 1;
     }
-    DoEnsureAccessLog("no log");
+    DoEnsureAccessLog("no log", "old log");
     DoSetAccessLogUser("bench");
     StoreBatch(true); // warm-up
     std::vector<double> with, without, ratio;

@@ -26,7 +26,7 @@ std::vector<std::string> Actions(const std::string& out)
             cells.push_back(lines[i].substr(start, tab - start));
         }
         cells.push_back(lines[i].substr(start));
-        EXPECT_EQ(cells.size(), 7u) << lines[i];
+        EXPECT_EQ(cells.size(), 9u) << lines[i];
         actions.push_back(cells.size() > 4 ? cells[4] + (cells[5].empty() ? "" : "@" + cells[5])
                                            : "");
     }
@@ -44,7 +44,7 @@ TEST_F(AdminTest, AdminChangesAreLoggedAndLogFiltersThem)
 
     // Rows of the program for two persons on two days, as the workstations write them.
     Connect();
-    DoEnsureAccessLog("no log");
+    DoEnsureAccessLog("no log", "old log");
     DoSetAccessLogUser("anna");
     ASSERT_EQ(DoWriteAccessLog(kLogResultViewed, 7, nullptr), 1);
     ASSERT_EQ(DoWriteAccessLog(kLogReportPrinted, 8, "reports 1,3; pdf"), 1);
@@ -60,7 +60,7 @@ TEST_F(AdminTest, AdminChangesAreLoggedAndLogFiltersThem)
 
     AdminRun all = RunAdmin({"log", "--db", dir});
     ASSERT_EQ(all.exitCode, 0) << all.err;
-    EXPECT_EQ(Lines(all.out).at(0), "ID\tTIME\tHOST\tUSER\tACTION\tPERSON\tDETAIL");
+    EXPECT_EQ(Lines(all.out).at(0), "ID\tTIME\tHOST\tUSER\tACTION\tPERSON\tDETAIL\tRESULT\tROLE");
     const std::vector<std::string> everything = {"add-user",         "set-password",
                                                  "import-norms",     "result-viewed@7",
                                                  "report-printed@8", "result-viewed@7"};
@@ -103,7 +103,7 @@ TEST_F(AdminTest, AdminReadsOfPatientDataAreLogged)
 {
     CreateDatabase();
     Connect();
-    DoEnsureAccessLog("no log");
+    DoEnsureAccessLog("no log", "old log");
     DoSetAccessLogUser("anna");
     PersonRecord person = {};
     std::snprintf(person.NAME, sizeof person.NAME, "%s", "Kari Nordmann");

@@ -53,7 +53,7 @@ class AccessLogTest : public DbTest
     void SetUp() override
     {
         DbTest::SetUp();
-        DoEnsureAccessLog("no log");
+        DoEnsureAccessLog("no log", "old log");
         DoSetAccessLogUser("anna");
     }
 
@@ -167,20 +167,20 @@ TEST_P(AccessLogTest, StartUpAddsTheLogToAnOlderDatabase)
     Exec("DROP TABLE ACCESSLOG");
     Exec("DROP TABLE ACCESSLOGCOUNTER");
     TakeShown();
-    EXPECT_EQ(DoEnsureAccessLog("no log"), 1);
+    EXPECT_EQ(DoEnsureAccessLog("no log", "old log"), 1);
     EXPECT_TRUE(TakeShown().empty());
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 1);
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG"), 0);
     EXPECT_EQ(QueryInt("SELECT LOGNOW FROM ACCESSLOGCOUNTER"), 0);
     // Present already: nothing is made twice.
-    EXPECT_EQ(DoEnsureAccessLog("no log"), 1);
+    EXPECT_EQ(DoEnsureAccessLog("no log", "old log"), 1);
     EXPECT_TRUE(TakeShown().empty());
 
     Exec("DROP TABLE ACCESSLOG");
     Exec("DROP TABLE ACCESSLOGCOUNTER");
     TakeShown();
     DoSetDBFault(0, "CREATE TABLE ACCESSLOG");
-    EXPECT_EQ(DoEnsureAccessLog("Tilgangsloggen mangler"), 0);
+    EXPECT_EQ(DoEnsureAccessLog("Tilgangsloggen mangler", "old log"), 0);
     DoClearDBFault();
     std::vector<std::string> shown = TakeShown();
     ASSERT_EQ(shown.size(), 1u);
