@@ -31,8 +31,8 @@ int AdminCountOurTables()
         DbColumn column = {SQL_C_SLONG, &rows, 0, nullptr};
         SQLHSTMT stmt = DoOpenQuery(sql.c_str(), &column, 1);
         if (stmt != SQL_NULL_HSTMT) {
-            readable += DoFetchRow(stmt) == SQL_SUCCESS;
-            DoFinishQuery(stmt);
+            const int fetched = DoFetchRow(stmt) == SQL_SUCCESS;
+            readable += DoFinishQuery(stmt) && fetched;
         }
     }
     return readable;
@@ -53,8 +53,8 @@ static int StartAccessLog(const char* path)
     const int found = AdminCountOurTables();
     if (found != kOurTableCount) {
         DoDisconnectDB();
-        AdminFail("%s is not a TOLVANE database (%d of its %d tables found); it is left as "
-                  "it is",
+        AdminFail("%s is not a TOLVANE database (%d of its %d tables could be read); it is "
+                  "left as it is",
                   path, found, kOurTableCount);
         return 0;
     }
