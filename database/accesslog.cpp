@@ -45,13 +45,13 @@ const char* const kServerWriter[] = {
     "SELECT set_config('search_path', quote_ident(current_schema()) || ', pg_temp', true)",
     "CREATE SEQUENCE ACCESSLOG_ID_SEQ",
     "CREATE FUNCTION ACCESSLOG_WRITE(P_ACTION VARCHAR, P_DETAIL VARCHAR, P_HOST VARCHAR, "
-    "P_USER VARCHAR, P_SUCCEEDED INTEGER, P_PERSON INTEGER) RETURNS INTEGER LANGUAGE sql "
-    "SECURITY DEFINER SET search_path FROM CURRENT AS 'INSERT INTO ACCESSLOG (ID, LOGTIME, "
-    "HOST, USERID, ACTION, PERSON_ID, DETAIL, SUCCEEDED, DBROLE) VALUES "
-    "(nextval(''ACCESSLOG_ID_SEQ''), to_char(clock_timestamp() AT TIME ZONE ''UTC'', "
+    "P_USER VARCHAR, P_SUCCEEDED INTEGER, P_PERSON INTEGER) RETURNS INTEGER LANGUAGE plpgsql "
+    "SECURITY DEFINER SET search_path FROM CURRENT AS 'DECLARE WRITTEN INTEGER; BEGIN INSERT "
+    "INTO ACCESSLOG (ID, LOGTIME, HOST, USERID, ACTION, PERSON_ID, DETAIL, SUCCEEDED, DBROLE) "
+    "VALUES (nextval(''ACCESSLOG_ID_SEQ''), to_char(clock_timestamp() AT TIME ZONE ''UTC'', "
     "''YYYY-MM-DD HH24:MI:SS''), left(P_HOST, 64), left(P_USER, 50), left(P_ACTION, 20), "
     "P_PERSON, left(P_DETAIL, 100), CASE WHEN P_SUCCEEDED = 0 THEN 0 ELSE 1 END, "
-    "left(session_user, 63)) RETURNING ID'",
+    "left(session_user, 63)) RETURNING ID INTO WRITTEN; RETURN WRITTEN; END'",
     "REVOKE ALL ON FUNCTION ACCESSLOG_WRITE(VARCHAR, VARCHAR, VARCHAR, VARCHAR, INTEGER, "
     "INTEGER) FROM PUBLIC",
 };
@@ -170,8 +170,7 @@ struct RowTexts {
     char when[20];
 };
 
-void FillTexts(const char* user, const char* action, const char* detail, int succeeded,
-               RowTexts* t)
+void FillTexts(const char* user, const char* action, const char* detail, int succeeded, RowTexts* t)
 {
     std::time_t now = std::time(nullptr);
     std::tm utc;
@@ -226,10 +225,11 @@ int InsertRow(const char* user, const char* action, int32_t personId, const char
     }
     std::string columns = "LOGTIME, HOST, USERID, ACTION, DETAIL";
     std::string values = "?, ?, ?, ?, ?";
-    DbParam params[7] = {
-        {SQL_C_CHAR, SQL_VARCHAR, 19, t.when},   {SQL_C_CHAR, SQL_VARCHAR, 64, t.host},
-        {SQL_C_CHAR, SQL_VARCHAR, 50, t.user},   {SQL_C_CHAR, SQL_VARCHAR, 20, t.action},
-        {SQL_C_CHAR, SQL_VARCHAR, 100, t.detail}};
+    DbParam params[7] = {{SQL_C_CHAR, SQL_VARCHAR, 19, t.when},
+                         {SQL_C_CHAR, SQL_VARCHAR, 64, t.host},
+                         {SQL_C_CHAR, SQL_VARCHAR, 50, t.user},
+                         {SQL_C_CHAR, SQL_VARCHAR, 20, t.action},
+                         {SQL_C_CHAR, SQL_VARCHAR, 100, t.detail}};
     int count = 5;
     if (gLayout.outcome) {
         columns += ", SUCCEEDED";
@@ -382,9 +382,7 @@ int DoWriteAccessLog(const char* action, int32_t personId, const char* detail)
     return DoWriteAccessLogResult(std::getenv(kUserVariable), action, personId, detail, 1);
 }
 
-int DoWriteAccessLogOutcome(const char* action, int32_t personId, const char* detail,
-                            int succeeded)
+int DoWriteAccessLogOutcome(const char* action, int32_t personId, const char* detail, int succeeded)
 {
-    return DoWriteAccessLogResult(std::getenv(kUserVariable), action, personId, detail,
-                                  succeeded);
+    return DoWriteAccessLogResult(std::getenv(kUserVariable), action, personId, detail, succeeded);
 }
