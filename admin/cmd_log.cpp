@@ -136,7 +136,8 @@ int DoLogCommand(int argc, char** argv)
     }
     // A log that could not gain the result and role columns reads them as empty.
     sql.replace(sql.find('@'), 1,
-                DoAccessLogHasOutcome() ? "SUCCEEDED, DBROLE" : "NULL AS SUCCEEDED, NULL AS DBROLE");
+                DoAccessLogHasOutcome() ? "SUCCEEDED, DBROLE"
+                                        : "NULL AS SUCCEEDED, NULL AS DBROLE");
     int32_t id = 0, rowPerson = 0, succeeded = 0;
     char when[20], host[4 * 64 + 1], rowUser[4 * 50 + 1], action[21], detail[4 * 100 + 1];
     char role[4 * 63 + 1];

@@ -279,8 +279,7 @@ void DoLogExport(const int selected[kExportItemCount], const char* path, const c
     const char* slash = path != nullptr ? std::strrchr(path, '/') : nullptr;
     detail += "; ";
     detail += slash != nullptr ? slash + 1 : (path != nullptr ? path : "");
-    DoWriteAccessLogOutcome(kLogExport, kLogNoPerson, detail.c_str(),
-                            outcome->complete && closed);
+    DoWriteAccessLogOutcome(kLogExport, kLogNoPerson, detail.c_str(), outcome->complete && closed);
 }
 
 FILE* DoOpenExportFile(const char* path, int replace)
