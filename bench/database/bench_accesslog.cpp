@@ -75,9 +75,12 @@ double Median(std::vector<double> v)
 }
 
 // Interleaved runs on the open connection; prints each and the medians and spread.
-void CompareOn(const char* driver)
+// `ensure` 0 keeps the log as it is (an older one is not brought up to date).
+void CompareOn(const char* driver, int ensure = 1)
 {
-    DoEnsureAccessLog("no log", "old log");
+    if (ensure) {
+        DoEnsureAccessLog("no log", "old log");
+    }
     DoSetAccessLogUser("bench");
     StoreBatch(true); // warm-up
     std::vector<double> with, without, ratio;
@@ -140,6 +143,24 @@ int main()
         return 1;
     }
     CompareOn("PostgreSQL");
+    // The same with the older server log, numbered by a counter row stepped in each
+    // store's transaction, as the yardstick of what the function costs against it.
+    const char* const older[] = {
+        "DROP FUNCTION ACCESSLOG_WRITE(VARCHAR, VARCHAR, VARCHAR, VARCHAR, INTEGER, INTEGER)",
+        "DROP SEQUENCE ACCESSLOG_ID_SEQ",
+        "CREATE TABLE ACCESSLOGCOUNTER ( LOGNOW INTEGER NOT NULL )",
+        "INSERT INTO ACCESSLOGCOUNTER (LOGNOW) SELECT COALESCE(MAX(ID), 0) FROM ACCESSLOG",
+    };
+    for (const char* sql : older) {
+        if (!DoRunChange(sql, nullptr, 0)) {
+            return 1;
+        }
+    }
+    DoDisconnectDB();
+    if (!DoConnectDB(connect.c_str())) {
+        return 1;
+    }
+    CompareOn("PostgreSQL, counter row", 0);
     DoDisconnectDB();
     OnServer("DROP DATABASE " + name);
     return 0;
