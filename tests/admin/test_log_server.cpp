@@ -2,7 +2,8 @@
 // administrator role owns the database and makes the tables with setup, and gives the
 // workstations' role its rights; the workstations connect with that role. Whatever that
 // role tries, it cannot write a row of its own choosing or upset the numbering, and the
-// rows the program writes carry the server's time and the role.
+// rows the program writes carry the server's time and the role. An older log that role
+// may not alter is written as before until its owner brings it up to date.
 #include "tests/admin/admin_run.h"
 
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "database/errors.h"
 #include "database/records.h"
 #include "database/statement.h"
+#include "platform/seam_script.h"
 #include "tests/common/pg_test_server.h"
 
 namespace
@@ -203,6 +205,72 @@ TEST_F(ServerLogTest, TheWorkstationRoleCannotForgeOrUpsetTheLog)
     const std::vector<std::string> lines = Lines(log.out);
     ASSERT_EQ(lines.size(), (size_t)total + 1);
     EXPECT_EQ(lines[1].substr(lines[1].rfind('\t') + 1), ws_);
+}
+
+// A server log of the older kind, which the workstations' role may write but not alter:
+// the workstation says so once and goes on writing it as before, a failed action still
+// never reading as done; once the owner has opened it, it has the columns, the sequence
+// (after the counter's last ID) and the function, and the workstation writes through it.
+TEST_F(ServerLogTest, AnOlderLogIsBroughtUpToDateByItsOwner)
+{
+    AdminRun owner = Setup(dir + "/eier", admin_, {"--create-tables"});
+    ASSERT_EQ(owner.exitCode, 0) << owner.err;
+    ASSERT_TRUE(DoConnectDB(Connect(name_, admin_).c_str()));
+    const std::string older[] = {
+        std::string("DROP FUNCTION ") + kAccessLogWriterSignature,
+        "DROP SEQUENCE ACCESSLOG_ID_SEQ",
+        "ALTER TABLE ACCESSLOG DROP COLUMN SUCCEEDED",
+        "ALTER TABLE ACCESSLOG DROP COLUMN DBROLE",
+        "CREATE TABLE ACCESSLOGCOUNTER ( LOGNOW INTEGER NOT NULL )",
+        "INSERT INTO ACCESSLOGCOUNTER (LOGNOW) VALUES (7)",
+        "GRANT INSERT, SELECT ON ACCESSLOG TO " + ws_,
+        "GRANT SELECT, UPDATE ON ACCESSLOGCOUNTER TO " + ws_,
+        "GRANT SELECT, INSERT, UPDATE, DELETE ON PERSONALDATA, PASECDATA, SEC TO " + ws_,
+        "GRANT SELECT, UPDATE ON IDCOUNTER, NORMER, NORMER_ZADOV TO " + ws_,
+    };
+    for (const std::string& sql : older) {
+        ASSERT_TRUE(DoRunChange(sql.c_str(), nullptr, 0)) << sql;
+    }
+    DoDisconnectDB();
+    ASSERT_EQ(Setup(dir + "/ws", ws_, {}).exitCode, 0);
+
+    ASSERT_TRUE(DoOpenDatabase((dir + "/ws").c_str()));
+    ScriptMessageBox(IDOK);
+    EXPECT_EQ(DoEnsureAccessLog("no log", "Tilgangsloggen er eldre"), 1);
+    ASSERT_EQ(ScriptedMessageBoxes().size(), 1u);
+    EXPECT_EQ(ScriptedMessageBoxes()[0].text.rfind("Tilgangsloggen er eldre", 0), 0u)
+        << ScriptedMessageBoxes()[0].text;
+    DoSetAccessLogUser("anna");
+    Store();
+    EXPECT_EQ(DoWriteAccessLogOutcome(kLogBackup, kLogNoPerson, "kopi.mdb", 0), 1);
+    EXPECT_EQ(QueryOne("SELECT COUNT(*) FROM ACCESSLOG WHERE ID = 8 AND ACTION = "
+                       "'result-stored'"),
+              1);
+    EXPECT_EQ(QueryOne("SELECT COUNT(*) FROM ACCESSLOG WHERE ID = 9 AND DETAIL = 'failed; "
+                       "kopi.mdb'"),
+              1);
+    DoDisconnectDB();
+
+    // The owner's run brings it up to date; the workstation then writes through the
+    // function, numbered after the counter, with nothing more to say.
+    AdminRun log = RunAdmin({"log", "--db", dir + "/eier"});
+    ASSERT_EQ(log.exitCode, 0) << log.err;
+    ASSERT_TRUE(DoConnectDB(Connect(name_, admin_).c_str()));
+    ASSERT_TRUE(DoRunChange(
+        ("GRANT EXECUTE ON FUNCTION " + std::string(kAccessLogWriterSignature) + " TO " + ws_)
+            .c_str(),
+        nullptr, 0));
+    DoDisconnectDB();
+    ASSERT_TRUE(DoOpenDatabase((dir + "/ws").c_str()));
+    EXPECT_EQ(DoEnsureAccessLog("no log", "Tilgangsloggen er eldre"), 1);
+    EXPECT_EQ(ScriptedMessageBoxes().size(), 1u) << "no second message";
+    DoSetAccessLogUser("anna");
+    Store();
+    EXPECT_EQ(QueryOne(("SELECT COUNT(*) FROM ACCESSLOG WHERE ID = 10 AND SUCCEEDED = 1 AND "
+                        "DBROLE = '" +
+                        ws_ + "'")
+                           .c_str()),
+              1);
 }
 
 } // namespace
