@@ -153,6 +153,8 @@ constexpr int kStringFirstStartBadPassword = 2017;
 constexpr int kStringFirstStartNotSame = 2018;
 constexpr int kStringFirstStartFailed = 2019; // a format with tolvane-admin's reason
 
+constexpr int kStringAccessLogNotUpgraded = 2023;
+
 // ---- Bitmaps -----------------------------------------------------------------------------
 
 constexpr UINT kBitmapProgramIcon = 208;
