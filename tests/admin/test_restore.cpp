@@ -46,7 +46,8 @@ std::string Rows(const char* sql, int columns)
     return rows;
 }
 
-// What a restore must bring back: persons, results, users, the counter and the log.
+// What a restore must bring back: persons, results, users, the counter and the log
+// (without the rows of the backup and the restore themselves, checked apart).
 std::string Contents()
 {
     return Rows("SELECT ID, NAME, PDDATE FROM PERSONALDATA ORDER BY ID", 3) +
@@ -54,7 +55,9 @@ std::string Contents()
                 3) +
            Rows("SELECT USERID, PASSWORD FROM SEC ORDER BY USERID", 2) +
            Rows("SELECT IDNOW FROM IDCOUNTER", 1) +
-           Rows("SELECT ID, USERID, ACTION, PERSON_ID, DETAIL FROM ACCESSLOG ORDER BY ID", 5);
+           Rows("SELECT ID, USERID, ACTION, PERSON_ID, DETAIL FROM ACCESSLOG WHERE ACTION NOT IN "
+                "('backup', 'restore') ORDER BY ID",
+                5);
 }
 
 // The log rows after the first `count`.
@@ -127,8 +130,6 @@ TEST_F(AdminTest, SQLiteRestoreBringsBackEveryRowAndKeepsTheReplacedFile)
     Connect();
     const int logRows = QueryOne("SELECT COUNT(*) FROM ACCESSLOG");
     EXPECT_EQ(LogAfter(logRows - 1), "restore\tkopi.mdb\n");
-    DoRunChange(("DELETE FROM ACCESSLOG WHERE ID = " + std::to_string(logRows)).c_str(), nullptr,
-                0);
     EXPECT_EQ(Contents(), atBackup);
     Disconnect();
     Connect(kept);
@@ -287,7 +288,7 @@ TEST_F(AdminTest, ServerRestoreIntoAnEmptyDatabaseOrReplacingWithForce)
     const std::string archive = dir + "/kopi.dump";
     ASSERT_EQ(RunAdmin({"backup", "--db", ws, archive}).exitCode, 0);
     ASSERT_TRUE(DoOpenDatabase(ws.c_str()));
-    const std::string atBackup = Contents(); // the backup's own log row included
+    const std::string atBackup = Contents();
     StorePersons({"Carl"});
     ASSERT_TRUE(DoDeletePerson(1));
     const std::string changed = Contents();
@@ -300,8 +301,6 @@ TEST_F(AdminTest, ServerRestoreIntoAnEmptyDatabaseOrReplacingWithForce)
     ASSERT_TRUE(DoOpenDatabase(other.c_str()));
     int logRows = QueryOne("SELECT COUNT(*) FROM ACCESSLOG");
     EXPECT_EQ(LogAfter(logRows - 1), "restore\tkopi.dump\n");
-    DoRunChange(("DELETE FROM ACCESSLOG WHERE ID = " + std::to_string(logRows)).c_str(), nullptr,
-                0);
     EXPECT_EQ(Contents(), atBackup);
     DoDisconnectDB();
 
@@ -324,8 +323,6 @@ TEST_F(AdminTest, ServerRestoreIntoAnEmptyDatabaseOrReplacingWithForce)
     ASSERT_TRUE(DoOpenDatabase(ws.c_str()));
     logRows = QueryOne("SELECT COUNT(*) FROM ACCESSLOG");
     EXPECT_EQ(LogAfter(logRows - 1), "restore\tkopi.dump\n");
-    DoRunChange(("DELETE FROM ACCESSLOG WHERE ID = " + std::to_string(logRows)).c_str(), nullptr,
-                0);
     EXPECT_EQ(Contents(), atBackup);
     DoDisconnectDB();
 
