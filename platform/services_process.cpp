@@ -1,10 +1,11 @@
-// Running a program to its end with posix_spawn: no shell, the environment of the child
-// built here, its error output in a file of the user's only.
+// Running a program to its end: no shell, the environment of the child built here, its
+// error output into a descriptor of the caller's, and the child ended with this process.
 #include "platform/process.h"
 #include "platform/services.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ int SameVariable(const char* entry, const char* added)
 } // namespace
 
 BOOL RunProgramAndWait(const char* program, const char* const* args, int argCount,
-                       const char* const* env, int envCount, const char* errorFile, DWORD* exitCode)
+                       const char* const* env, int envCount, int errorFd, DWORD* exitCode)
 {
     if (program == nullptr || program[0] == '\0' || argCount < 0 || envCount < 0 ||
         (argCount > 0 && args == nullptr) || (envCount > 0 && env == nullptr)) {
@@ -58,18 +59,47 @@ BOOL RunProgramAndWait(const char* program, const char* const* args, int argCoun
     }
     envp.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (errorFile != nullptr) {
-        posix_spawn_file_actions_addopen(&actions, 2, errorFile, O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
+    // The child tells a failed exec through this pipe; a successful exec closes it.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        SetLastError((DWORD)errno);
+        return FALSE;
     }
-    pid_t child = 0;
-    const int started = posix_spawnp(&child, program, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
-        SetLastError((DWORD)started);
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child < 0) {
+        SetLastError((DWORD)errno);
+        close(report[0]);
+        close(report[1]);
+        return FALSE;
+    }
+    if (child == 0) {
+        // Only calls that are safe after fork from here on. The child is killed when this
+        // process ends in any way (kill -9 included), also if that happened already.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
+            _exit(127);
+        }
+        const int in = open("/dev/null", O_RDONLY);
+        if (in < 0 || dup2(in, 0) < 0 || (errorFd >= 0 && dup2(errorFd, 2) < 0)) {
+            const int code = errno;
+            (void)!write(report[1], &code, sizeof code);
+            _exit(127);
+        }
+        execvpe(program, argv.data(), envp.data());
+        const int code = errno;
+        (void)!write(report[1], &code, sizeof code);
+        _exit(127);
+    }
+    close(report[1]);
+    int code = 0;
+    ssize_t got;
+    while ((got = read(report[0], &code, sizeof code)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (got == (ssize_t)sizeof code) {
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        SetLastError((DWORD)code);
         return FALSE;
     }
     int status = 0;
