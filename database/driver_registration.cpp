@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -109,10 +111,23 @@ static int ReadRegistration(const std::string& path, std::string* text)
     return 1;
 }
 
-// Writes `text` as `dir`/odbcinst.ini. 1, or 0 with GetLastError set.
-static int WriteRegistration(const std::string& dir, const std::string& text)
+// Writes `text` as odbcinst.ini in a sub-folder of `dir` named by its content, so that
+// processes reading other registrations never change each other's; its path goes to
+// `folder`. 1, or 0 with GetLastError set.
+static int WriteRegistration(const std::string& dir, const std::string& text, std::string* folder)
 {
-    HDURABLE file = BeginDurableFile((dir + "/odbcinst.ini").c_str(), DURABLE_REPLACE);
+    uint64_t hash = 1469598103934665603ull; // FNV-1a
+    for (unsigned char c : text) {
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    char name[32];
+    snprintf(name, sizeof name, "%016llx", (unsigned long long)hash);
+    *folder = dir + "/" + name;
+    if (!IsOwnFolder(*folder)) {
+        SetLastError(EACCES);
+        return 0;
+    }
+    HDURABLE file = BeginDurableFile((*folder + "/odbcinst.ini").c_str(), DURABLE_REPLACE);
     if (file == nullptr) {
         return 0;
     }
@@ -144,14 +159,15 @@ int DoUseOwnDriverRegistration()
         return 0;
     }
     const std::string dir = RegistrationFolder();
-    if (dir.empty() || !WriteRegistration(dir, text)) {
+    std::string folder;
+    if (dir.empty() || !WriteRegistration(dir, text, &folder)) {
         DoShowDBText("The ODBC driver registration cannot be prepared: no folder of the user's "
                      "own can hold it.");
         return 0;
     }
     // The driver manager reads the variable once, at its first call; the file name is
     // the standard one in the copy's folder.
-    setenv("ODBCSYSINI", dir.c_str(), 1);
+    setenv("ODBCSYSINI", folder.c_str(), 1);
     unsetenv("ODBCINSTINI");
     inUse = 1;
     return 1;

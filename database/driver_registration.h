@@ -7,7 +7,7 @@
 // Makes the registration and points the driver manager at it (ODBCSYSINI), once per
 // process and before the first ODBC call. The source is the registration the driver
 // manager would read ($ODBCSYSINI, else /etc; $ODBCINSTINI, else odbcinst.ini); the copy
-// goes to a folder of the user's only (the runtime directory's "tolvane-odbc", else
+// goes to a folder of the user's only (in the runtime directory's "tolvane-odbc", else
 // /tmp/tolvane-odbc-UID). 1 in use (also on later calls); 0 after a message box when
 // it cannot be made, and nothing may connect then.
 int DoUseOwnDriverRegistration();
