@@ -114,13 +114,14 @@ int DoExportCommand(int argc, char** argv)
         AdminCloseDatabase();
         return AdminFail("cannot write %s: %s", file, reason.c_str());
     }
-    DoLogExport(selected, file, "tolvane-admin: ");
     FILE* stream = GetDurableFileStream(out);
-    const int complete = DoWriteExportLines(stream, selected, kNormsReadOnce);
+    ExportOutcome outcome = {0, 0};
+    const int complete = DoWriteExportLines(stream, selected, kNormsReadOnce, &outcome);
     const int writeFailed = std::ferror(stream);
     const std::string writeReason = std::strerror(errno);
     const int closed = DoCloseExportFile(out, complete);
     const std::string reason = SystemText(GetLastError());
+    DoLogExport(selected, file, "tolvane-admin: ", &outcome, closed);
     const int reported = AdminMessageCount();
     AdminCloseDatabase();
     if (!closed && !writeFailed && !complete) {

@@ -261,18 +261,9 @@ static void FixRow(ExportRow* row)
     }
 }
 
-void DoLogExport(const int selected[kExportItemCount], const char* path, const char* detailPrefix)
+void DoLogExport(const int selected[kExportItemCount], const char* path, const char* detailPrefix,
+                 const ExportOutcome* outcome, int closed)
 {
-    int32_t lines = 0;
-    SQLLEN ind = 0;
-    const DbColumn column = {SQL_C_SLONG, &lines, 0, &ind};
-    SQLHSTMT stmt = DoOpenQuery("SELECT COUNT(*) FROM PERSONALDATA, PASECDATA WHERE ID = "
-                                "PERSONALDATA_ID AND MODE=9",
-                                &column, 1);
-    if (stmt != SQL_NULL_HSTMT && !SQL_SUCCEEDED(DoFetchRow(stmt))) {
-        lines = -1;
-    }
-    DoFinishQuery(stmt);
     std::string detail = detailPrefix != nullptr ? detailPrefix : "";
     detail += "items";
     const char* separator = " ";
@@ -282,14 +273,11 @@ void DoLogExport(const int selected[kExportItemCount], const char* path, const c
             separator = ",";
         }
     }
-    // The header line comes on top of one line per result.
-    if (lines >= 0) {
-        detail += "; " + std::to_string(lines + 1) + " lines";
-    }
+    detail += "; " + std::to_string(outcome->lines) + " lines";
     const char* slash = path != nullptr ? std::strrchr(path, '/') : nullptr;
     detail += "; ";
     detail += slash != nullptr ? slash + 1 : (path != nullptr ? path : "");
-    DoWriteAccessLog(kLogExport, kLogNoPerson, detail.c_str());
+    DoWriteAccessLogOutcome(kLogExport, kLogNoPerson, detail.c_str(), outcome->complete && closed);
 }
 
 HDURABLE DoOpenExportFile(const char* path, int replace)
@@ -326,11 +314,14 @@ int DoCloseExportFile(HDURABLE file, int complete)
     return 1;
 }
 
-int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int normPath)
+int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int normPath,
+                       ExportOutcome* outcome)
 {
     static LineBuffer line;
     BuildHeader(selected, &line);
-    int complete = WriteLine(file, &line);
+    int written = WriteLine(file, &line);
+    long lines = 1;
+    int complete = 0;
 
     const int scored = selected[kExportRawScores] || selected[kExportTScores];
     static ExportRow row;
@@ -346,7 +337,6 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
         {SQL_C_CHAR, row.answers, sizeof row.answers, &row.answersInd},
     };
     SQLHSTMT stmt = DoOpenQuery(kExportQuery, columns, (int)(sizeof columns / sizeof columns[0]));
-    complete = complete && stmt != SQL_NULL_HSTMT;
     TScoreLookup lookup = DoTScores;
     // The norm table is read while the rows' statement is open: on SQLite that statement
     // keeps its read of the database until it is finished, so both see the same rows. A
@@ -357,10 +347,11 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
     }
     ScoreSet scores;
     memset(&scores, 0, sizeof scores);
-    while (complete) {
+    while (stmt != SQL_NULL_HSTMT && written) {
         memset(&row, 0, sizeof row);
         const SQLRETURN rc = DoFetchRow(stmt);
         if (rc == SQL_NO_DATA) {
+            complete = 1;
             break;
         }
         if (!DbSucceeded(rc, 0)) {
@@ -373,9 +364,14 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
             DoScore(row.answers, row.sex, &scores, lookup);
         }
         BuildDataLine(&row, selected, &scores, &line);
-        complete = WriteLine(file, &line);
+        written = WriteLine(file, &line);
+        ++lines;
     }
-    DoFinishQuery(stmt);
+    // The rows' read ends with its commit; one that fails leaves the export in doubt.
+    complete = DoFinishQuery(stmt) && complete;
     DoForgetNormTable();
-    return complete;
+    if (outcome != nullptr) {
+        *outcome = {lines, complete && written};
+    }
+    return complete && written;
 }

@@ -45,21 +45,31 @@ extern const char kExportFileError[];
 // owner (GetLastError tells why), with nothing touched.
 HDURABLE DoOpenExportFile(const char* path, int replace);
 
+// What one export gave: the lines handed to the file (the header included) and whether
+// every row was read.
+struct ExportOutcome {
+    long lines;
+    int complete;
+};
+
 // Writes the header line and the data line of every result of MODE 9, ordered by
 // person ID, with the columns of the items whose `selected` flag is set (at least one).
 // Every field is followed by a tab and every line by CR LF; numbers are written with a
 // point whatever the locale; a tab, CR or LF inside a text is written as a space. The
 // norm table is read while the rows' statement is open, which on SQLite holds one read
 // of the database for both; rows are fetched one at a time, so memory does not grow
-// with their number. Returns 1 when every row was written; 0 when a database error
-// ended the rows (after its message) or a write failed (the close then reports it).
-int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int normPath);
+// with their number. Returns 1 when every row was read and written; 0 when a database
+// error ended the rows (after its message) or a write failed (the close then reports
+// it). `outcome` (may be null) says what was written.
+int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int normPath,
+                       ExportOutcome* outcome = nullptr);
 
-// Logs an export about to be written to `path`: the selected items, the number of lines
-// it will hold and the file's name (never its contents), as `detailPrefix` followed by
-// that. The row is written before the rows are read; one that cannot be written has
-// shown its message, and the export goes on.
-void DoLogExport(const int selected[kExportItemCount], const char* path, const char* detailPrefix);
+// Logs an export written to `path`: the selected items, the lines the file received
+// and its name (never its contents), as `detailPrefix` followed by that, done when
+// every row was read and the file reached the disk whole (`closed`), else failed. A
+// row that cannot be written has shown its message.
+void DoLogExport(const int selected[kExportItemCount], const char* path, const char* detailPrefix,
+                 const ExportOutcome* outcome, int closed);
 
 // Ends the export file. With `complete` 1 the file is synced and put in its place: 1
 // when `path` now holds it whole, 0 after kExportFileError (box without owner) when a

@@ -117,11 +117,15 @@ static void OnExportOk(HWND dialog)
     if (file == nullptr) {
         return;
     }
-    DoLogExport(selected, path, nullptr);
-    const int complete = DoWriteExportLines(GetDurableFileStream(file), selected, kNormsReadOnce);
+    ExportOutcome outcome = {0, 0};
+    const int complete =
+        DoWriteExportLines(GetDurableFileStream(file), selected, kNormsReadOnce, &outcome);
+    const int closed = DoCloseExportFile(file, complete);
+    // Logged with the lines the file got and whether it is whole.
+    DoLogExport(selected, path, nullptr, &outcome, closed);
     // The export appears under its name only whole; after a database error part way the
     // file is left as it was and not shown.
-    if (DoCloseExportFile(file, complete)) {
+    if (closed) {
         const char* args[] = {path};
         StartProgram(kTextOpener, args, 1);
     }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "database/accesslog.h"
 #include "database/backup.h"
 #include "database/connection.h"
 #include "database/records.h"
@@ -91,6 +92,7 @@ TEST_P(BackupTest, CopyOpensWithEveryRowAndIsTheUsersOnly)
 // folder or a link (dangling or not) stays as it is.
 TEST_P(BackupTest, FailuresShowTheSystemsTextAndLeaveNothing)
 {
+    DoEnsureAccessLog("no log", "old log");
     Store("Åse");
     std::filesystem::create_directory(dir_ + "/folder");
     ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0600), 0);
@@ -122,6 +124,11 @@ TEST_P(BackupTest, FailuresShowTheSystemsTextAndLeaveNothing)
         EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/folder"));
         EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 1);
     }
+    // Each failed backup is one row marked failed; none reads as done.
+    const int failures = (int)(sizeof cases / sizeof cases[0]);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'backup' AND SUCCEEDED = 0"),
+              failures);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'backup'"), failures);
     Store("Bjørn");
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 2);
 }

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "database/accesslog.h"
 #include "database/connection.h"
 #include "database/export_file.h"
 #include "database/fault.h"
@@ -132,8 +134,10 @@ class ExportTest : public DbTest
                  id, answers.c_str(), date, mode);
         Exec(sql);
     }
-    // Exports into a new file and returns its bytes.
-    std::string Export(const std::vector<int>& selected, int normPath = kNormsReadOnce)
+    // Exports into a new file and returns its bytes; with `logged` the export's
+    // access-log row is written too.
+    std::string Export(const std::vector<int>& selected, int normPath = kNormsReadOnce,
+                       bool logged = false)
     {
         std::string path = dir_ + "/export-" + std::to_string(++exports_) + ".txt";
         HDURABLE file = DoOpenExportFile(path.c_str(), 1);
@@ -141,8 +145,14 @@ class ExportTest : public DbTest
         if (file == nullptr) {
             return "";
         }
-        EXPECT_EQ(DoWriteExportLines(GetDurableFileStream(file), selected.data(), normPath), 1);
-        EXPECT_EQ(DoCloseExportFile(file, 1), 1);
+        ExportOutcome outcome = {-1, -1};
+        EXPECT_EQ(
+            DoWriteExportLines(GetDurableFileStream(file), selected.data(), normPath, &outcome), 1);
+        const int closed = DoCloseExportFile(file, 1);
+        EXPECT_EQ(closed, 1);
+        if (logged) {
+            DoLogExport(selected.data(), path.c_str(), nullptr, &outcome, closed);
+        }
         struct stat st;
         EXPECT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u) << "patient data for the user only";
@@ -314,8 +324,11 @@ TEST_P(ExportTest, ExistingFileIsReplaced)
 
 // A database error part-way through the rows, or a failing rows statement: one
 // message, and the target as it was (absent, or the earlier export), nothing beside it.
+// The log row counts the lines the file was handed and says the export failed; a whole
+// export is logged as done with its lines.
 TEST_P(ExportTest, DatabaseErrorLeavesTheTargetAsItWas)
 {
+    DoEnsureAccessLog("no log", "old log");
     for (int id = 1; id <= 4; ++id) {
         AddPerson(id, "P", 2, 33);
         AddResult(id, Answers("1"));
@@ -342,16 +355,32 @@ TEST_P(ExportTest, DatabaseErrorLeavesTheTargetAsItWas)
             } else {
                 DoSetDBFault(0, c.statementFault);
             }
-            EXPECT_EQ(DoWriteExportLines(GetDurableFileStream(file), age.data(), kNormsReadOnce),
+            ExportOutcome outcome = {-1, -1};
+            EXPECT_EQ(DoWriteExportLines(GetDurableFileStream(file), age.data(), kNormsReadOnce,
+                                         &outcome),
                       0);
             DoClearDBFault();
-            EXPECT_EQ(DoCloseExportFile(file, 0), 0);
+            const int closed = DoCloseExportFile(file, 0);
+            EXPECT_EQ(closed, 0);
+            EXPECT_EQ(outcome.complete, 0);
+            if (c.fetchFault > 0 && path != earlier) {
+                DoLogExport(age.data(), path.c_str(), nullptr, &outcome, closed);
+            }
             EXPECT_EQ(TakeShown().size(), 1u);
             EXPECT_EQ(ReadAll(path), path == earlier ? "the earlier export" : "");
             EXPECT_EQ(access((dir_ + "/new.txt").c_str(), F_OK), -1);
         }
     }
     EXPECT_EQ(RemoveDurableLeftovers(dir_.c_str()), 0);
+    const std::string whole = Export(age, kNormsReadOnce, true);
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 5);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'export'"), 2);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE SUCCEEDED = 0 AND DETAIL = 'items "
+                       "3; 3 lines; new.txt'"),
+              1);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE SUCCEEDED = 1 AND DETAIL = 'items "
+                       "3; 5 lines; export-1.txt'"),
+              1);
 }
 
 } // namespace

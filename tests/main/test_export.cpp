@@ -245,7 +245,8 @@ TEST_F(ExportDialogTest, FileThatCannotBeMadeAndCancelledSave)
 }
 
 // A database error part-way through the rows: its message, no file under the chosen
-// name, and no editor.
+// name, and no editor; the export's one log row says it failed, with the lines the file
+// was handed.
 TEST_F(ExportDialogTest, DatabaseErrorPartWayLeavesNoFileAndNoEditor)
 {
     AddPerson(1, "Åse", 2, 41);
@@ -254,14 +255,18 @@ TEST_F(ExportDialogTest, DatabaseErrorPartWayLeavesNoFileAndNoEditor)
     ScriptMessageBox(IDOK);
     InExportDialog([&](HWND dialog) {
         ClickItem(dialog, 3);
-        // The first fetch counts the lines for the access log; the third is the second row.
-        DoSetDBFetchFault(3);
+        // The second fetch is the second row.
+        DoSetDBFetchFault(2);
         PressOk(dialog);
         DoClearDBFault();
     });
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/delvis.txt"));
     EXPECT_EQ(ScriptedMessageBoxes().size(), 1u);
     EXPECT_TRUE(ScriptedStarts().empty());
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'export'"), 1);
+    EXPECT_EQ(QueryInt("SELECT SUCCEEDED FROM ACCESSLOG WHERE ACTION = 'export' AND DETAIL = "
+                       "'items 3; 2 lines; delvis.txt'"),
+              0);
 }
 
 class BackupDialogTest : public ExportDialogTest
