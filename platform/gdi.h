@@ -223,6 +223,11 @@ PLATFORM_API int GetBitmapPixels(HDC dc, int width, int height, COLORREF* out);
 // would do for each; an 8-bit bitmap keeps the nearest colour of its table). Returns the
 // number of pixels written: 0 under the same conditions as the read.
 PLATFORM_API int SetBitmapPixels(HDC dc, int width, int height, const COLORREF* pixels);
+// Not a classic call: gives every pixel of colour `from` in the bitmap selected into a
+// memory device context the colour `to` (an 8-bit bitmap keeps the nearest colour of its
+// table). It works on the device pixels, so a bitmap finer than its logical size keeps
+// its detail. Returns the number of device pixels changed.
+PLATFORM_API int RecolourBitmap(HDC dc, COLORREF from, COLORREF to);
 
 struct BITMAP {
     LONG bmType;

@@ -342,27 +342,56 @@ void PlatformReplaceSurface(QImage* surface, const QImage& replacement)
     *surface = replacement;
 }
 
-void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area, const RECT* clip)
+namespace
+{
+
+// A logical rectangle in whole device pixels (edges rounded).
+QRect DeviceEdges(qreal ratio, const QRect& r)
+{
+    const QRectF d = PlatformDeviceRect(ratio, r);
+    const QPoint from((int)std::lround(d.left()), (int)std::lround(d.top()));
+    const QPoint to((int)std::lround(d.right()), (int)std::lround(d.bottom()));
+    return QRect(from, to - QPoint(1, 1));
+}
+
+bool Whole(qreal value)
+{
+    return std::fabs(value - std::round(value)) < 1e-6;
+}
+
+} // namespace
+
+bool PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area, const RECT* clip)
 {
     if (surface == nullptr || surface->isNull()) {
-        return;
+        return true;
+    }
+    // A shift that is not a whole number of device pixels is not made: the caller repaints.
+    const qreal ratio = surface->devicePixelRatio();
+    if (!Whole(dx * ratio) || !Whole(dy * ratio)) {
+        return false;
     }
     // Painters keep a pointer to the pixels: stop them while the pixels move, so a
     // copy-on-write cannot leave one drawing into a stale buffer.
     PlatformStopSurfacePainters(surface);
-    QRect bounds = surface->rect();
+    QRect bounds = PlatformLogicalRect(*surface);
     if (area != nullptr) {
         bounds &= QRect(area->left, area->top, area->right - area->left, area->bottom - area->top);
     }
     QRect limit = bounds;
     if (clip != nullptr) {
-        limit = surface->rect() &
+        limit = PlatformLogicalRect(*surface) &
                 QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
     }
-    const QRect to = bounds.translated(dx, dy) & limit;
+    QRect to = bounds.translated(dx, dy) & limit;
     PageTextScrolled(surface, dx, dy, bounds, limit);
     if (to.isEmpty()) {
-        return;
+        return true;
+    }
+    if (ratio != 1.0) {
+        to = DeviceEdges(ratio, to) & surface->rect();
+        dx = (int)std::lround(dx * ratio);
+        dy = (int)std::lround(dy * ratio);
     }
     // In place, row by row in the order that reads every row before it is overwritten.
     const int pixel = surface->depth() / 8;
@@ -375,6 +404,7 @@ void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area, co
         const uchar* from = bits + (row - dy) * stride + (to.left() - dx) * pixel;
         std::memmove(into, from, bytes);
     }
+    return true;
 }
 
 // ---- Memory and screen device contexts -----------------------------------------------

@@ -77,7 +77,8 @@ QPen QtPenOf(const DcRecord* dc, const GdiRecord* pen)
 // The part of its target that drawing through `dc` can change.
 QRect DrawableArea(const DcRecord* dc)
 {
-    return dc->hasClip ? dc->clip & dc->target->rect() : dc->target->rect();
+    const QRect whole = PlatformLogicalRect(*dc->target);
+    return dc->hasClip ? dc->clip & whole : whole;
 }
 
 // Keeps text drawn on a window image or bitmap for reading (printers keep none).
@@ -149,7 +150,7 @@ void DrawDeviceLine(DcRecord* dc, QPoint a, QPoint b)
         }
         return;
     }
-    if (solid && width == 1 && dc->kind != DC_PRINTER) {
+    if (solid && width == 1 && dc->kind != DC_PRINTER && dc->target->devicePixelRatio() == 1.0) {
         // Bresenham's pixels, stopping before the end point.
         QPolygon pixels;
         int dx = std::abs(b.x() - a.x());
@@ -182,6 +183,26 @@ void DrawDeviceLine(DcRecord* dc, QPoint a, QPoint b)
     dc->painterTextColour = CLR_INVALID;
 }
 
+// The copy between images of which one is finer than 1 device pixel per logical pixel:
+// the source's device pixels of `from`, scaled smoothly where the ratios differ.
+void CopyFinePixels(DcRecord* dst, const QRect& to, DcRecord* src, const QRect& from)
+{
+    const qreal ratio = src->target->devicePixelRatio();
+    const QRectF pixels = PlatformDeviceRect(ratio, from);
+    const bool scaled = dst->kind == DC_PRINTER || ratio != dst->target->devicePixelRatio() ||
+                        to.size() != from.size();
+    dst->painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
+    if (src->target == dst->target) {
+        // Overlapping copies within one image read a snapshot of the source.
+        const QRect taken = pixels.toAlignedRect();
+        const QImage snapshot = src->target->copy(taken);
+        dst->painter.drawImage(QRectF(to), snapshot, pixels.translated(-taken.topLeft()));
+    } else {
+        dst->painter.drawImage(QRectF(to), *src->target, pixels);
+    }
+    dst->painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
 // Copies device rectangle `from` of `src` into device rectangle `to` of `dst`.
 BOOL CopyPixels(DcRecord* dst, const QRect& to, DcRecord* src, const QRect& from)
 {
@@ -195,7 +216,10 @@ BOOL CopyPixels(DcRecord* dst, const QRect& to, DcRecord* src, const QRect& from
     if (dst->kind != DC_PRINTER) {
         dst->painter.setCompositionMode(QPainter::CompositionMode_Source);
     }
-    if (src->target == dst->target) {
+    const qreal ratio = src->target->devicePixelRatio();
+    if (ratio != 1.0 || (dst->kind != DC_PRINTER && dst->target->devicePixelRatio() != 1.0)) {
+        CopyFinePixels(dst, to, src, from);
+    } else if (src->target == dst->target) {
         // Overlapping copies within one image read a snapshot of the source.
         QImage snapshot = src->target->copy(from);
         dst->painter.drawImage(to, snapshot, snapshot.rect());
@@ -331,11 +355,13 @@ COLORREF GetPixel(HDC handle, int x, int y)
     }
     int dx = ToDeviceX(dc, x);
     int dy = ToDeviceY(dc, y);
-    if (!dc->target->rect().contains(dx, dy)) {
+    if (!PlatformLogicalRect(*dc->target).contains(dx, dy)) {
         return CLR_INVALID;
     }
     SyncIndexedBitmap(dc->bitmap);
-    QRgb pixel = dc->target->pixel(dx, dy);
+    // A logical pixel of a finer image reads the device pixel at its centre.
+    const qreal ratio = dc->target->devicePixelRatio();
+    QRgb pixel = dc->target->pixel(PlatformDevicePixel(ratio, dx), PlatformDevicePixel(ratio, dy));
     return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
 }
 

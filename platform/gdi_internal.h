@@ -24,6 +24,20 @@ void PlatformReleaseSurfaceDC(HDC dc);
 // that block without processing messages).
 void PlatformFlushSurfaceDCs();
 
+// Device pixel ratio (gdi_ratio.cpp). Window images and memory bitmaps hold `ratio` device
+// pixels per logical pixel; screens draw and read in logical pixels, the painter maps.
+// The ratio of the primary screen, which new memory bitmaps take.
+qreal PlatformScreenPixelRatio();
+// A new 32-bit image of `logical` size at `ratio` (its pixels unset).
+QImage PlatformNewImage(QSize logical, qreal ratio);
+// The logical size and rectangle of an image (its pixels at ratio 1).
+QSize PlatformLogicalSize(const QImage& image);
+QRect PlatformLogicalRect(const QImage& image);
+// The device pixel along one axis that stands for logical pixel `logical` (its centre).
+int PlatformDevicePixel(qreal ratio, int logical);
+// A logical rectangle in device pixels.
+QRectF PlatformDeviceRect(qreal ratio, const QRect& logical);
+
 // The colour of a solid brush; false for the null (hollow) brush.
 bool PlatformBrushColor(HBRUSH brush, QColor* out);
 // The toolkit font a font handle stands for (for WM_SETFONT on controls).
@@ -46,8 +60,9 @@ void PlatformStopSurfacePainters(QImage* surface);
 void PlatformSetSurfaceClip(HDC dc, const RECT* clip);
 // Moves the pixels inside `area` (null: the whole surface) by (dx, dy), clipped to `clip`
 // (null: to that area); the uncovered band keeps its old pixels until it is repainted.
-// Safe while device contexts are open on the surface.
-void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area,
+// Safe while device contexts are open on the surface. False, with nothing moved, when the
+// shift is not a whole number of device pixels (at ratio 1.5): the caller repaints instead.
+bool PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area,
                            const RECT* clip = nullptr);
 // Gives a surface new pixels (a resized client image). Device contexts open on it stop
 // and restart around the change, so none keeps drawing into freed pixels; assign a

@@ -107,6 +107,20 @@ GdiRecord* NewBitmap(const QImage& image, int bitsPixel)
     return bitmap;
 }
 
+// The pixel ratio of a bitmap made for `model`: its own image's, a printer's 1, else the
+// screen's.
+qreal RatioFor(HDC model)
+{
+    const DcRecord* dc = DeviceContextOf(model);
+    if (dc != nullptr && dc->kind == DC_PRINTER) {
+        return 1.0;
+    }
+    if (dc != nullptr && dc->target != nullptr && !dc->target->isNull()) {
+        return dc->target->devicePixelRatio();
+    }
+    return PlatformScreenPixelRatio();
+}
+
 // The bitmap selected into a memory device context, or null.
 GdiRecord* SelectedBitmapOf(HDC handle)
 {
@@ -221,12 +235,12 @@ bool PlatformBrushColor(HBRUSH handle, QColor* out)
     return true;
 }
 
-HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
+HBITMAP CreateCompatibleBitmap(HDC model, int width, int height)
 {
     if (width <= 0 || height <= 0) {
         return nullptr;
     }
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image = PlatformNewImage(QSize(width, height), RatioFor(model));
     if (image.isNull()) {
         return nullptr;
     }
@@ -234,7 +248,7 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
     return NewBitmap(image, 32)->handle;
 }
 
-HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage)
+HBITMAP CreateDIBSection(HDC model, const BITMAPINFO* info, UINT usage)
 {
     if (info == nullptr || usage != DIB_RGB_COLORS) {
         return nullptr;
@@ -247,7 +261,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage)
         (bits != 8 && bits != 24 && bits != 32)) {
         return nullptr;
     }
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image = PlatformNewImage(QSize(width, height), RatioFor(model));
     if (image.isNull()) {
         return nullptr;
     }
@@ -309,19 +323,32 @@ void SyncIndexedBitmap(GdiRecord* bitmap)
     }
 }
 
+namespace
+{
+
+// True when `width` × `height` logical pixels fit inside the bitmap.
+bool FitsInside(const GdiRecord* bitmap, int width, int height)
+{
+    const QSize size = PlatformLogicalSize(bitmap->image);
+    return width > 0 && height > 0 && width <= size.width() && height <= size.height();
+}
+
+} // namespace
+
 int GetBitmapPixels(HDC dc, int width, int height, COLORREF* out)
 {
     GdiRecord* bitmap = SelectedBitmapOf(dc);
-    if (bitmap == nullptr || out == nullptr || width <= 0 || height <= 0 ||
-        width > bitmap->image.width() || height > bitmap->image.height()) {
+    if (bitmap == nullptr || out == nullptr || !FitsInside(bitmap, width, height)) {
         return 0;
     }
     SyncIndexedBitmap(bitmap);
     const QImage& image = bitmap->image;
+    const qreal ratio = image.devicePixelRatio();
     for (int y = 0; y < height; ++y) {
-        const QRgb* line = (const QRgb*)image.constScanLine(y);
+        const QRgb* line = (const QRgb*)image.constScanLine(PlatformDevicePixel(ratio, y));
         for (int x = 0; x < width; ++x) {
-            out[y * width + x] = RGB(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
+            const QRgb c = line[PlatformDevicePixel(ratio, x)];
+            out[y * width + x] = RGB(qRed(c), qGreen(c), qBlue(c));
         }
     }
     return width * height;
@@ -330,8 +357,7 @@ int GetBitmapPixels(HDC dc, int width, int height, COLORREF* out)
 int SetBitmapPixels(HDC handle, int width, int height, const COLORREF* pixels)
 {
     GdiRecord* bitmap = SelectedBitmapOf(handle);
-    if (bitmap == nullptr || pixels == nullptr || width <= 0 || height <= 0 ||
-        width > bitmap->image.width() || height > bitmap->image.height()) {
+    if (bitmap == nullptr || pixels == nullptr || !FitsInside(bitmap, width, height)) {
         return 0;
     }
     // The device context's painter holds the pixels while it runs: it stops here and starts
@@ -339,18 +365,54 @@ int SetBitmapPixels(HDC handle, int width, int height, const COLORREF* pixels)
     EndPainter(DeviceContextOf(handle));
     SyncIndexedBitmap(bitmap);
     QImage& image = bitmap->image;
+    const qreal ratio = image.devicePixelRatio();
+    QImage logical(width, height, QImage::Format_RGB32);
+    QImage& into = ratio == 1.0 ? image : logical;
     for (int y = 0; y < height; ++y) {
-        QRgb* line = (QRgb*)image.scanLine(y);
+        QRgb* line = (QRgb*)into.scanLine(y);
         const COLORREF* from = pixels + (size_t)y * width;
         for (int x = 0; x < width; ++x) {
             line[x] = qRgb(GetRValue(from[x]), GetGValue(from[x]), GetBValue(from[x]));
         }
+    }
+    if (ratio != 1.0) {
+        // Each logical pixel covers its device pixels whole.
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRect(0, 0, width, height), logical);
     }
     // An 8-bit bitmap maps the new colours onto its table before they are next read.
     if (bitmap->indexed) {
         bitmap->stale = true;
     }
     return width * height;
+}
+
+int RecolourBitmap(HDC handle, COLORREF from, COLORREF to)
+{
+    GdiRecord* bitmap = SelectedBitmapOf(handle);
+    if (bitmap == nullptr) {
+        return 0;
+    }
+    EndPainter(DeviceContextOf(handle));
+    SyncIndexedBitmap(bitmap);
+    QImage& image = bitmap->image;
+    const QRgb match = qRgb(GetRValue(from), GetGValue(from), GetBValue(from));
+    const QRgb colour = qRgb(GetRValue(to), GetGValue(to), GetBValue(to));
+    int changed = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = (QRgb*)image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] | 0xFF000000u) == match) {
+                line[x] = colour;
+                changed += 1;
+            }
+        }
+    }
+    if (bitmap->indexed && changed > 0) {
+        bitmap->stale = true;
+    }
+    return changed;
 }
 
 UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* out)
@@ -375,8 +437,9 @@ int GetObject(HGDIOBJ handle, int size, void* out)
         return 0;
     }
     BITMAP description = {};
-    description.bmWidth = bitmap->image.width();
-    description.bmHeight = bitmap->image.height();
+    const QSize logical = PlatformLogicalSize(bitmap->image);
+    description.bmWidth = logical.width();
+    description.bmHeight = logical.height();
     description.bmWidthBytes = ((description.bmWidth * bitmap->bitsPixel + 31) / 32) * 4;
     description.bmPlanes = 1;
     description.bmBitsPixel = (WORD)bitmap->bitsPixel;

@@ -11,6 +11,7 @@
 
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/gdi_internal.h"
 #include "platform/hooks.h"
 #include "platform/keys.h"
 #include "platform/paint.h"
@@ -302,7 +303,14 @@ void PaintHost(Window* w, QWidget* widget, const QRegion& exposed)
             p.drawRect(widget->rect().adjusted(0, 0, -1, -1));
         }
     }
-    const QRegion shownPart = exposed & (client & QRect(ClientOrigin(w), w->surface.size()));
+    const QRegion shownPart =
+        exposed & (client & PlatformLogicalRect(w->surface).translated(ClientOrigin(w)));
+    if (w->surface.devicePixelRatio() != 1.0) {
+        // A finer image is shown pixel for pixel: whole, clipped to what is exposed.
+        p.setClipRegion(shownPart);
+        p.drawImage(ClientOrigin(w), w->surface);
+        return;
+    }
     for (const QRect& r : shownPart) {
         p.drawImage(r.topLeft(), w->surface, r.translated(-ClientOrigin(w)));
     }

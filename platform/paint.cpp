@@ -16,7 +16,7 @@ namespace
 
 QRect ClientQRect(const Window* w)
 {
-    return QRect(QPoint(0, 0), w->surface.size());
+    return PlatformLogicalRect(w->surface);
 }
 
 QRect ToQRect(const RECT& r)
@@ -45,7 +45,7 @@ void EraseSurface(Window* w, const QRegion& region)
     PlatformStopSurfacePainters(&w->surface);
     // Rectangle by rectangle: an unclipped fill is a plain fill of memory.
     QPainter p(&w->surface);
-    for (const QRect& r : region & w->surface.rect()) {
+    for (const QRect& r : region& PlatformLogicalRect(w->surface)) {
         p.fillRect(r, colour);
         PageTextCovered(&w->surface, r);
     }
@@ -245,7 +245,14 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
     const RECT areaRect = {area.left(), area.top(), area.right() + 1, area.bottom() + 1};
     const RECT clipRect = {clipArea.left(), clipArea.top(), clipArea.right() + 1,
                            clipArea.bottom() + 1};
-    PlatformScrollSurface(&w->surface, dx, dy, &areaRect, &clipRect);
+    if (!PlatformScrollSurface(&w->surface, dx, dy, &areaRect, &clipRect)) {
+        // Not a whole number of device pixels: the whole area is painted again instead.
+        InvalidateRegion(w, clipArea, true);
+        if (w->widget != nullptr) {
+            w->widget->update(InWidget(w, clipArea));
+        }
+        return TRUE;
+    }
     QRegion inside = w->invalid & area;
     w->invalid = (w->invalid - area) | (inside.translated(dx, dy) & area);
     QRegion uncovered = (QRegion(area) - QRegion(area.translated(dx, dy))) & clipArea;

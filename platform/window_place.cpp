@@ -67,16 +67,19 @@ void RelayoutClient(Window* w, bool notify)
     if (w->vbar != nullptr) {
         w->vbar->setGeometry(w->frame + size.width(), w->frame, kScrollBarWidth, size.height());
     }
-    if (w->kind == KIND_HOST && w->surface.size() != size) {
+    const qreal ratio = w->widget->devicePixelRatio();
+    if (w->kind == KIND_HOST &&
+        (PlatformLogicalSize(w->surface) != size ||
+         (!w->surface.isNull() && w->surface.devicePixelRatio() != ratio))) {
         QImage old = w->surface;
-        QImage resized(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        QImage resized = PlatformNewImage(size.expandedTo(QSize(1, 1)), ratio);
         // White where neither the old image nor a class brush says otherwise.
         resized.fill(Qt::white);
         QRegion grown = QRegion(0, 0, size.width(), size.height());
         if (!old.isNull()) {
             QPainter p(&resized);
             p.drawImage(0, 0, old);
-            grown -= QRegion(0, 0, old.width(), old.height());
+            grown -= QRegion(PlatformLogicalRect(old));
         }
         // A device context may be open on the old pixels.
         PlatformReplaceSurface(&w->surface, resized);

@@ -93,21 +93,13 @@ void ShowEntryCursor(HDC dc, int x, int y, int on)
         return;
     }
     BitBlt(capture, 0, 0, kEntryRowWidth, kEntryRowHeight, dc, x, y, SRCCOPY);
-    static COLORREF pixels[kEntryRowHeight * kEntryRowWidth];
-    if (GetBitmapPixels(capture, kEntryRowWidth, kEntryRowHeight, pixels) == 0) {
-        return;
-    }
+    BitBlt(result, 0, 0, kEntryRowWidth, kEntryRowHeight, capture, 0, 0, SRCCOPY);
     // Only the boxes' background takes the cursor colour; every other pixel (frames,
     // digits, crosses, and whatever lies beside the boxes) stays as it was.
-    const COLORREF reference = pixels[kReferenceY * kEntryRowWidth + kReferenceX];
-    const COLORREF colour = on ? kColourCursorYellow : kColourWhite;
-    for (COLORREF& pixel : pixels) {
-        if (pixel == reference) {
-            pixel = colour;
-        }
-    }
-    if (SetBitmapPixels(result, kEntryRowWidth, kEntryRowHeight, pixels) == 0) {
+    const COLORREF reference = GetPixel(capture, kReferenceX, kReferenceY);
+    if (reference == CLR_INVALID) {
         return;
     }
+    RecolourBitmap(result, reference, on ? kColourCursorYellow : kColourWhite);
     BitBlt(dc, x, y, kEntryRowWidth, kEntryRowHeight, result, 0, 0, SRCCOPY);
 }
