@@ -366,14 +366,6 @@ bool PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area, co
     if (surface == nullptr || surface->isNull()) {
         return true;
     }
-    // A shift that is not a whole number of device pixels is not made: the caller repaints.
-    const qreal ratio = surface->devicePixelRatio();
-    if (!Whole(dx * ratio) || !Whole(dy * ratio)) {
-        return false;
-    }
-    // Painters keep a pointer to the pixels: stop them while the pixels move, so a
-    // copy-on-write cannot leave one drawing into a stale buffer.
-    PlatformStopSurfacePainters(surface);
     QRect bounds = PlatformLogicalRect(*surface);
     if (area != nullptr) {
         bounds &= QRect(area->left, area->top, area->right - area->left, area->bottom - area->top);
@@ -383,8 +375,18 @@ bool PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area, co
         limit = PlatformLogicalRect(*surface) &
                 QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
     }
-    QRect to = bounds.translated(dx, dy) & limit;
+    // The text kept with the image moves with the content, whether the pixels move or
+    // are painted again.
     PageTextScrolled(surface, dx, dy, bounds, limit);
+    // A shift that is not a whole number of device pixels is not made: the caller repaints.
+    const qreal ratio = surface->devicePixelRatio();
+    if (!Whole(dx * ratio) || !Whole(dy * ratio)) {
+        return false;
+    }
+    // Painters keep a pointer to the pixels: stop them while the pixels move, so a
+    // copy-on-write cannot leave one drawing into a stale buffer.
+    PlatformStopSurfacePainters(surface);
+    QRect to = bounds.translated(dx, dy) & limit;
     if (to.isEmpty()) {
         return true;
     }

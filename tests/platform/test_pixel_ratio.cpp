@@ -7,6 +7,7 @@
 #include "platform/gdi.h"
 #include "platform/gdi_internal.h"
 #include "platform/message.h"
+#include "platform/page_text.h"
 #include "platform/paint.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
@@ -272,9 +273,20 @@ TEST(PixelRatio, RecolouringKeepsTheDetailAndPixelCopiesAreLogical)
     DeleteDC(memory);
 }
 
-// After a scroll the window holds what a fresh paint of the scrolled content draws: the
-// pixels moved by whole device pixels, or, where a unit is not a whole number of them,
-// painted again.
+// The text kept for reading, as places and words.
+std::string RunsOf(const QImage& image)
+{
+    std::string out;
+    for (const TextRun& r : PageTextRuns(&image)) {
+        out += std::to_string(r.rect.x()) + "," + std::to_string(r.rect.y()) + " " +
+               r.text.toStdString() + "\n";
+    }
+    return out;
+}
+
+// After a scroll the window holds what a fresh paint of the scrolled content draws, and
+// keeps the same text for reading: the pixels moved by whole device pixels, or, where a
+// unit is not a whole number of them, painted again.
 TEST(PixelRatioScroll, TheScrolledImageIsWhatAFreshPaintDraws)
 {
     ASSERT_GT(Ratio(), 1.0);
@@ -287,8 +299,11 @@ TEST(PixelRatioScroll, TheScrolledImageIsWhatAFreshPaintDraws)
         ASSERT_TRUE(ScrollWindow(window.hwnd, 0, step, nullptr, nullptr));
         UpdateWindow(window.hwnd);
         const QImage scrolled = window.Surface().copy();
+        const std::string scrolledText = RunsOf(window.Surface());
+        EXPECT_NE(scrolledText.find("Enflagg"), std::string::npos) << "step " << step;
         InvalidateRect(window.hwnd, nullptr, TRUE);
         UpdateWindow(window.hwnd);
+        EXPECT_EQ(scrolledText, RunsOf(window.Surface())) << "step " << step;
         int wrong = 0;
         for (int y = 0; y < scrolled.height(); ++y) {
             for (int x = 0; x < scrolled.width(); ++x) {
