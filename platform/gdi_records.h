@@ -89,6 +89,8 @@ struct DcRecord {
     QString pdfPath;
     int docState;
     int pagesEnded;
+    int pagesStarted; // in this document
+    int failingPage;  // a test's page start that fails (ScriptPrinterPageFailure), 0 none
     bool aborted;
     ABORTPROC abortProc;
     // Selections and attributes.

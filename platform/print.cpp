@@ -2,6 +2,7 @@
 // the abort procedure, and a printer that writes a PDF file directly.
 #include "platform/gdi_internal.h"
 #include "platform/gdi_records.h"
+#include "platform/seam_script.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -106,6 +107,7 @@ int StartDoc(HDC handle, const DOCINFO* info)
     dc->printer->setDocName(title);
     dc->aborted = false;
     dc->pagesEnded = 0;
+    dc->pagesStarted = 0;
     // Opening the output here makes an unwritable file or a missing printer fail the
     // start of the document rather than its first page.
     if (!BeginPainter(dc, dc->printer)) {
@@ -120,6 +122,10 @@ int StartPage(HDC handle)
 {
     DcRecord* dc = PrinterOf(handle);
     if (dc == nullptr || dc->docState != DOC_OPEN || dc->aborted) {
+        return SP_ERROR;
+    }
+    dc->pagesStarted += 1;
+    if (dc->pagesStarted == dc->failingPage) {
         return SP_ERROR;
     }
     // The toolkit opens the first page with the document; later pages are asked for.
@@ -168,4 +174,11 @@ int AbortDoc(HDC handle)
     }
     CancelJob(dc);
     return 1;
+}
+
+void ScriptPrinterPageFailure(HDC handle, int nth)
+{
+    if (DcRecord* dc = PrinterOf(handle)) {
+        dc->failingPage = nth;
+    }
 }

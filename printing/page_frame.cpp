@@ -216,9 +216,24 @@ int EndPrintedPage(HDC dc, int left, int right, int pageNumber)
     return EndPage(dc);
 }
 
-int BreakPrintedPage(HDC dc)
+int PrintContentBottom(HDC dc)
+{
+    return PrintPageBottom(dc) - kLogoAbove;
+}
+
+// The print job's page break: the next page's content y, or 0.
+static int BreakPrintedPage(PageSink* sink)
 {
     gPrint.pageCounter += 1;
-    EndPrintedPage(dc, kPrintLeft, kPrintRight, gPrint.pageCounter);
-    return StartPrintedPage(dc, kPrintLeft, kPrintRight, kPrintTop);
+    if (EndPrintedPage(sink->dc, kPrintLeft, kPrintRight, gPrint.pageCounter) <= 0) {
+        return 0;
+    }
+    const int y = StartPrintedPage(sink->dc, kPrintLeft, kPrintRight, kPrintTop);
+    sink->bottom = PrintContentBottom(sink->dc);
+    return y;
+}
+
+PageSink PrintedPageSink(HDC dc)
+{
+    return PageSink{dc, PrintContentBottom(dc), BreakPrintedPage, 0};
 }

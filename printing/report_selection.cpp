@@ -25,6 +25,7 @@ const char kSelectedReportsValue[] = "SelectedReports";
 static const char kTitleFormat[] = "%s  Rapporter";
 static const char kOpenFailed[] = "Fel vid open (error R1343). Kontakta programleverantören.";
 static const char kWriteFailed[] = "Fel vid write (error R1344). Kontakta programleverantören.";
+static const char kPrintFailed[] = "Fel vid utskrift. Rapportene ble ikke skrevet ut.";
 
 // The report names, in print order: the labels of the boxes 1052 to 1055.
 static const UINT kReportNames[kReportCount] = {kStringReportProfile, kStringReportScales,
@@ -160,8 +161,10 @@ static void OnSelectionOk(HWND dialog)
         selected += checked ? 1 : 0;
     }
     StoreSelection();
-    if (selected > 0) {
-        PrintReports();
+    // A printout that failed is told; one the test leader cancelled is not. The dialog
+    // stays open either way.
+    if (selected > 0 && !PrintReports() && !gPrint.abortFlag) {
+        MessageBox(dialog, kPrintFailed, kCaption, MB_OK | MB_ICONWARNING);
     }
 }
 

@@ -92,6 +92,12 @@ constexpr int kStringReportProfile = 104;
 constexpr int kStringReportScales = 738;
 constexpr int kStringReportCritical = 733;
 constexpr int kStringReportFrequencies = 737;
+// The headings of the critical items: some items (or none) answered "Veldig mye" (4)
+// and "Ganske mye" (3).
+constexpr int kStringSomeVeryMuch = 735;
+constexpr int kStringNoVeryMuch = 734;
+constexpr int kStringSomeQuiteMuch = 732;
+constexpr int kStringNoQuiteMuch = 731;
 
 // The module's entry: a call that does not fit the stored result.
 constexpr int kStringResultExists = 879;

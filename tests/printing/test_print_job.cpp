@@ -529,6 +529,64 @@ TEST_F(ReportSelectionTest, UnwritableSettingsAreToldAndPrintingFollows)
     }
 }
 
+// A printout that fails part-way (here the printer stops taking pages at the critical
+// items' second page) is told over the selection, keeps nothing of itself, and leaves
+// the selection open for another try.
+TEST_F(ReportSelectionTest, AFailedPrintoutIsToldAndTheSelectionStaysOpen)
+{
+    UseResult(StoreCompleted(ManyCriticalAnswers().c_str()));
+    const std::string failed = PdfPath("failed.pdf");
+    const std::string retried = PdfPath("retried.pdf");
+    ScriptMessageBox(IDOK);
+    bool openAfterFailure = false;
+    RunSelection({Act([&](HWND selection) {
+        ClickControl(selection, kSelectNone + 3);
+        ScriptPrintToPdfFailingPage(failed.c_str(), 3);
+        ClickControl(selection, kSelectionOk);
+        openAfterFailure = IsWindow(selection) && IsWindowVisible(selection);
+        ScriptPrintToPdf(retried.c_str());
+        ClickControl(selection, kSelectionOk);
+        ClickControl(selection, kSelectionCancel);
+    })});
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_EQ(TakeBoxes(),
+              std::vector<std::string>{"Fel vid utskrift. Rapportene ble ikke skrevet ut."});
+    EXPECT_EQ(ScriptedMessageBoxes().back().caption, "TOLVANE");
+    EXPECT_FALSE(std::filesystem::exists(failed));
+    EXPECT_GE(PdfPageCount(retried), 3);
+}
+
+// Cancelling a printout started from the selection: no message, and the session dialog
+// stays disabled under the still-open modal selection, and is enabled when it closes.
+TEST_F(ReportSelectionTest, CancelledPrintoutLeavesTheOwnerDisabledUnderTheSelection)
+{
+    UseResult(StoreCompleted(ManyCriticalAnswers().c_str()));
+    const std::string pdf = PdfPath("cancelled.pdf");
+    BOOL before = TRUE, after = TRUE, underSelection = TRUE;
+    RunSelection({{true,
+                   [&](HWND selection) {
+                       ClickControl(selection, kSelectNone + 3);
+                       ScriptPrintToPdf(pdf.c_str());
+                       ClickControl(selection, kSelectionOk);
+                   }},
+                  Act([&](HWND) {
+                      ASSERT_NE(gPrint.abortDialog, nullptr);
+                      before = IsWindowEnabled(owner_);
+                      ClickControl(gPrint.abortDialog, kAbortCancel);
+                      after = IsWindowEnabled(owner_);
+                  }),
+                  Act([&](HWND selection) {
+                      underSelection = IsWindowEnabled(owner_);
+                      ClickControl(selection, kSelectionCancel);
+                  })});
+    EXPECT_FALSE(before);
+    EXPECT_FALSE(after);
+    EXPECT_FALSE(underSelection);
+    EXPECT_TRUE(IsWindowEnabled(owner_));
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
 TEST_F(PrintJobTest, PrintDialogIsAskedOnceAndItsCancelPrintsNothing)
 {
     UseResult(StoreCompleted(FewCriticalAnswers().c_str()));
