@@ -33,15 +33,9 @@ const int kAccessLogSchemaCount = (int)(sizeof kAccessLogSchema / sizeof kAccess
 namespace
 {
 
-// Shared by the program's and the module's copies of this library (see the header).
-const char kUserVariable[] = "TOLVANE_ACCESS_LOG_USER";
-const char kStateVariable[] = "TOLVANE_ACCESS_LOG";
-
-int LogIsOff()
-{
-    const char* state = std::getenv(kStateVariable);
-    return state != nullptr && std::strcmp(state, "off") == 0;
-}
+AccessLogContext gOwnContext = {0, 0, {0}};
+// The context the rows are written with: this copy's own, or the one handed over.
+AccessLogContext* gContext = &gOwnContext;
 
 // 1 when ACCESSLOGCOUNTER can be read. Asks without the checked path, since a missing
 // table is the expected answer of an old database and no message may show.
@@ -123,10 +117,21 @@ int DoCreateAccessLog()
     return 1;
 }
 
+AccessLogContext* DoAccessLogContext()
+{
+    return gContext;
+}
+
+void DoUseAccessLogContext(AccessLogContext* context)
+{
+    gContext = context != nullptr ? context : &gOwnContext;
+}
+
 int DoEnsureAccessLog(const char* cannotAddText)
 {
-    unsetenv(kUserVariable);
-    setenv(kStateVariable, "on", 1);
+    gContext->off = 0;
+    gContext->hasUser = 0;
+    gContext->user[0] = '\0';
     if (AccessLogExists()) {
         return 1;
     }
@@ -142,7 +147,7 @@ int DoEnsureAccessLog(const char* cannotAddText)
     if (added) {
         return 1;
     }
-    setenv(kStateVariable, "off", 1);
+    gContext->off = 1;
     std::string text = cannotAddText;
     if (driverText[0] != '\0') {
         text += "\n\n";
@@ -154,12 +159,13 @@ int DoEnsureAccessLog(const char* cannotAddText)
 
 void DoSetAccessLogUser(const char* user)
 {
-    setenv(kUserVariable, user != nullptr ? user : "", 1);
+    DoCopyText(gContext->user, sizeof gContext->user, user != nullptr ? user : "", 50);
+    gContext->hasUser = 1;
 }
 
 int DoWriteAccessLogAs(const char* user, const char* action, int32_t personId, const char* detail)
 {
-    if (LogIsOff()) {
+    if (gContext->off) {
         return 1;
     }
     // Outside a transaction the counter step and the row are one of their own.
@@ -176,5 +182,6 @@ int DoWriteAccessLogAs(const char* user, const char* action, int32_t personId, c
 
 int DoWriteAccessLog(const char* action, int32_t personId, const char* detail)
 {
-    return DoWriteAccessLogAs(std::getenv(kUserVariable), action, personId, detail);
+    return DoWriteAccessLogAs(gContext->hasUser ? gContext->user : nullptr, action, personId,
+                              detail);
 }

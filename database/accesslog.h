@@ -34,17 +34,32 @@ extern const int kAccessLogSchemaCount;
 // message.
 int DoCreateAccessLog();
 
+// What the rows of one process share: whether the log is on and the user of the login.
+// The program and its module link their own copies of this library; the program's copy
+// owns the one context and hands it to the module with every call into it, whose copy
+// then uses it (DoUseAccessLogContext). Nothing of it is in the environment, so no
+// child process inherits the user.
+struct AccessLogContext {
+    int off;     // the log is off for this run (it could not be added)
+    int hasUser; // 0 until a user is set: the rows' USERID is empty
+    char user[4 * 50 + 1];
+};
+
+// The context this copy of the library writes with.
+AccessLogContext* DoAccessLogContext();
+// Makes this copy write with `context` (another copy's, handed over) from now on; null
+// goes back to its own.
+void DoUseAccessLogContext(AccessLogContext* context);
+
 // Start-up of the program: adds ACCESSLOG to a database that lacks it, leaving the
 // other tables untouched. When the table cannot be added (no right to), shows one
 // message that says so and turns logging off for this run, so the program goes on as
-// it did without a log. Also forgets any user a parent process left in the
-// environment. Returns 1 when the log is on.
+// it did without a log. Also forgets the user of an earlier login. Returns 1 when the
+// log is on.
 int DoEnsureAccessLog(const char* cannotAddText);
 
 // The user of the rows that follow: the name of the accepted login (in the program),
-// the system account (in tolvane-admin). The program and its module link their own
-// copies of this library; both read the user and whether the log is on from the
-// process environment, which they share.
+// the system account (in tolvane-admin).
 void DoSetAccessLogUser(const char* user);
 
 // Writes one row for the current user; inside the open transaction when there is one,

@@ -129,7 +129,7 @@ static int OnCreate(HWND hwnd)
     char noAccessLog[512];
     DoLoadString(kStringNoAccessLog, noAccessLog, (int)sizeof noAccessLog);
     DoEnsureAccessLog(noAccessLog);
-    if (DoPwd_Zorb(DoGetDBEnv(), DoGetDBConnection()) != 1) {
+    if (DoPwd_Zorb(DoGetDBEnv(), DoGetDBConnection(), DoAccessLogContext()) != 1) {
         return 0;
     }
     ShowStartScreen(hwnd);

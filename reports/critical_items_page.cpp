@@ -54,7 +54,7 @@ int RoomOnPaper(PageSink* sink, int y, int height, int itemLimit, const Critical
         return y;
     }
     const int top = BreakSinkPage(sink);
-    return top > 0 ? DrawTitle(sink->dc, top, fonts, 1) : 0;
+    return sink->failed ? 0 : DrawTitle(sink->dc, top, fonts, 1);
 }
 
 // The heading of answer `answer` and its items from y; returns the y below the list, or
@@ -72,7 +72,7 @@ int DrawAnswerList(PageSink* sink, int y, char answer, int someId, int noneId,
     const char* heading = PageString(found > 0 ? someId : noneId, text);
     y = RoomOnPaper(sink, y, LayoutParagraph(dc, y, heading, kTextX, kTextRight, 0, 0) - y, 0,
                     fonts);
-    if (y == 0) {
+    if (sink->failed) {
         return 0;
     }
     y = LayoutParagraph(dc, y, heading, kTextX, kTextRight, 1, 0) + 10;
@@ -83,7 +83,7 @@ int DrawAnswerList(PageSink* sink, int y, char answer, int someId, int noneId,
         const char* itemText = PageString(item, text);
         const int height = LayoutParagraph(dc, y, itemText, kItemTextX, kTextRight, 0, 0) - y;
         y = RoomOnPaper(sink, y, height, 1, fonts);
-        if (y == 0) {
+        if (sink->failed) {
             return 0;
         }
         char number[16];
@@ -110,7 +110,7 @@ int DrawCriticalItemsPage(PageSink* sink, int y)
 
     y = DrawTitle(dc, y, fonts, 0);
     y = DrawAnswerList(sink, y, '4', kStringSomeVeryMuch, kStringNoVeryMuch, fonts);
-    if (y != 0) {
+    if (!sink->failed) {
         y = DrawAnswerList(sink, y + 25, '3', kStringSomeQuiteMuch, kStringNoQuiteMuch, fonts);
     }
 

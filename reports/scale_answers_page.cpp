@@ -43,13 +43,13 @@ int AnswerLabelId(char answer)
 // page break failed.
 int SinkParagraph(PageSink* sink, int y, const char* text, int left, int right)
 {
-    if (y == 0) {
+    if (sink->failed) {
         return 0;
     }
     if (SinkBreaksPages(sink)) {
         const int height = LayoutParagraph(sink->dc, y, text, left, right, 0, 0) - y;
         y = RoomFor(sink, y, height);
-        if (y == 0) {
+        if (sink->failed) {
             return 0;
         }
     }
@@ -59,7 +59,7 @@ int SinkParagraph(PageSink* sink, int y, const char* text, int left, int right)
 // One italic score line at y + 10; returns the y below it (0 after a failed break).
 int ScoreLine(PageSink* sink, int y, const char* text)
 {
-    return y == 0 ? 0 : SinkParagraph(sink, y + 10, text, kTextX, kWideRight);
+    return sink->failed ? 0 : SinkParagraph(sink, y + 10, text, kTextX, kWideRight);
 }
 
 // The unanswered line of block k with its limit, and the warning when it is exceeded.
@@ -86,7 +86,7 @@ int DrawScaleHeading(PageSink* sink, int y, int k, HFONT normal, HFONT bold, HFO
     char text[kPageTextBytes];
     SelectObject(dc, bold);
     y = SinkParagraph(sink, y + 15, PageString(MeasureTitleId(k), text), kTextX, kWideRight);
-    if (y == 0) {
+    if (sink->failed) {
         return 0;
     }
     SelectObject(dc, normal);
@@ -119,10 +119,10 @@ int DrawScaleHeading(PageSink* sink, int y, int k, HFONT normal, HFONT bold, HFO
     }
 
     SelectObject(dc, normal);
-    if (k <= kLastScaleBlock && y != 0) {
+    if (k <= kLastScaleBlock && !sink->failed) {
         y = SinkParagraph(sink, y + 10, kItemsHeading, kTextX, kWideRight);
     }
-    return y == 0 ? 0 : y + 10;
+    return sink->failed ? 0 : y + 10;
 }
 
 int DrawScaleItems(PageSink* sink, int count, const int* items, int y)
@@ -130,7 +130,7 @@ int DrawScaleItems(PageSink* sink, int count, const int* items, int y)
     HDC dc = sink->dc;
     char label[kPageTextBytes];
     char text[kPageTextBytes];
-    for (int i = 0; i < count && y != 0; i++) {
+    for (int i = 0; i < count && !sink->failed; i++) {
         const int item = items[i];
         PageString(AnswerLabelId(AnswerOfItem(gReportResult.answers, item)), label);
         PageString(item, text);
@@ -140,7 +140,7 @@ int DrawScaleItems(PageSink* sink, int count, const int* items, int y)
                 std::max(LayoutParagraph(dc, y, label, kAnswerX, kAnswerRight, 0, 0),
                          LayoutParagraph(dc, y, text, kItemTextX, kItemTextRight, 0, 0));
             y = RoomFor(sink, y, below - y);
-            if (y == 0) {
+            if (sink->failed) {
                 break;
             }
         }
@@ -166,7 +166,7 @@ int DrawScaleAnswersPage(PageSink* sink, int y)
     const COLORREF oldColour = SetTextColor(dc, kColourBlack);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
 
-    for (int k = 1; k <= kBlocks && y != 0; k++) {
+    for (int k = 1; k <= kBlocks && !sink->failed; k++) {
         // Scale 10's raw score, GSI's and PSDI's are shown; PST's is its whole count.
         const double raw = k == kMeasurePST ? (double)s.pst : s.m[k].raw;
         y = DrawScaleHeading(sink, y, k, (HFONT)normal.object, (HFONT)bold.object,
@@ -175,7 +175,7 @@ int DrawScaleAnswersPage(PageSink* sink, int y)
         const int* items = k <= kLastScaleBlock ? ItemsOfScale(k, &count) : nullptr;
         y = DrawScaleItems(sink, count, items, y);
         // On paper each scale ends its page; the three indices share the last one.
-        if (y != 0 && SinkBreaksPages(sink) && k <= kLastScaleBlock) {
+        if (!sink->failed && SinkBreaksPages(sink) && k <= kLastScaleBlock) {
             y = BreakSinkPage(sink);
             SetTextAlign(dc, TA_LEFT);
             SelectObject(dc, normal.object);

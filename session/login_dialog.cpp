@@ -297,11 +297,12 @@ int DoRunLoginDialog()
     return (int)result;
 }
 
-int DoPwd_Zorb(SQLHENV env, SQLHDBC dbc)
+int DoPwd_Zorb(SQLHENV env, SQLHDBC dbc, AccessLogContext* log)
 {
     if (!DoSetUpModule()) {
         return -1;
     }
     DoStoreDBHandles(env, dbc);
+    DoUseAccessLogContext(log);
     return DoRunLoginDialog();
 }

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <string>
 
+#include "database/accesslog.h"
 #include "database/connection.h"
 #include "database/records.h"
 #include "database/sql_script.h"
@@ -207,7 +208,8 @@ int main(int argc, char** argv)
     how.guardMilliseconds = 3600 * 1000;
     PlaySteps(
         [id] {
-            return DoZorb_q(nullptr, nullptr, 3, id, nullptr, DoGetDBEnv(), DoGetDBConnection());
+            return DoZorb_q(nullptr, nullptr, 3, id, nullptr, DoGetDBEnv(), DoGetDBConnection(),
+                            DoAccessLogContext());
         },
         {RunBenchmarks}, how);
     SeamScriptEnd();

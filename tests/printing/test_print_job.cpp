@@ -164,7 +164,7 @@ TEST_F(ReportSelectionTest, ResultViewPrintsTheChosenReports)
         const int result = PlayActs(
             [&] {
                 return DoZorb_q(owner_, nullptr, kModeView, id, &person_, DoGetDBEnv(),
-                                DoGetDBConnection());
+                                DoGetDBConnection(), DoAccessLogContext());
             },
             {{true,
               [&](HWND) {
