@@ -115,8 +115,9 @@ struct DcRecord {
     COLORREF painterTextColour;
 };
 
-// The handle table (gdi_handles.cpp): one table for drawing objects and device contexts.
-enum GdiHandleKind { HANDLE_OBJECT = 1, HANDLE_DC };
+// The handle table (gdi_handles.cpp): one table for drawing objects, device contexts and
+// windows.
+enum GdiHandleKind { HANDLE_OBJECT = 1, HANDLE_DC, HANDLE_WINDOW };
 // Gives `record` a handle of `kind` in a free slot.
 uintptr_t NewGdiHandle(int kind, void* record);
 // The record a live handle of `kind` names, or null for a released, foreign or made-up one.

@@ -49,7 +49,7 @@ HWND InnermostDialog()
 
 QWidget* WidgetOf(HWND window)
 {
-    return window != nullptr ? window->widget : nullptr;
+    return window != nullptr ? LiveWindow(window)->widget : nullptr;
 }
 
 } // namespace
