@@ -97,7 +97,7 @@ int PrintInto(const std::string& temporary)
     if (printer == nullptr) {
         return 0;
     }
-    const int printed = DoPrintJob(printer, 0);
+    const int printed = DoPrintJob(printer, nullptr);
     DeleteDC(printer);
     return printed;
 }

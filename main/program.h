@@ -129,9 +129,10 @@ int FillPreviousTestsList(HWND list);
 // Runs the export dialog over the main window until it is cancelled.
 void DoExportDialog();
 // Writes the header and the lines of the items selected in the export dialog's list to
-// `file`. 0 after string 190 when no item is selected (the file stays empty); else 1,
-// also after a database error part-way through the rows.
-int WriteExportFile(HWND dialog, FILE* file);
+// `file`, whose path `path` the log row names. 0 after string 190 when no item is
+// selected (the file stays empty); else 1, also after a database error part-way through
+// the rows.
+int WriteExportFile(HWND dialog, FILE* file, const char* path);
 
 // ---- backup.cpp ----------------------------------------------------------------------
 

@@ -123,13 +123,13 @@ void DoLogPrintout(int toPdf, const char* detailPrefix)
     DoWriteAccessLog(kLogReportPrinted, gReportResult.person.ID, detail.c_str());
 }
 
-int DoPrintJob(HDC dc, int showAbortDialog)
+int DoPrintJob(HDC dc, HWND abortOwner)
 {
     gPrint.abortFlag = false;
     gPrint.abortDialog = nullptr;
-    if (showAbortDialog) {
+    if (abortOwner != nullptr) {
         gPrint.abortDialog = CreateDialogIndirectParam(ReportInstance(), PrintAbortTemplate(),
-                                                       gPrint.owner, PrintAbortDialogProc, 0);
+                                                       abortOwner, PrintAbortDialogProc, 0);
         SetDlgItemText(gPrint.abortDialog, kAbortText, kAbortTextValue);
     }
     SetAbortProc(dc, PrintAbortProc);
@@ -165,7 +165,9 @@ int PrintReports()
         return 1;
     }
     DoLogPrintout(IsPdfPrinterDC(request.dc), nullptr);
-    const int result = DoPrintJob(request.dc, 1);
+    // The cancel dialog belongs to the window printed from (the report selection), as the
+    // print dialog did.
+    const int result = DoPrintJob(request.dc, request.owner);
     DeleteDC(request.dc);
     request.dc = nullptr;
     return result;

@@ -17,9 +17,9 @@
 void DoLogPrintout(int toPdf, const char* detailPrefix);
 
 // Prints the job on the printer device context `printer`, which the caller keeps and
-// releases. With `showAbortDialog` the small cancel dialog is shown while the job runs.
-// Returns as PrintReports does after its print dialog.
-[[nodiscard]] int DoPrintJob(HDC printer, int showAbortDialog);
+// releases. With an `abortOwner` the small cancel dialog is shown over it while the job
+// runs; null shows none. Returns as PrintReports does after its print dialog.
+[[nodiscard]] int DoPrintJob(HDC printer, HWND abortOwner);
 
 // The abort procedure of the job's printer: lets the thread's messages through while
 // pages are printed. FALSE once the user has cancelled.

@@ -16,6 +16,7 @@
 #include "resources/ids_module.h"
 #include "resources/metrics.h"
 
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 
@@ -31,16 +32,11 @@ static const char kPrintFailed[] = "Fel vid utskrift. Rapportene ble ikke skreve
 static const UINT kReportNames[kReportCount] = {kStringReportProfile, kStringReportScales,
                                                 kStringReportCritical, kStringReportFrequencies};
 
-// Where the dialog and its controls go, in client pixels.
-struct ControlPlace {
-    int id;
-    int x, y, cx, cy;
-};
-
+// Where the dialog's controls go, in client pixels.
 constexpr int kDialogWidth = 350;
 constexpr int kDialogHeight = 285;
 
-static const ControlPlace kPlaces[] = {
+static const DialogControlPlace kPlaces[] = {
     {kReportGroup, 10, 10, 320, 175},        {kSelectAll, 20, 145, 140, 26},
     {kSelectNone, 170, 145, 140, 26},        {kSelectionCancel, 130, 205, 100, 40},
     {kSelectionOk, 10, 205, 100, 40},        {kReportBoxFirst, 20, 40, 300, 20},
@@ -52,15 +48,9 @@ static const ControlPlace kPlaces[] = {
 static const int kFontedControls[] = {kReportGroup, kSelectAll, kSelectNone, kSelectionOk,
                                       kSelectionCancel};
 
-struct SelectionState {
-    HFONT controlFont;
-};
-
-static SelectionState gSelection = {nullptr};
-
-static void SetControlFonts(HWND dialog)
+static void SetControlFonts(HWND dialog, HFONT controlFont)
 {
-    const WPARAM font = (WPARAM)gSelection.controlFont;
+    const WPARAM font = (WPARAM)controlFont;
     for (int id : kFontedControls) {
         SendDlgItemMessage(dialog, id, WM_SETFONT, font, FALSE);
     }
@@ -72,15 +62,8 @@ static void SetControlFonts(HWND dialog)
 
 static void PlaceSelectionDialog(HWND dialog)
 {
-    RECT desktop = {0, 0, 0, 0};
-    GetWindowRect(GetDesktopWindow(), &desktop);
-    SetWindowPos(dialog, nullptr, (desktop.right - kDialogWidth) / 2,
-                 (desktop.bottom - kDialogHeight) / 2, kDialogWidth, kDialogHeight, SWP_NOZORDER);
-    for (const ControlPlace& p : kPlaces) {
-        HWND control = GetDlgItem(dialog, p.id);
-        MoveWindow(control, p.x, p.y, p.cx, p.cy, TRUE);
-        ShowWindow(control, SW_SHOW);
-    }
+    PlaceDialog(dialog, {kDialogWidth, kDialogHeight, 0, nullptr, SWP_NOZORDER, kPlaces,
+                         (int)std::size(kPlaces), true});
 }
 
 static void SetSelectionTexts(HWND dialog)
@@ -118,9 +101,10 @@ static void ReadStoredSelection(HWND dialog)
     RegCloseKey(key);
 }
 
-static void OnSelectionInit(HWND dialog)
+// The dialog's parameter is the control font.
+static void OnSelectionInit(HWND dialog, HFONT controlFont)
 {
-    SetControlFonts(dialog);
+    SetControlFonts(dialog, controlFont);
     PlaceSelectionDialog(dialog);
     SetSelectionTexts(dialog);
     std::memset(gPrint.selection, '0', kSelectionChars);
@@ -180,10 +164,12 @@ static INT_PTR OnSelectionCommand(HWND dialog, int id)
     return TRUE;
 }
 
-INT_PTR ReportSelectionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+INT_PTR ReportSelectionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-        case WM_INITDIALOG: OnSelectionInit(dialog); return FALSE; // the focus is set
+        case WM_INITDIALOG:
+            OnSelectionInit(dialog, (HFONT)lParam);
+            return FALSE; // the focus is set
         case WM_COMMAND: return OnSelectionCommand(dialog, LOWORD(wParam));
     }
     return FALSE;
@@ -191,8 +177,6 @@ INT_PTR ReportSelectionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 void DoReportSelection(HWND owner, HFONT controlFont)
 {
-    gSelection.controlFont = controlFont;
-    gPrint.owner = owner;
     DialogBoxIndirectParam(ReportInstance(), ReportSelectionTemplate(), owner,
-                           ReportSelectionDialogProc, 0);
+                           ReportSelectionDialogProc, (LPARAM)controlFont);
 }

@@ -41,7 +41,7 @@ int PrintJob(const std::string& pdf, const char* reports, int paper, int failing
     Select(reports);
     HDC printer = CreatePdfPrinterDCOfPaper(pdf.c_str(), paper);
     ScriptPrinterPageFailure(printer, failingPage);
-    const int result = DoPrintJob(printer, 0);
+    const int result = DoPrintJob(printer, nullptr);
     DeleteDC(printer);
     return result;
 }
