@@ -103,8 +103,8 @@ int DoExportCommand(int argc, char** argv)
         return AdminFail("cannot write %s", file);
     }
     DoLogExport(selected, file, "tolvane-admin: ");
-    DoWriteExportLines(out, selected, kNormsReadOnce);
-    const int closed = DoCloseExportFile(out);
+    const int written = DoWriteExportLines(out, selected, kNormsReadOnce);
+    const int closed = DoCloseExportFile(out) && written;
     const int reported = AdminMessageCount();
     AdminCloseDatabase();
     if (!closed) {

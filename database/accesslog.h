@@ -32,7 +32,7 @@ extern const int kAccessLogSchemaCount;
 
 // Makes the table and its counter in the open connection. 1, or 0 after the database's
 // message.
-int DoCreateAccessLog();
+[[nodiscard]] int DoCreateAccessLog();
 
 // What the rows of one process share: whether the log is on and the user of the login.
 // The program and its module link their own copies of this library; the program's copy

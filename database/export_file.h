@@ -48,7 +48,8 @@ FILE* DoOpenExportFile(const char* path, int replace);
 // of the database for both; rows are fetched one at a time, so memory does not grow
 // with their number. A database error ends the rows after its message and keeps the
 // lines written so far. Returns 1.
-int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int normPath);
+[[nodiscard]] int DoWriteExportLines(FILE* file, const int selected[kExportItemCount],
+                                     int normPath);
 
 // Logs an export about to be written to `path`: the selected items, the number of lines
 // it will hold and the file's name (never its contents), as `detailPrefix` followed by
@@ -58,4 +59,4 @@ void DoLogExport(const int selected[kExportItemCount], const char* path, const c
 
 // Closes the file. 1 when every byte reached it; 0 after kExportFileError (box without
 // owner) when a write failed.
-int DoCloseExportFile(FILE* file);
+[[nodiscard]] int DoCloseExportFile(FILE* file);

@@ -32,14 +32,14 @@ struct DbSettings {
 // Reads `startDir`/tolvane-db.conf into `out`. Absent file: the SQLite default
 // (`startDir`/TOLVANE.mdb), result 1. Unreadable or invalid file: a message box naming
 // the file and line (never a value), result 0.
-int DoReadDBSettings(const char* startDir, DbSettings* out);
+[[nodiscard]] int DoReadDBSettings(const char* startDir, DbSettings* out);
 
 // Deciphers the credentials of `settings` in place and writes the connect string into
 // `out` (`size` bytes, kConnectStringBytes is enough). The deciphered credentials are
 // wiped from `settings` before returning; the caller wipes `out` after connecting.
 // 1 written; 0 when it does not fit or a value holds a character the string cannot
 // carry (a message box, never the value).
-int DoBuildConnectString(DbSettings* settings, char* out, size_t size);
+[[nodiscard]] int DoBuildConnectString(DbSettings* settings, char* out, size_t size);
 
 // Wipes a settings record (credentials included).
 void DoWipeDBSettings(DbSettings* settings);

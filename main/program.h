@@ -132,7 +132,7 @@ void DoExportDialog();
 // `file`, whose path `path` the log row names. 0 after string 190 when no item is
 // selected (the file stays empty); else 1, also after a database error part-way through
 // the rows.
-int WriteExportFile(HWND dialog, FILE* file, const char* path);
+[[nodiscard]] int WriteExportFile(HWND dialog, FILE* file, const char* path);
 
 // ---- backup.cpp ----------------------------------------------------------------------
 

@@ -116,8 +116,8 @@ static double TimedExport(const std::string& path, const int selected[kExportIte
     if (file == nullptr) {
         exit(1);
     }
-    DoWriteExportLines(file, selected, normPath);
-    if (!DoCloseExportFile(file)) {
+    const int written = DoWriteExportLines(file, selected, normPath);
+    if (!DoCloseExportFile(file) || !written) {
         exit(1);
     }
     const double seconds = Now() - start;

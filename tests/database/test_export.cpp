@@ -296,7 +296,7 @@ TEST_P(ExportTest, ExistingFileIsReplaced)
     FILE* file = DoOpenExportFile(path.c_str(), 1);
     ASSERT_NE(file, nullptr);
     std::vector<int> name = Selected({kExportName});
-    DoWriteExportLines(file, name.data(), kNormsReadOnce);
+    EXPECT_EQ(DoWriteExportLines(file, name.data(), kNormsReadOnce), 1);
     ASSERT_EQ(DoCloseExportFile(file), 1);
     EXPECT_EQ(ReadAll(path), "NID\tNAVN\t\r\n");
     struct stat st;
