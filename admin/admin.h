@@ -78,3 +78,7 @@ int AdminParseInt(const char* text, int* value);
 // 0 after AdminFail.
 int AdminOpenDatabase(const char* db);
 void AdminCloseDatabase();
+// The absolute path of what `--db PATH` names (null: the current directory) into `path`
+// (PATH_MAX bytes) and whether it is a directory. 1, or 0 after AdminFail when it does
+// not exist.
+int AdminResolveDatabase(const char* db, char* path, int* isDirectory);

@@ -3,10 +3,8 @@
 #include "admin/admin.h"
 #include "admin/messages.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -33,12 +31,11 @@ const AdminCommandText kBackupText = {
 int ReadSettings(const char* db, DbSettings* settings)
 {
     char path[PATH_MAX];
-    struct stat st;
-    if (realpath(db != nullptr ? db : ".", path) == nullptr || stat(path, &st) != 0) {
-        AdminFail("no database at %s: %s", db != nullptr ? db : ".", std::strerror(errno));
+    int isDirectory = 0;
+    if (!AdminResolveDatabase(db, path, &isDirectory)) {
         return 0;
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (isDirectory) {
         if (!DoReadDBSettings(path, settings)) {
             AdminFail("cannot read the settings of %s", path);
             return 0;

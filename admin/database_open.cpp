@@ -28,22 +28,28 @@ static int StartAccessLog()
     return 1;
 }
 
-int AdminOpenDatabase(const char* db)
+int AdminResolveDatabase(const char* db, char* path, int* isDirectory)
 {
-    char path[PATH_MAX];
     if (db == nullptr) {
         db = ".";
     }
-    if (realpath(db, path) == nullptr) {
-        AdminFail("no database at %s: %s", db, std::strerror(errno));
-        return 0;
-    }
     struct stat st;
-    if (stat(path, &st) != 0) {
+    if (realpath(db, path) == nullptr || stat(path, &st) != 0) {
         AdminFail("no database at %s: %s", db, std::strerror(errno));
         return 0;
     }
-    if (S_ISDIR(st.st_mode)) {
+    *isDirectory = S_ISDIR(st.st_mode) ? 1 : 0;
+    return 1;
+}
+
+int AdminOpenDatabase(const char* db)
+{
+    char path[PATH_MAX];
+    int isDirectory = 0;
+    if (!AdminResolveDatabase(db, path, &isDirectory)) {
+        return 0;
+    }
+    if (isDirectory) {
         // The driver only says that the connect failed; a missing file is named here.
         DbSettings settings;
         if (!DoReadDBSettings(path, &settings)) {

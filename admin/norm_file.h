@@ -49,4 +49,4 @@ int DoReadNormFile(const char* text, const char* name, const NormFileRules* rule
 // norm group of `rules`, inside the transaction the caller holds open. 1 or 0 after the
 // database message.
 [[nodiscard]] int DoStoreNormRows(const char* table, const NormFileRules* rules,
-                    const std::vector<NormFileRow>& rows);
+                                  const std::vector<NormFileRow>& rows);

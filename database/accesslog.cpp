@@ -185,3 +185,15 @@ int DoWriteAccessLog(const char* action, int32_t personId, const char* detail)
     return DoWriteAccessLogAs(gContext->hasUser ? gContext->user : nullptr, action, personId,
                               detail);
 }
+
+std::string DoLogDetailList(const char* prefix, const char* word, const std::vector<int>& numbers)
+{
+    std::string detail = prefix != nullptr ? prefix : "";
+    detail += word;
+    const char* separator = " ";
+    for (int n : numbers) {
+        detail += separator + std::to_string(n);
+        separator = ",";
+    }
+    return detail;
+}

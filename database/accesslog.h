@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The actions, as they are written to ACCESSLOG.ACTION.
 constexpr const char* kLogLogin = "login";
@@ -69,3 +71,7 @@ int DoWriteAccessLog(const char* action, int32_t personId, const char* detail);
 
 // The same for a named user (a refused login logs the name as typed).
 int DoWriteAccessLogAs(const char* user, const char* action, int32_t personId, const char* detail);
+
+// A row's detail that names what was chosen: `prefix` (may be null), `word`, then the
+// numbers separated by commas ("items 0,3,7").
+std::string DoLogDetailList(const char* prefix, const char* word, const std::vector<int>& numbers);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <locale.h>
 #include <string>
+#include <vector>
 
 #include "database/connection.h"
 #include "database/db_internal.h"
@@ -275,15 +276,13 @@ void DoLogExport(const int selected[kExportItemCount], const char* path, const c
         lines = -1;
     }
     DoFinishQuery(stmt);
-    std::string detail = detailPrefix != nullptr ? detailPrefix : "";
-    detail += "items";
-    const char* separator = " ";
+    std::vector<int> items;
     for (int i = 0; i < kExportItemCount; ++i) {
         if (selected[i]) {
-            detail += separator + std::to_string(i);
-            separator = ",";
+            items.push_back(i);
         }
     }
+    std::string detail = DoLogDetailList(detailPrefix, "items", items);
     // The header line comes on top of one line per result.
     if (lines >= 0) {
         detail += "; " + std::to_string(lines + 1) + " lines";

@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <string>
+#include <vector>
 
 #include "database/accesslog.h"
 #include "platform/dialog.h"
@@ -110,15 +111,13 @@ static int PrintSelectedReports(HDC dc)
 
 void DoLogPrintout(int toPdf, const char* detailPrefix)
 {
-    std::string detail = detailPrefix != nullptr ? detailPrefix : "";
-    detail += "reports";
-    const char* separator = " ";
+    std::vector<int> reports;
     for (int k = 1; k <= kReportCount; ++k) {
         if (gPrint.selection[k] == '1') {
-            detail += separator + std::to_string(k);
-            separator = ",";
+            reports.push_back(k);
         }
     }
+    std::string detail = DoLogDetailList(detailPrefix, "reports", reports);
     detail += toPdf ? "; pdf" : "; printer";
     DoWriteAccessLog(kLogReportPrinted, gReportResult.person.ID, detail.c_str());
 }
