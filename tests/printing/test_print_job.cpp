@@ -2,6 +2,7 @@
 // the order and numbering of the pages, the page breaks of the critical items, the
 // print and cancel dialogs, and tolvane-admin printing the same pages without a display.
 #include "tests/printing/pdf_probe.h"
+#include "tests/common/test_files.h"
 #include "tests/printing/print_driver.h"
 
 #include <QFile>
@@ -61,17 +62,6 @@ std::string FewCriticalAnswers()
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
-}
-
-std::string Today()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local = {};
-    localtime_r(&now, &local);
-    char date[40];
-    std::snprintf(date, sizeof date, "%02d.%02d.%04d", local.tm_mday, local.tm_mon + 1,
-                  local.tm_year + 1900);
-    return date;
 }
 
 // What a printed page shows, told by its texts.
