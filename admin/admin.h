@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+struct DbSettings;
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
@@ -25,6 +28,7 @@ int DoExportCommand(int argc, char** argv);
 int DoBackupCommand(int argc, char** argv);
 int DoPrintCommand(int argc, char** argv);
 int DoLogCommand(int argc, char** argv);
+int DoRestoreCommand(int argc, char** argv);
 
 // The files that make the delivered database, embedded at build time.
 extern const char kEmbeddedSchema[];
@@ -73,12 +77,41 @@ int AdminReadArguments(const AdminCommandText* text, int argc, char** argv,
 // 1 and `*value` set; 0 for anything else.
 int AdminParseInt(const char* text, int* value);
 
+// The note every command with `--db` prints under its help.
+extern const char kAdminDbNote[];
+
+// Resolves the database a command names with `--db PATH` (null: the data directory, as
+// the launcher finds it) into the real absolute path `path` (PATH_MAX bytes) and says
+// whether it is a directory. 1, or 0 after AdminFail (a missing data directory names
+// setup).
+int AdminDatabasePath(const char* db, char* path, int* isDirectory);
+
 // Opens the database a command names with `--db PATH`: a directory (its settings file,
-// or TOLVANE.mdb in it) or a database file; null means the current directory. 1 open;
-// 0 after AdminFail.
+// or TOLVANE.mdb in it) or a database file; null means the data directory. A
+// database that lacks any of our six tables is refused unchanged. 1 open; 0 after
+// AdminFail.
 int AdminOpenDatabase(const char* db);
 void AdminCloseDatabase();
-// The absolute path of what `--db PATH` names (null: the current directory) into `path`
-// (PATH_MAX bytes) and whether it is a directory. 1, or 0 after AdminFail when it does
-// not exist.
-int AdminResolveDatabase(const char* db, char* path, int* isDirectory);
+
+// The settings of the database that `db` names (null: the data directory), as
+// AdminOpenDatabase reads them; a file named directly is an SQLite database. 1, or 0
+// after AdminFail. The caller wipes them.
+int AdminReadSettings(const char* db, DbSettings* settings);
+
+// The number of our six tables the open connection can read; a missing one is the
+// database layer's message, kept for the failure line.
+int AdminCountOurTables();
+extern const int kOurTableCount;
+
+// The user of the access-log rows this run writes: the system account.
+void AdminSetLogUser();
+
+// 1 when `role` is a server role name that stands unquoted in a statement: lower-case
+// letters, digits and "_", not starting with a digit, at most 63 characters.
+int AdminIsRoleName(const char* role);
+// The statements that give the workstations' role `role` (checked with
+// AdminIsRoleName) what the program uses on a server whose tables this role does not
+// own.
+std::vector<std::string> AdminServerGrants(const char* role);
+// Runs them on the open connection in one transaction. 1, or 0 after the message.
+int AdminApplyServerGrants(const char* role);

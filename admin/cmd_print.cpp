@@ -35,7 +35,7 @@ const AdminCommandText kPrintText = {
     "person page, then the reports named by --reports in the order 1 to 4:\n"
     "  1 the profile chart, 2 the answers within each scale, 3 the critical items,\n"
     "  4 the response frequencies (default: all four).\n"
-    "The pages are those the result view prints. The database is that of the current\n"
+    "The pages are those the result view prints. The database is that of the data\n"
     "directory, or of PATH (a directory or a database file). FILE is readable by the\n"
     "user only; it appears under its name only once it is whole, and an existing FILE is\n"
     "replaced. Needs no display. Exit 1, writing nothing, for an unknown person, a person\n"
@@ -171,12 +171,8 @@ int DoPrintCommand(int argc, char** argv)
     if (!AdminOpenDatabase(db)) {
         return kExitFailure;
     }
-    const int loaded = LoadResult(id);
-    if (loaded) {
-        DoLogPrintout(1, "tolvane-admin: ");
-    }
-    AdminCloseDatabase();
-    if (!loaded) {
+    if (!LoadResult(id)) {
+        AdminCloseDatabase();
         return kExitFailure;
     }
     // The pages are drawn without a display: nothing is shown. Without a runtime
@@ -200,8 +196,17 @@ int DoPrintCommand(int argc, char** argv)
     if (ownRuntime) {
         rmdir(runtime);
     }
+    // The connection stays open over the drawing, so the row tells how the printout
+    // ended.
+    const int reported = AdminMessageCount();
+    DoLogPrintout(1, "tolvane-admin: ", written);
+    const int logged = AdminMessageCount() == reported;
+    AdminCloseDatabase();
     if (!written) {
         return kExitFailure;
+    }
+    if (!logged) {
+        return AdminFail("%s is written, but its access-log row could not be", pdf);
     }
     std::printf("%s: %d pages\n", pdf, gPrint.pageCounter + 1);
     return kExitOk;

@@ -62,6 +62,14 @@ PLATFORM_API void Sleep(DWORD ms);
 // by the system when the process ends in any way, a crash included; started programs
 // do not inherit it. The name is a plain file name (no "/").
 PLATFORM_API BOOL CreateSingleInstanceLock(const char* name);
+// The holder of the lock `name` listens on a socket in the user's runtime directory;
+// when a later copy asks (AskToActivate), it brings its running modal dialog, else its
+// visible top-level window, to the front, and changes nothing else. FALSE when there is
+// no runtime directory of the user's only, or the socket cannot be made. (No Win32 call
+// of these names.)
+PLATFORM_API BOOL ListenForActivation(const char* name);
+// Asks the copy that holds the lock `name` to come to the front. TRUE when it was asked.
+PLATFORM_API BOOL AskToActivate(const char* name);
 
 // ---- Per-user settings store -------------------------------------------------
 // Keys are paths of the form "SOFTWARE\<organisation>\<application>[\<sub key>...]"
@@ -132,14 +140,14 @@ PLATFORM_API BOOL SetCurrentDirectory(const char* path);
 
 // ---- Files and system errors -------------------------------------------------
 
-// Copies `from` to `to`. The copy is written beside the target and then put in its
-// place, so the target is either the old file or the whole copy, never a part. The new
-// file is readable by the user only. With failIfExists an existing target fails.
+// Copies `from` to `to` by a durable write (platform/durable.h): the target is either
+// the old file or the whole copy, never a part, and only a regular file is replaced. The
+// new file is readable by the user only. With failIfExists an existing target fails.
 // Copying a file onto itself fails. On failure GetLastError tells why.
 PLATFORM_API BOOL CopyFile(const char* from, const char* to, BOOL failIfExists);
 // Writes the `size` bytes at `data` to a new file in `dir`, named `prefix` followed by
-// six random characters, readable by the user only and flushed to the disk; its path
-// goes into `path` (`pathSize` bytes). On failure nothing is left behind, `path` is
+// six random characters, by a durable write (it appears under that name only whole);
+// its path goes into `path` (`pathSize` bytes). On failure nothing is left behind, `path` is
 // empty and GetLastError tells why. (No Win32 call of this name.)
 PLATFORM_API BOOL WriteNewPrivateFile(const char* dir, const char* prefix, const char* data,
                                       size_t size, char* path, size_t pathSize);

@@ -109,7 +109,7 @@ static int PrintSelectedReports(HDC dc)
     return 1;
 }
 
-void DoLogPrintout(int toPdf, const char* detailPrefix)
+void DoLogPrintout(int toPdf, const char* detailPrefix, int printed)
 {
     std::vector<int> reports;
     for (int k = 1; k <= kReportCount; ++k) {
@@ -119,7 +119,7 @@ void DoLogPrintout(int toPdf, const char* detailPrefix)
     }
     std::string detail = DoLogDetailList(detailPrefix, "reports", reports);
     detail += toPdf ? "; pdf" : "; printer";
-    DoWriteAccessLog(kLogReportPrinted, gReportResult.person.ID, detail.c_str());
+    DoWriteAccessLogOutcome(kLogReportPrinted, gReportResult.person.ID, detail.c_str(), printed);
 }
 
 int DoPrintJob(HDC dc, HWND abortOwner)
@@ -163,10 +163,10 @@ int PrintReports()
     if (!PrintDlg(&request)) {
         return 1;
     }
-    DoLogPrintout(IsPdfPrinterDC(request.dc), nullptr);
     // The cancel dialog belongs to the window printed from (the report selection), as the
     // print dialog did.
     const int result = DoPrintJob(request.dc, request.owner);
+    DoLogPrintout(IsPdfPrinterDC(request.dc), nullptr, result);
     DeleteDC(request.dc);
     request.dc = nullptr;
     return result;
