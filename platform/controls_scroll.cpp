@@ -199,12 +199,6 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw)
     return TRUE;
 }
 
-int GetScrollPos(HWND hwnd, int bar)
-{
-    Window* w = LiveWindow(hwnd);
-    return w != nullptr ? StateOf(w, bar)->pos : 0;
-}
-
 int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw)
 {
     Window* w = LiveWindow(hwnd);

@@ -290,12 +290,6 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog, HW
     return HandleOf(d);
 }
 
-HWND CreateDialogParam(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc, LPARAM param)
-{
-    const DLGTEMPLATE* t = FindDialogTemplate(instance, templateId);
-    return CreateDialogIndirectParam(instance, t, owner, proc, param);
-}
-
 HWND CreateDialog(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc)
 {
     return CreateDialogIndirectParam(instance, FindDialogTemplateByName(instance, templateName),

@@ -50,8 +50,6 @@ PLATFORM_API INT_PTR DialogBox(HINSTANCE instance, UINT templateId, HWND owner, 
 // IsDialogMessage; DestroyWindow ends it.
 PLATFORM_API HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog,
                                             HWND owner, DLGPROC proc, LPARAM param);
-PLATFORM_API HWND CreateDialogParam(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc,
-                                    LPARAM param);
 PLATFORM_API HWND CreateDialog(HINSTANCE instance, const char* templateName, HWND owner,
                                DLGPROC proc);
 // A control's place in a dialog, in pixels of the dialog's client area.
