@@ -153,8 +153,8 @@ PLATFORM_API BOOL WriteNewPrivateFile(const char* dir, const char* prefix, const
                                       size_t size, char* path, size_t pathSize);
 // The system error code of the last failing call of this header on this thread.
 PLATFORM_API DWORD GetLastError(void);
-// Sets the code that GetLastError returns on this thread (the layer's own calls only).
-void SetLastError(DWORD code);
+// Sets the code that GetLastError returns on this thread.
+PLATFORM_API void SetLastError(DWORD code);
 // The system's text for an error code, cut to fit; returns its length.
 PLATFORM_API DWORD GetSystemErrorText(DWORD code, char* out, DWORD size);
 

@@ -111,7 +111,7 @@ TEST_F(LoginTest, TheLoginSetsTheHandedOverContextAndNoChildSeesIt)
     const std::string command = std::string("env > ") + path;
     const char* args[] = {"-c", command.c_str()};
     DWORD code = 1;
-    ASSERT_TRUE(RunProgramAndWait("/bin/sh", args, 2, nullptr, 0, nullptr, &code));
+    ASSERT_TRUE(RunProgramAndWait("/bin/sh", args, 2, nullptr, 0, -1, &code));
     EXPECT_EQ(code, 0u);
     std::ifstream in(path);
     const std::string environment((std::istreambuf_iterator<char>(in)),
