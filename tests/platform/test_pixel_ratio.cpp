@@ -89,7 +89,7 @@ struct ContentWindow {
     }
     const QImage& Surface() const
     {
-        return hwnd->surface;
+        return LiveWindow(hwnd)->surface;
     }
 };
 
