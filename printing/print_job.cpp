@@ -25,7 +25,7 @@ constexpr int kPersonPageBelowHeader = 60;
 // The critical items start this far below the person header.
 constexpr int kCriticalItemsBelow = 10;
 
-// Draws report k (1 to 4) from y on a started report page.
+// Draws report k (1 to 5) from y on a started report page.
 static void DrawReport(HDC dc, int k, int y)
 {
     switch (k) {
@@ -33,6 +33,7 @@ static void DrawReport(HDC dc, int k, int y)
         case 2: DrawScaleAnswersPage(dc, y); break;
         case 3: DrawCriticalItemsPage(dc, y + kCriticalItemsBelow); break;
         case 4: DrawFrequencyPage(dc, y, kPrintLeft, kPrintRight, 1); break;
+        case kReportChange: DrawChangePage(dc, y, kPrintLeft, kPrintRight, 1); break;
         default: break;
     }
 }
@@ -104,6 +105,11 @@ int DoPrintJob(HDC dc, int showAbortDialog)
         SetDlgItemText(gPrint.abortDialog, kAbortText, kAbortTextValue);
     }
     SetAbortProc(dc, PrintAbortProc);
+    // The change over time reads its history before the first page (a no-op when the
+    // reports' opener has read it already).
+    if (gPrint.selection[kReportChange] == '1') {
+        DoLoadReportHistory();
+    }
 
     int result = 1;
     const DOCINFO document = {(int)sizeof(DOCINFO), "", nullptr, nullptr, 0};

@@ -9,6 +9,7 @@
 #include "platform/window.h"
 #include "reports/page_setup.h"
 #include "reports/pages.h"
+#include "reports/report_data.h"
 #include "reports/report_draw.h"
 #include "resources/ids_module.h"
 
@@ -23,7 +24,7 @@ constexpr int kScreenLeft = 50, kScreenRight = 600;
 // The origin of pages 2 and 3 lies 10 units below the viewer's top.
 constexpr int kListOrigin = 10;
 
-enum PageKind { kProfile, kScaleAnswers, kCriticalItems, kFrequencies };
+enum PageKind { kProfile, kScaleAnswers, kCriticalItems, kFrequencies, kChange };
 
 struct ViewerPageInfo {
     int nameId;
@@ -32,10 +33,9 @@ struct ViewerPageInfo {
 
 // The reports in the combo box's order.
 const ViewerPageInfo kPages[kViewerPages] = {
-    {kStringReportProfile, kProfile},
-    {kStringReportScales, kScaleAnswers},
-    {kStringReportCritical, kCriticalItems},
-    {kStringReportFrequencies, kFrequencies},
+    {kStringReportProfile, kProfile},        {kStringReportScales, kScaleAnswers},
+    {kStringReportCritical, kCriticalItems}, {kStringReportFrequencies, kFrequencies},
+    {kStringReportChange, kChange},
 };
 
 void SetViewerScrollBar(HWND viewer, int length)
@@ -146,6 +146,7 @@ int DrawViewerPage(HDC dc, int page, int position)
         case kScaleAnswers: return DrawScaleAnswersPage(dc, kListOrigin - shift);
         case kCriticalItems: return DrawCriticalItemsPage(dc, kListOrigin - shift);
         case kFrequencies: return DrawFrequencyPage(dc, -shift, kScreenLeft, kScreenRight, 0);
+        case kChange: return DrawChangePage(dc, -shift, kScreenLeft, kScreenRight, 0);
     }
     return 0;
 }
@@ -170,6 +171,9 @@ void ChangeViewerPage(HWND viewer, int page)
     gViewer.length = 0;
     SetScrollPos(viewer, SB_VERT, 0, TRUE);
     gViewer.ViewerPage = page;
+    if (kPages[page >= 1 && page <= kViewerPages ? page - 1 : 0].kind == kChange) {
+        DoLoadReportHistory();
+    }
 }
 
 LRESULT ViewResultWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,0 +1,103 @@
+// history: every completed result of one ID number, oldest first, as a tab-separated
+// table with the numbers of the change over time.
+#include "admin/admin.h"
+#include "admin/messages.h"
+
+#include <cstdio>
+#include <string>
+
+#include "database/accesslog.h"
+#include "database/history.h"
+#include "database/norms.h"
+#include "instrument/instrument.h"
+#include "instrument/reliable_change.h"
+
+namespace
+{
+
+const AdminCommandText kHistoryText = {
+    "tolvane-admin history [--db PATH] ID-NUMBER",
+    "Prints every completed result whose person has the ID number ID-NUMBER (compared\n"
+    "without leading and trailing blanks), by test date and then by result ID, from the\n"
+    "database of the current directory or of PATH (a directory or a database file): a\n"
+    "header line, then one tab-separated line per result with its test date\n"
+    "(YYYY-MM-DD), its result ID, how the answers were given (on-screen or typed-in),\n"
+    "the T-scores of the profile's twelve columns and their raw scores with two\n"
+    "decimals and a decimal point: the numbers of the change over time. Runs the\n"
+    "program's start-up corrections of the norm tables first. Exit 1 when no completed\n"
+    "result has that ID number or a norm lookup failed.\n"};
+
+void PrintHeader()
+{
+    std::string line = "DATE\tRESULT_ID\tMODE";
+    for (const char* prefix : {"T_", "R_"}) {
+        for (int k = 1; k <= kProfileColumns; ++k) {
+            line += std::string("\t") + prefix + MeasureCode(kMeasureOfProfileColumn[k]);
+        }
+    }
+    std::printf("%s\n", line.c_str());
+}
+
+void PrintSession(const HistorySession& s)
+{
+    std::printf("%04d-%02d-%02d\t%d\t%s", s.testDate.year, s.testDate.month, s.testDate.day,
+                s.personId, s.onScreen ? "on-screen" : "typed-in");
+    for (int k = 1; k <= kProfileColumns; ++k) {
+        std::printf("\t%d", s.scores.m[kMeasureOfProfileColumn[k]].t);
+    }
+    for (int k = 1; k <= kProfileColumns; ++k) {
+        std::printf("\t%0.2f", s.scores.m[kMeasureOfProfileColumn[k]].raw);
+    }
+    std::printf("\n");
+}
+
+} // namespace
+
+int DoHistoryCommand(int argc, char** argv)
+{
+    const char* db = nullptr;
+    const AdminOption options[] = {{"--db", &db, nullptr}};
+    const char* idNumber = nullptr;
+    int count = 0;
+    int end = AdminReadArguments(&kHistoryText, argc, argv, options, 1, &idNumber, 1, 1, &count);
+    if (end >= 0) {
+        return end;
+    }
+    if (std::string(idNumber).find_first_not_of(' ') == std::string::npos) {
+        return AdminUsageError(kHistoryText.usage, "ID-NUMBER must not be empty");
+    }
+    if (!AdminOpenDatabase(db)) {
+        return kExitFailure;
+    }
+    // The start-up corrections first, as the program runs them before it scores.
+    DoFixNorms();
+    AdminTakeMessageText();
+    HistoryRecord history;
+    const int read = DoReadHistory(idNumber, 0, &history);
+    const int lookupFailed = read && AdminMessageCount() > 0;
+    if (read && !lookupFailed && !history.sessions.empty()) {
+        // The results were read together; the row names the latest one's person.
+        const std::string detail =
+            "tolvane-admin: history, " + std::to_string(history.sessions.size()) + " results";
+        if (!DoWriteAccessLog(kLogHistoryViewed, history.sessions.back().personId,
+                              detail.c_str())) {
+            std::fprintf(stderr, "tolvane-admin: the access-log row was not written: %s\n",
+                         AdminTakeMessageText().c_str());
+        }
+    }
+    AdminCloseDatabase();
+    if (!read) {
+        return AdminFail("cannot read the results");
+    }
+    if (lookupFailed) {
+        return AdminFail("a norm lookup failed, so a T-score is missing");
+    }
+    if (history.sessions.empty()) {
+        return AdminFail("no completed result has that ID number");
+    }
+    PrintHeader();
+    for (const HistorySession& s : history.sessions) {
+        PrintSession(s);
+    }
+    return kExitOk;
+}

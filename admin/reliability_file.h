@@ -1,0 +1,13 @@
+// Reliability files: one line per profile column, its code, a tab and its reliability r
+// (0 <= r < 1, a decimal point whatever the locale); lines starting with "#" and empty
+// lines are comments. The whole text is checked before anything is stored.
+#pragma once
+
+#include <string>
+
+#include "database/reliability.h"
+
+// Reads `text` (named `name` in messages) into `out`. 1 valid (at least one column,
+// each at most once); 0 with the first fault in `error` as "NAME: line L: what is wrong".
+int DoReadReliabilityFile(const char* text, const char* name, Reliabilities* out,
+                          std::string* error);
