@@ -50,6 +50,10 @@ int DoReadReliabilityFile(const char* text, const char* name, Reliabilities* out
 {
     std::memset(out, 0, sizeof *out);
     int line = 0, stored = 0;
+    // A byte-order mark, as some editors write one, is not part of the first line.
+    if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) {
+        text += 3;
+    }
     for (const char* at = text; *at != '\0';) {
         const char* end = std::strchr(at, '\n');
         const size_t full = end != nullptr ? (size_t)(end - at) : std::strlen(at);

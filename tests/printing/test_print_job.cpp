@@ -75,7 +75,7 @@ std::string Today()
 }
 
 // What a printed page shows, told by its texts.
-enum PageKind { kPersonPage, kProfile, kScale, kIndices, kCritical, kFrequency, kUnknown };
+enum PageKind { kPersonPage, kProfile, kScale, kIndices, kCritical, kFrequency, kChange, kUnknown };
 
 PageKind KindOf(const std::string& text)
 {
@@ -84,6 +84,9 @@ PageKind KindOf(const std::string& text)
     }
     if (Contains(text, "Påfallende testledd")) {
         return kCritical;
+    }
+    if (Contains(text, "Endring over tid")) {
+        return kChange;
     }
     if (Contains(text, "Skala ") && Contains(text, "Svar på testledd på skalaen")) {
         return kScale;
@@ -192,7 +195,8 @@ TEST_F(ReportSelectionTest, ResultViewPrintsTheChosenReports)
         EXPECT_EQ(result, 1);
         EXPECT_EQ(caption, "TOLVANE  Rapporter");
         EXPECT_EQ(labels, (std::vector<std::string>{"TOLVANE", "Svar innenfor hver skala",
-                                                    "Påfallende testledd", "Svarfrekvenser"}));
+                                                    "Påfallende testledd", "Svarfrekvenser",
+                                                    "Endring over tid"}));
         EXPECT_TRUE(openAfterPrinting);
         EXPECT_EQ(stored, "00010000000000000000");
 
@@ -233,12 +237,13 @@ TEST_F(ReportSelectionTest, DialogPlacesItsControlsAndHidesTheReservedBoxes)
         int id;
         int x, y, width, height;
     };
+    // The fifth box's row moved what lies below it 22 pixels down.
     const Place places[] = {
-        {kReportGroup, 10, 10, 320, 175},        {kSelectAll, 20, 145, 140, 26},
-        {kSelectNone, 170, 145, 140, 26},        {kSelectionCancel, 130, 205, 100, 40},
-        {kSelectionOk, 10, 205, 100, 40},        {kReportBoxFirst, 20, 40, 300, 20},
+        {kReportGroup, 10, 10, 320, 197},        {kSelectAll, 20, 167, 140, 26},
+        {kSelectNone, 170, 167, 140, 26},        {kSelectionCancel, 130, 227, 100, 40},
+        {kSelectionOk, 10, 227, 100, 40},        {kReportBoxFirst, 20, 40, 300, 20},
         {kReportBoxFirst + 1, 20, 62, 300, 20},  {kReportBoxFirst + 2, 20, 84, 300, 20},
-        {kReportBoxFirst + 3, 20, 106, 300, 20},
+        {kReportBoxFirst + 3, 20, 106, 300, 20}, {kReportBoxFirst + 4, 20, 128, 300, 20},
     };
     RECT window = {}, desktop = {};
     std::vector<int> hiddenShown;
@@ -263,9 +268,9 @@ TEST_F(ReportSelectionTest, DialogPlacesItsControlsAndHidesTheReservedBoxes)
         ClickControl(selection, kSelectionCancel);
     })});
     EXPECT_EQ(window.right - window.left, 350);
-    EXPECT_EQ(window.bottom - window.top, 285);
+    EXPECT_EQ(window.bottom - window.top, 307);
     EXPECT_EQ(window.left, (desktop.right - 350) / 2);
-    EXPECT_EQ(window.top, (desktop.bottom - 285) / 2);
+    EXPECT_EQ(window.top, (desktop.bottom - 307) / 2);
     for (size_t i = 0; i < placed.size(); ++i) {
         const Place& p = places[i];
         EXPECT_EQ(placed[i], (std::vector<int>{p.id, p.x, p.y, p.width, p.height}));
@@ -280,12 +285,15 @@ TEST_F(ReportSelectionTest, StoredChoiceChecksItsBoxes)
         std::vector<UINT> checked;
     };
     const StoredCase cases[] = {
-        {"01010000000000000000", {1, 0, 1, 0}},
-        {"00001000000000000000", {0, 0, 0, 1}},
-        {"01111000000000000000", {1, 1, 1, 1}},
+        {"01010000000000000000", {1, 0, 1, 0, 0}},
+        {"00001000000000000000", {0, 0, 0, 1, 0}},
+        {"01111000000000000000", {1, 1, 1, 1, 0}},
+        // A choice stored before the fifth report existed has "0" at its position.
+        {"00000100000000000000", {0, 0, 0, 0, 1}},
+        {"01111100000000000000", {1, 1, 1, 1, 1}},
         // Longer than a choice can be: read as nothing.
-        {"0111100000000000000000000", {0, 0, 0, 0}},
-        {nullptr, {0, 0, 0, 0}},
+        {"0111100000000000000000000", {0, 0, 0, 0, 0}},
+        {nullptr, {0, 0, 0, 0, 0}},
     };
     for (const StoredCase& c : cases) {
         SCOPED_TRACE(c.stored != nullptr ? c.stored : "nothing stored");
@@ -315,6 +323,7 @@ TEST_F(ReportSelectionTest, ReportsPrintInTheirOrderWhateverTheClickOrder)
         {{4, 2, 1}, {kPersonPage, kProfile, kScale, kFrequency}},
         {{3, 1}, {kPersonPage, kProfile, kCritical}},
         {{4, 3}, {kPersonPage, kCritical, kFrequency}},
+        {{5, 1}, {kPersonPage, kProfile, kChange}},
     };
     int n = 0;
     for (const OrderCase& c : cases) {
@@ -368,7 +377,7 @@ TEST_F(ReportSelectionTest, APrintoutLeavesOneLogRow)
     EXPECT_EQ(person, id);
 }
 
-TEST_F(ReportSelectionTest, MarkAllPrintsThePersonPageAndAllFourReports)
+TEST_F(ReportSelectionTest, MarkAllPrintsThePersonPageAndAllFiveReports)
 {
     UseResult(StoreCompleted(ManyCriticalAnswers().c_str()));
     const std::string pdf = PdfPath("all.pdf");
@@ -378,11 +387,11 @@ TEST_F(ReportSelectionTest, MarkAllPrintsThePersonPageAndAllFourReports)
         ClickControl(selection, kSelectionOk);
         ClickControl(selection, kSelectionCancel);
     })});
-    EXPECT_EQ(StoredSelection(), "01111000000000000000");
+    EXPECT_EQ(StoredSelection(), "01111100000000000000");
     const std::vector<std::string> pages = PdfPageTexts(pdf);
-    ASSERT_GE(pages.size(), 16u);
-    EXPECT_EQ(ReportRuns(pages),
-              (std::vector<PageKind>{kPersonPage, kProfile, kScale, kCritical, kFrequency}));
+    ASSERT_GE(pages.size(), 17u);
+    EXPECT_EQ(ReportRuns(pages), (std::vector<PageKind>{kPersonPage, kProfile, kScale, kCritical,
+                                                        kFrequency, kChange}));
     // Each scale block on a page of its own, the three indices together after them.
     for (int k = 1; k <= 10; ++k) {
         const std::string title = "Skala " + std::to_string(k) + ":";
@@ -577,8 +586,10 @@ TEST_F(ReportSelectionTest, AdminPrintsTheSamePagesWithoutADisplay)
     })});
     const std::string archived = PdfPath("archived.pdf");
     std::string out, err;
-    ASSERT_EQ(
-        RunAdmin({"print", "--db", dir_, std::to_string(id), "--pdf", archived}, "", &out, &err), 0)
+    ASSERT_EQ(RunAdmin({"print", "--db", dir_, std::to_string(id), "--pdf", archived, "--reports",
+                        "12345"},
+                       "", &out, &err),
+              0)
         << err;
     EXPECT_EQ(err, "");
     EXPECT_EQ(PdfPageTexts(archived), PdfPageTexts(viewed));
