@@ -26,7 +26,7 @@ constexpr int kTitleGap = 10;
 constexpr int kViewedMarkX = 38;
 constexpr int kBandLeft = 36, kBandRight = 726;
 constexpr int kModeX = 128;
-constexpr int kAgeRight = 240;
+constexpr int kAgeRight = 228;
 constexpr int kColumnWidth = 40;
 constexpr int kMarkGap = 2;
 constexpr int kRowGap = 4;
@@ -41,15 +41,17 @@ constexpr int kFooterRoom = 120;
 static const char kViewedMark[] = "\xC2\xBB";
 static const char kNoValue[] = "-";
 
-// The line styles of the sessions other than the one being viewed, oldest first; the
-// one being viewed is drawn as the profile chart draws it (solid, black, its markers).
+// The line styles of the sessions other than the one being viewed, oldest first: each
+// its own colour and dash, so that they stay apart also where a device draws every line
+// solid. The one being viewed is drawn as the profile chart draws it (solid, black, its
+// markers).
 struct LineStyle {
     int style;
     COLORREF colour;
 };
 const LineStyle kLineStyles[kProfilesDrawn] = {
-    {PS_DASH, RGB(0, 0, 0)},     {PS_DOT, RGB(0, 0, 0)},     {PS_SOLID, RGB(40, 80, 160)},
-    {PS_DASH, RGB(40, 80, 160)}, {PS_DOT, RGB(40, 80, 160)}, {PS_SOLID, RGB(130, 130, 130)},
+    {PS_DASH, RGB(200, 0, 0)},   {PS_DOT, RGB(0, 90, 200)},   {PS_SOLID, RGB(0, 140, 60)},
+    {PS_DASH, RGB(230, 130, 0)}, {PS_DOT, RGB(130, 40, 160)}, {PS_SOLID, RGB(120, 120, 120)},
 };
 
 struct ChangeFonts {
