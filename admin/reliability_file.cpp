@@ -4,22 +4,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "instrument/instrument.h"
-
 namespace
 {
-
-// The measure of column code `code` (`length` bytes); 0 for none of the twelve.
-int MeasureOfCode(const char* code, size_t length)
-{
-    for (int k = 1; k <= kProfileColumns; ++k) {
-        const char* known = MeasureCode(kMeasureOfProfileColumn[k]);
-        if (std::strlen(known) == length && std::strncmp(known, code, length) == 0) {
-            return kMeasureOfProfileColumn[k];
-        }
-    }
-    return 0;
-}
 
 // Parses the whole of `text` (`length` bytes) as a reliability. 1 and `*r`; 0 otherwise.
 int ParseReliability(const char* text, size_t length, double* r)
@@ -72,7 +58,7 @@ int DoReadReliabilityFile(const char* text, const char* name, Reliabilities* out
             return Fail(error, name, line, "expected a column code, a tab and r");
         }
         const size_t codeLength = (size_t)(tab - at);
-        const int measure = MeasureOfCode(at, codeLength);
+        const int measure = MeasureOfColumnCode(at, codeLength);
         if (measure == 0) {
             return Fail(error, name, line,
                         "unknown column code \"" + std::string(at, codeLength) +

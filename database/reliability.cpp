@@ -12,12 +12,7 @@ const char kReliabilitySchema[] =
     "CREATE TABLE RELIABILITY ( CODE VARCHAR(4) NOT NULL PRIMARY KEY, R DOUBLE PRECISION NOT "
     "NULL )";
 
-namespace
-{
-
 constexpr int kCodeBytes = 8;
-
-} // namespace
 
 int DoReliabilityTableExists()
 {
@@ -30,22 +25,6 @@ int DoReliabilityTableExists()
     DbReleaseStatement(&stmt);
     return exists;
 }
-
-namespace
-{
-
-// The measure whose column code is `code`; 0 for none of the twelve.
-int MeasureOfCode(const char* code)
-{
-    for (int k = 1; k <= kProfileColumns; ++k) {
-        if (std::strcmp(MeasureCode(kMeasureOfProfileColumn[k]), code) == 0) {
-            return kMeasureOfProfileColumn[k];
-        }
-    }
-    return 0;
-}
-
-} // namespace
 
 int DoReadReliabilities(Reliabilities* out)
 {
@@ -74,7 +53,7 @@ int DoReadReliabilities(Reliabilities* out)
             break;
         }
         DoFixReadText(code, kCodeBytes, ind[0]);
-        const int measure = MeasureOfCode(code);
+        const int measure = MeasureOfColumnCode(code, std::strlen(code));
         // A row of another code, or one outside 0 <= r < 1, was not stored by the import:
         // it is no reliability the page could use.
         if (measure != 0 && ind[1] != SQL_NULL_DATA && r >= 0.0 && r < 1.0) {

@@ -2,8 +2,22 @@
 #include "instrument/reliable_change.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "instrument/instrument.h"
 
 const int kMeasureOfProfileColumn[kProfileColumns + 1] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
+
+int MeasureOfColumnCode(const char* code, size_t length)
+{
+    for (int k = 1; k <= kProfileColumns; ++k) {
+        const char* known = MeasureCode(kMeasureOfProfileColumn[k]);
+        if (std::strlen(known) == length && std::strncmp(known, code, length) == 0) {
+            return kMeasureOfProfileColumn[k];
+        }
+    }
+    return 0;
+}
 
 double ReliableChangeThreshold(double r)
 {

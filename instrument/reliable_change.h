@@ -3,9 +3,15 @@
 // (standard deviation 10) and a reliability r is 1.96 × 10 × √(2(1 − r)) T points.
 #pragma once
 
+#include <cstddef>
+
 // The profile's twelve columns, in their fixed order, as measures (1 to 9, 11, 12, 13).
 constexpr int kProfileColumns = 12;
 extern const int kMeasureOfProfileColumn[kProfileColumns + 1]; // index 0 unused
+
+// The measure of profile column code `code` (`length` bytes: "SOM" ... "PSDI"); 0 for
+// none of the twelve.
+int MeasureOfColumnCode(const char* code, size_t length);
 
 // The smallest change in T points that is reliable at reliability `r` (0 <= r < 1).
 double ReliableChangeThreshold(double r);

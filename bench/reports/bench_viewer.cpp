@@ -550,20 +550,26 @@ void ChangeWithPainter(QPainter* p)
     }
 }
 
+// Page `page` of the yardstick on a white picture.
+void PageWithPainter(QPainter* p, int page)
+{
+    p->fillRect(0, 0, VIEWER_WIDTH, VIEWER_HEIGHT, Qt::white);
+    switch (page) {
+        case 1: ProfileWithPainter(p); break;
+        case 2: ScaleAnswersWithPainter(p, 10); break;
+        case 3: CriticalWithPainter(p); break;
+        case 4: FrequencyWithPainter(p); break;
+        default: ChangeWithPainter(p); break;
+    }
+}
+
 void BM_PageWithPainter(benchmark::State& state)
 {
     const int page = (int)state.range(0);
     for (auto _ : state) {
         {
             QPainter p(&gPicture->picture);
-            p.fillRect(0, 0, VIEWER_WIDTH, VIEWER_HEIGHT, Qt::white);
-            switch (page) {
-                case 1: ProfileWithPainter(&p); break;
-                case 2: ScaleAnswersWithPainter(&p, 10); break;
-                case 3: CriticalWithPainter(&p); break;
-                case 4: FrequencyWithPainter(&p); break;
-                default: ChangeWithPainter(&p); break;
-            }
+            PageWithPainter(&p, page);
         }
         gPicture->update();
         Settle();
@@ -588,14 +594,7 @@ long long FirstPaint(bool viewer, int page)
     } else {
         {
             QPainter p(&gPicture->picture);
-            p.fillRect(0, 0, VIEWER_WIDTH, VIEWER_HEIGHT, Qt::white);
-            switch (page) {
-                case 1: ProfileWithPainter(&p); break;
-                case 2: ScaleAnswersWithPainter(&p, 10); break;
-                case 3: CriticalWithPainter(&p); break;
-                case 4: FrequencyWithPainter(&p); break;
-                default: ChangeWithPainter(&p); break;
-            }
+            PageWithPainter(&p, page);
         }
         gPicture->update();
         Settle();
