@@ -16,6 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
+#include <algorithm>
+#include <cmath>
 
 #include "database/accesslog.h"
 #include "database/connection.h"
@@ -634,6 +637,74 @@ TEST_F(PrintJobTest, AdminRefusesAPersonWithoutACompletedResult)
         for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
             EXPECT_FALSE(Contains(entry.path().filename().string(), "refused")) << entry.path();
         }
+    }
+}
+
+// tolvane-admin prints the change over time with the numbers its history command gives:
+// each session's row holds the twelve T-scores of that session's line.
+TEST_F(PrintJobTest, AdminPrintsTheChangeOverTimeWithTheHistorysNumbers)
+{
+    const int first = StoreCompleted(FewCriticalAnswers().c_str());
+    const int latest = StoreCompleted(ManyCriticalAnswers().c_str());
+    const std::pair<int, const char*> dates[] = {{first, "2001-03-02"}, {latest, "2002-04-03"}};
+    for (const auto& d : dates) {
+        char sql[128];
+        std::snprintf(sql, sizeof sql,
+                      "UPDATE PASECDATA SET TESTDATE = '%s' WHERE PERSONALDATA_ID = %d", d.second,
+                      d.first);
+        ASSERT_TRUE(DoRunChange(sql, nullptr, 0));
+    }
+    std::string out, err;
+    ASSERT_EQ(RunAdmin({"history", "--db", dir_, person_.SZID}, "", &out, &err), 0) << err;
+    std::vector<std::vector<std::string>> rows;
+    std::stringstream lines(out);
+    std::string line;
+    std::getline(lines, line); // the header
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::stringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, '\t')) {
+            fields.push_back(cell);
+        }
+        rows.push_back(std::vector<std::string>(fields.begin() + 3, fields.begin() + 15));
+    }
+    ASSERT_EQ(rows.size(), 2u) << out;
+
+    const std::string pdf = PdfPath("change.pdf");
+    ASSERT_EQ(
+        RunAdmin({"print", "--db", dir_, std::to_string(latest), "--pdf", pdf, "--reports", "5"},
+                 "", &out, &err),
+        0)
+        << err;
+    const std::vector<std::string> pages = PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(Contains(pages[1], "Endring over tid")) << pages[1];
+    EXPECT_TRUE(Contains(pages[1], "Antall testinger: 2")) << pages[1];
+    const std::vector<PdfWord> words = PdfWords(pdf, 2);
+    const char* shown[] = {"02.03.2001", "03.04.2002"};
+    for (size_t n = 0; n < 2; ++n) {
+        SCOPED_TRACE(shown[n]);
+        // The date in the table's first column, then the T-scores on its line.
+        const PdfWord* date = nullptr;
+        for (const PdfWord& w : words) {
+            if (w.text == shown[n] && w.left < 100 && (date == nullptr || w.top > date->top)) {
+                date = &w;
+            }
+        }
+        ASSERT_NE(date, nullptr);
+        std::vector<std::pair<double, std::string>> onLine;
+        for (const PdfWord& w : words) {
+            if (std::abs(w.top - date->top) < 3 && w.left > 240) {
+                onLine.push_back({w.left, w.text});
+            }
+        }
+        std::sort(onLine.begin(), onLine.end());
+        std::vector<std::string> tScores;
+        for (const auto& w : onLine) {
+            tScores.push_back(w.second);
+        }
+        EXPECT_EQ(tScores, rows[n]);
     }
 }
 
