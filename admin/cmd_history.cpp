@@ -75,15 +75,19 @@ int DoHistoryCommand(int argc, char** argv)
     HistoryRecord history;
     const int read = DoReadHistory(idNumber, 0, &history);
     const int lookupFailed = read && AdminMessageCount() > 0;
-    if (read && !lookupFailed && !history.sessions.empty()) {
-        // The results were read together; the row names the latest one's person.
+    // The person is known only once the results are read: the row follows the read and
+    // tells how it ended, naming the latest result's person. A search that finds no
+    // result has shown nobody's data and leaves no row.
+    int logged = 1;
+    if (!read || lookupFailed || !history.sessions.empty()) {
+        const int reported = AdminMessageCount();
         const std::string detail =
             "tolvane-admin: history, " + std::to_string(history.sessions.size()) + " results";
-        if (!DoWriteAccessLog(kLogHistoryViewed, history.sessions.back().personId,
-                              detail.c_str())) {
-            std::fprintf(stderr, "tolvane-admin: the access-log row was not written: %s\n",
-                         AdminTakeMessageText().c_str());
-        }
+        DoWriteAccessLogOutcome(kLogHistoryViewed,
+                                history.sessions.empty() ? kLogNoPerson
+                                                         : history.sessions.back().personId,
+                                detail.c_str(), read && !lookupFailed);
+        logged = AdminMessageCount() == reported;
     }
     AdminCloseDatabase();
     if (!read) {
@@ -94,6 +98,9 @@ int DoHistoryCommand(int argc, char** argv)
     }
     if (history.sessions.empty()) {
         return AdminFail("no completed result has that ID number");
+    }
+    if (!logged) {
+        return AdminFail("the access-log row of the history could not be written");
     }
     PrintHeader();
     for (const HistorySession& s : history.sessions) {
