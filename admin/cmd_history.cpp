@@ -24,7 +24,8 @@ const AdminCommandText kHistoryText = {
     "(YYYY-MM-DD), its result ID, how the answers were given (on-screen or typed-in),\n"
     "the T-scores of the profile's twelve columns and their raw scores with two\n"
     "decimals and a decimal point: the numbers of the change over time. Runs the\n"
-    "program's start-up corrections of the norm tables first. Exit 1 when no completed\n"
+    "program's start-up corrections of the norm tables first. Where names or sexes differ\n"
+    "under the ID number, a line on standard error says so. Exit 1 when no completed\n"
     "result has that ID number or a norm lookup failed.\n"};
 
 void PrintHeader()
@@ -105,6 +106,10 @@ int DoHistoryCommand(int argc, char** argv)
     PrintHeader();
     for (const HistorySession& s : history.sessions) {
         PrintSession(s);
+    }
+    if (history.namesDiffer) {
+        std::fprintf(stderr, "tolvane-admin: names or sexes differ under this ID number (a "
+                             "typing error is likely); every result is shown\n");
     }
     return kExitOk;
 }

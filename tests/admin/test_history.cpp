@@ -152,6 +152,16 @@ TEST_F(HistoryCommandTest, HistoryPrintsEachResultWithTheNumbersOfScoringItAlone
         }
     }
 
+    // A person of another sex under the same ID number: still shown, and told.
+    Connect();
+    AddResult(5, "19 05 1980", 1, "2024-07-01", 90);
+    Disconnect();
+    run = RunAdmin({"history", "--db", db, "19 05 1980"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Lines(run.out).size(), 5u);
+    EXPECT_NE(run.err.find("names or sexes differ under this ID number"), std::string::npos)
+        << run.err;
+
     // An ID number that nobody has, and none at all.
     run = RunAdmin({"history", "--db", db, "19 05 198"});
     EXPECT_EQ(run.exitCode, 1);
@@ -162,8 +172,9 @@ TEST_F(HistoryCommandTest, HistoryPrintsEachResultWithTheNumbersOfScoringItAlone
 
     // The read is logged, naming the latest result's person and no patient data.
     Connect();
-    EXPECT_EQ(Query("SELECT PERSON_ID FROM ACCESSLOG WHERE ACTION = 'history-viewed'", 1),
-              (std::vector<std::vector<int>>{{3}}));
+    EXPECT_EQ(
+        Query("SELECT PERSON_ID FROM ACCESSLOG WHERE ACTION = 'history-viewed' ORDER BY ID", 1),
+        (std::vector<std::vector<int>>{{3}, {5}}));
     Disconnect();
 }
 
