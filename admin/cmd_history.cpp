@@ -19,7 +19,7 @@ const AdminCommandText kHistoryText = {
     "tolvane-admin history [--db PATH] ID-NUMBER",
     "Prints every completed result whose person has the ID number ID-NUMBER (compared\n"
     "without leading and trailing blanks), by test date and then by result ID, from the\n"
-    "database of the current directory or of PATH (a directory or a database file): a\n"
+    "database of the data directory or of PATH (a directory or a database file): a\n"
     "header line, then one tab-separated line per result with its test date\n"
     "(YYYY-MM-DD), its result ID, how the answers were given (on-screen or typed-in),\n"
     "the T-scores of the profile's twelve columns and their raw scores with two\n"

@@ -15,7 +15,7 @@ namespace
 
 const AdminCommandText kImportReliabilityText = {
     "tolvane-admin import-reliability [--db PATH] FILE",
-    "Replaces the reliabilities of the profile's columns in the database of the current\n"
+    "Replaces the reliabilities of the profile's columns in the database of the data\n"
     "directory, or of PATH (a directory or a database file), with those of FILE. The\n"
     "change over time marks a change of a column as reliable only where its\n"
     "reliability r is stored. FILE is tab-separated text, one line per column: its code\n"
@@ -40,7 +40,7 @@ int DoImportReliabilityCommand(int argc, char** argv)
         return end;
     }
     std::string text;
-    if (!AdminReadFile(path, &text)) {
+    if (!AdminReadFile(path, kReliabilityFileMaxBytes, &text)) {
         return kExitFailure;
     }
     Reliabilities reliabilities;
