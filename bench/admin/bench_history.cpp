@@ -1,8 +1,8 @@
 // `tolvane-admin history` for one ID number with 50 completed results among 100,000 in
 // the delivered SQLite database (the sample norms): the whole command as a person waits
 // for it, from opening the database to the last line written, the table going to
-// /dev/null. Target: at most 20 ms. The database is made once per process by the
-// create-db command, and the results in two statements.
+// /dev/null. Target: at most 20 ms. Beside it the read alone. The database is made once per process
+// by the create-db command, and the results in two statements.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -93,7 +93,26 @@ void BM_HistoryCommand(benchmark::State& state)
     }
 }
 
+// The part of it that reads: the one statement of the results and their scoring, on a
+// connection already open. What the command costs beyond it is opening the database,
+// the start-up norm corrections and committing the access-log row, which waits for the
+// disk.
+void BM_HistoryRead(benchmark::State& state)
+{
+    if (!AdminOpenDatabase(gDir.c_str())) {
+        state.SkipWithError("cannot open the database");
+        return;
+    }
+    for (auto _ : state) {
+        HistoryRecord history;
+        DoReadHistory(kIdNumber, 0, &history);
+        benchmark::DoNotOptimize(history.sessions.data());
+    }
+    AdminCloseDatabase();
+}
+
 BENCHMARK(BM_HistoryCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
