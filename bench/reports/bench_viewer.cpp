@@ -262,20 +262,10 @@ void TextAt(QPainter* p, int x, int y, const QString& text, bool alignRight = fa
 
 const int kMeasureOfColumn[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
 
-void ProfileWithPainter(QPainter* p)
+// The profile chart's T-score field with its top at `top`: the grid, the white band,
+// the axis with its numbers and percentile labels, and the separator.
+void FieldWithPainter(QPainter* p, int top, int tmH)
 {
-    static const QImage marker = Marker();
-    const ScoreSet& s = gReportResult.scores;
-    const int base = 120, top = base + 20;
-    p->setPen(Qt::black);
-    p->setFont(Sans(18));
-    Wrap(p, base - 35, Text(104), 120, 600);
-    const int w = QFontMetrics(p->font()).horizontalAdvance(Text(104));
-    p->setFont(Sans(11));
-    const int y1 = Wrap(p, base - 35, QString::fromUtf8("\xC2\xAE"), w + 121, 600);
-    p->setFont(Sans(12));
-    const int tmH = QFontMetrics(p->font()).height();
-    Wrap(p, y1 + 20, Text(106), 120, 600);
     p->setBrush(QColor(216, 216, 232));
     p->drawRect(120, top, 559, 280);
     p->setBrush(Qt::white);
@@ -295,6 +285,23 @@ void ProfileWithPainter(QPainter* p)
     p->setPen(Qt::DashLine);
     p->drawLine(528, top + 1, 528, top + 281);
     p->setPen(Qt::SolidLine);
+}
+
+void ProfileWithPainter(QPainter* p)
+{
+    static const QImage marker = Marker();
+    const ScoreSet& s = gReportResult.scores;
+    const int base = 120, top = base + 20;
+    p->setPen(Qt::black);
+    p->setFont(Sans(18));
+    Wrap(p, base - 35, Text(104), 120, 600);
+    const int w = QFontMetrics(p->font()).horizontalAdvance(Text(104));
+    p->setFont(Sans(11));
+    const int y1 = Wrap(p, base - 35, QString::fromUtf8("\xC2\xAE"), w + 121, 600);
+    p->setFont(Sans(12));
+    const int tmH = QFontMetrics(p->font()).height();
+    Wrap(p, y1 + 20, Text(106), 120, 600);
+    FieldWithPainter(p, top, tmH);
     QPolygon scales, indices;
     for (int k = 1; k <= 12; k++) {
         const int measure = kMeasureOfColumn[k];
@@ -492,25 +499,7 @@ void ChangeWithPainter(QPainter* p)
     p->setFont(normal);
     const int tmH = QFontMetrics(normal).height();
     const int top = y + 12;
-    p->setBrush(QColor(216, 216, 232));
-    p->drawRect(120, top, 559, 280);
-    p->setBrush(Qt::white);
-    p->drawRect(120, top + 120, 559, 80);
-    const char* labels[] = {"",   "",   "",   "99", "98", "93", "84", "70",
-                            "50", "30", "16", "7",  "2",  "1",  ""};
-    for (int t = 90, i = 0; t >= 20; t -= 5, i++) {
-        const int ty = top + (90 - t) * 4;
-        p->drawLine(120, ty, 116, ty);
-        TextAt(p, 114, ty - tmH / 2, QString::number(t), true);
-        p->drawLine(680, ty, 684, ty);
-        if (t == 50) {
-            p->drawLine(120, ty, 680, ty);
-        }
-        TextAt(p, 698, ty - tmH / 2, labels[i], true);
-    }
-    p->setPen(Qt::DashLine);
-    p->drawLine(528, top + 1, 528, top + 281);
-    p->setPen(Qt::SolidLine);
+    FieldWithPainter(p, top, tmH);
     for (int k = 1; k <= 12; k++) {
         const int x = 120 + 43 * k;
         p->drawLine(x, top + 281, x, top + 285);
