@@ -10,8 +10,8 @@
 #include "instrument/reliable_change.h"
 #include "platform/gdi.h"
 #include "platform/gdi_guard.h"
-#include "printing/page_frame.h"
 #include "reports/page_setup.h"
+#include "reports/page_sink.h"
 #include "reports/pages.h"
 #include "reports/profile_grid.h"
 #include "reports/report_data.h"
@@ -36,8 +36,6 @@ constexpr int kProfilesDrawn = 6;
 constexpr int kMarkerHalf = 3;
 constexpr int kCodeRowBelowField = 287;
 constexpr int kLegendX = 120, kLegendSample = 30, kLegendTextGap = 10;
-// On paper the footer takes this much of the page's bottom.
-constexpr int kFooterRoom = 120;
 static const char kViewedMark[] = "\xC2\xBB";
 static const char kNoValue[] = "-";
 
@@ -79,16 +77,6 @@ int ViewedIndex()
 int RowHeight(HDC dc)
 {
     return TextHeight(dc) + kRowGap;
-}
-
-// On paper, ends the page and starts the next when `needed` units from y would reach the
-// footer. Returns the y to go on at.
-int RoomFor(HDC dc, int y, int needed)
-{
-    if (IsDisplayDC(dc) || y + needed <= PrintPageBottom(dc) - kFooterRoom) {
-        return y;
-    }
-    return BreakPrintedPage(dc);
 }
 
 void FormatDate(const DayDate& date, char* text, size_t size)
@@ -165,17 +153,25 @@ void DrawSessionRow(HDC dc, int y, const HistorySession& s, int viewed, const Ch
 }
 
 // The table of every session, its header repeated on each printed page; returns the y
-// below it.
-int DrawSessionTable(HDC dc, int y, const ChangeFonts& fonts)
+// below it (0 after a failed page break).
+int DrawSessionTable(PageSink* sink, int y, const ChangeFonts& fonts)
 {
+    HDC dc = sink->dc;
     const std::vector<HistorySession>& sessions = History().sessions;
     if (sessions.empty()) {
         return y;
     }
     const int viewed = ViewedIndex();
-    y = DrawTableHeader(dc, RoomFor(dc, y, 2 * RowHeight(dc)), fonts);
+    y = RoomFor(sink, y, 2 * RowHeight(dc));
+    if (sink->failed) {
+        return 0;
+    }
+    y = DrawTableHeader(dc, y, fonts);
     for (size_t i = 0; i < sessions.size(); ++i) {
-        const int broken = RoomFor(dc, y, RowHeight(dc));
+        const int broken = RoomFor(sink, y, RowHeight(dc));
+        if (sink->failed) {
+            return 0;
+        }
         if (broken != y) {
             y = DrawTableHeader(dc, broken, fonts);
         }
@@ -240,15 +236,20 @@ int DrawReliabilityNote(HDC dc, int y, int right)
     return y;
 }
 
-// The change rows under the table and the note on the marks; returns the y below.
-int DrawChanges(HDC dc, int y, int right, const ChangeFonts& fonts)
+// The change rows under the table and the note on the marks; returns the y below (0
+// after a failed page break).
+int DrawChanges(PageSink* sink, int y, int right, const ChangeFonts& fonts)
 {
+    HDC dc = sink->dc;
     const std::vector<HistorySession>& sessions = History().sessions;
     if (sessions.size() < 2) {
         return y;
     }
     char text[kPageTextBytes];
-    y = RoomFor(dc, y + kSectionGap, 5 * RowHeight(dc));
+    y = RoomFor(sink, y + kSectionGap, 5 * RowHeight(dc));
+    if (sink->failed) {
+        return 0;
+    }
     SelectObject(dc, fonts.bold);
     TextLeft(dc, kLeft, y, PageString(kStringChangeHeading, text));
     SelectObject(dc, fonts.text);
@@ -317,9 +318,11 @@ int DrawLegendRow(HDC dc, int y, const HistorySession& s, int viewed, HGDIOBJ pe
     return LayoutParagraph(dc, y, line, kLegendX + kLegendSample + kLegendTextGap, right, 1, 0);
 }
 
-// The chart of the drawn sessions with its legend; returns the y below the legend.
-int DrawChangeChart(HDC dc, int y, int right, int printing, const ChangeFonts& fonts)
+// The chart of the drawn sessions with its legend; returns the y below the legend (0
+// after a failed page break).
+int DrawChangeChart(PageSink* sink, int y, int right, int printing, const ChangeFonts& fonts)
 {
+    HDC dc = sink->dc;
     const std::vector<HistorySession>& sessions = History().sessions;
     if (sessions.empty()) {
         return y;
@@ -329,7 +332,10 @@ int DrawChangeChart(HDC dc, int y, int right, int printing, const ChangeFonts& f
     const int tmH = TextHeight(dc);
     const int needed = kSectionGap + RowHeight(dc) + kSectionGap + kCodeRowBelowField + tmH +
                        kSectionGap + (int)drawn.size() * RowHeight(dc);
-    y = RoomFor(dc, y + kSectionGap, needed);
+    y = RoomFor(sink, y + kSectionGap, needed);
+    if (sink->failed) {
+        return 0;
+    }
     char text[kPageTextBytes];
     SelectObject(dc, fonts.bold);
     y = LayoutParagraph(dc, y, PageString(kStringChangeChartHeading, text), kLeft, right, 1, 0);
@@ -383,8 +389,9 @@ int DrawChangeChart(HDC dc, int y, int right, int printing, const ChangeFonts& f
 
 } // namespace
 
-int DrawChangePage(HDC dc, int y, int /*left*/, int right, int printing)
+int DrawChangePage(PageSink* sink, int y, int /*left*/, int right, int printing)
 {
+    HDC dc = sink->dc;
     const int origin = y;
     ScopedGdiObject title(MakePageFont(dc, 20, 0, 0));
     ScopedGdiObject normal(MakePageFont(dc, 14, 0, 0));
@@ -396,12 +403,16 @@ int DrawChangePage(HDC dc, int y, int /*left*/, int right, int printing)
     const int oldMode = SetBkMode(dc, TRANSPARENT);
 
     y = DrawIntroduction(dc, y + kTitleGap, right, fonts);
-    y = DrawSessionTable(dc, y, fonts);
-    y = DrawChanges(dc, y, right, fonts);
-    y = DrawChangeChart(dc, y, right, printing, fonts);
+    y = DrawSessionTable(sink, y, fonts);
+    if (!sink->failed) {
+        y = DrawChanges(sink, y, right, fonts);
+    }
+    if (!sink->failed) {
+        y = DrawChangeChart(sink, y, right, printing, fonts);
+    }
 
     SetBkMode(dc, oldMode);
     SetTextColor(dc, oldColour);
     SetTextAlign(dc, oldAlign);
-    return PageResult(dc, origin, y);
+    return sink->failed ? 0 : PageResult(dc, origin, y);
 }

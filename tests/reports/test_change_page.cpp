@@ -19,6 +19,7 @@
 #include "printing/print_context.h"
 #include "printing/print_job.h"
 #include "report_surface.h"
+#include "reports/page_sink.h"
 #include "reports/pages.h"
 #include "reports/profile_grid.h"
 #include "reports/report_data.h"
@@ -235,7 +236,8 @@ TEST(ChangePage, TheViewedProfileHasTheMarkersOfTheProfileChart)
     Profile viewed = Flat(70), other = Flat(40);
     SetHistory({other, viewed}, 1, {});
     ReportSurface surface;
-    const int length = DrawChangePage(surface.dc, 0, 50, 600, 0);
+    PageSink sink = DisplayPageSink(surface.dc);
+    const int length = DrawChangePage(&sink, 0, 50, 600, 0);
     EXPECT_GT(length, 30);
     // The field's top: the first row of its blue-grey in the column of SOM's tick.
     const int x = ProfileColumnX(1);
