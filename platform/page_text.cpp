@@ -63,9 +63,11 @@ bool OnLine(const QRect& line, const QRect& run)
     return middle >= line.top() && middle <= line.bottom();
 }
 
+// Left to right, and top to bottom where runs start in one column.
 bool LeftOf(const TextRun* a, const TextRun* b)
 {
-    return a->rect.left() < b->rect.left();
+    return a->rect.left() != b->rect.left() ? a->rect.left() < b->rect.left()
+                                            : a->rect.top() < b->rect.top();
 }
 
 } // namespace
@@ -83,16 +85,17 @@ void SetPageTextKept(bool keep)
     }
 }
 
-void PageTextDrawn(const QImage* image, const QRect& rect, const QString& text, const QRect& clip)
+bool PageTextDrawn(const QImage* image, const QRect& rect, const QString& text, const QRect& clip)
 {
     if (gText.off || image == nullptr || rect.isEmpty() || text.trimmed().isEmpty() ||
         !clip.contains(rect.center())) {
-        return;
+        return false;
     }
     ImageText* kept = TextOf(image, true);
     RemoveRuns(kept, [&](const TextRun& r) { return Overlap(r.rect, rect); });
     kept->runs.push_back(TextRun{rect, text, 0, false});
     Touch(kept);
+    return true;
 }
 
 void PageTextCovered(const QImage* image, const QRect& area)

@@ -17,6 +17,12 @@ struct TextRun {
     QString text;
     int list;
     bool selected;
+
+    bool operator==(const TextRun& other) const
+    {
+        return rect == other.rect && list == other.list && selected == other.selected &&
+               text == other.text;
+    }
 };
 
 // What a page shows, in reading order: lines of text (runs side by side, left to right)
@@ -35,8 +41,8 @@ bool PageTextKept();
 void SetPageTextKept(bool keep);
 
 // Text `text` drawn in `rect` of `image`, inside `clip` (the area the drawing could
-// change). It replaces the runs it overlaps.
-void PageTextDrawn(const QImage* image, const QRect& rect, const QString& text, const QRect& clip);
+// change). It replaces the runs it overlaps. True when it was kept.
+bool PageTextDrawn(const QImage* image, const QRect& rect, const QString& text, const QRect& clip);
 // `area` of `image` was filled: the runs whose centre lies inside are gone.
 void PageTextCovered(const QImage* image, const QRect& area);
 // Rectangle `from` of `source` was copied to rectangle `to` of `target` (scaled when the
