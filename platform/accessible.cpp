@@ -205,7 +205,7 @@ class HostAccessible : public QAccessibleWidget
         generation_ = generation;
         // A repaint draws the same text again: the lines are built only when it changed.
         const std::vector<TextRun>& runs = PageTextRuns(&w->surface);
-        if (runs == runs_) {
+        if (PageTextSameRuns(runs, runs_)) {
             return false;
         }
         runs_ = runs;

@@ -207,6 +207,28 @@ const std::vector<TextRun>& PageTextRuns(const QImage* image)
     return kept != nullptr ? kept->runs : none;
 }
 
+bool PageTextSameRuns(const std::vector<TextRun>& a, const std::vector<TextRun>& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    // Each list of `a` pairs with one list of `b`, met at the same runs, and back.
+    std::unordered_map<int, int> pairs, back;
+    for (size_t i = 0; i < a.size(); i++) {
+        const TextRun& x = a[i];
+        const TextRun& y = b[i];
+        if (x.rect != y.rect || x.selected != y.selected || (x.list == 0) != (y.list == 0) ||
+            x.text != y.text) {
+            return false;
+        }
+        if (x.list != 0 && (pairs.emplace(x.list, y.list).first->second != y.list ||
+                            back.emplace(y.list, x.list).first->second != x.list)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<PageElement> PageTextElements(const QImage* image)
 {
     std::vector<PageElement> elements;

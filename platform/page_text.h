@@ -17,12 +17,6 @@ struct TextRun {
     QString text;
     int list;
     bool selected;
-
-    bool operator==(const TextRun& other) const
-    {
-        return rect == other.rect && list == other.list && selected == other.selected &&
-               text == other.text;
-    }
 };
 
 // What a page shows, in reading order: lines of text (runs side by side, left to right)
@@ -62,5 +56,8 @@ int PageTextMarkList(const QImage* image, const QRect& area, int selected);
 unsigned long PageTextGeneration(const QImage* image);
 // The runs of `image` as they were drawn (empty when it has none).
 const std::vector<TextRun>& PageTextRuns(const QImage* image);
+// Whether two sets of runs read the same: the same texts in the same places and the
+// same lists, whatever numbers the lists were given when they were marked.
+bool PageTextSameRuns(const std::vector<TextRun>& a, const std::vector<TextRun>& b);
 // The runs of `image` in reading order.
 std::vector<PageElement> PageTextElements(const QImage* image);
