@@ -432,8 +432,9 @@ void AccessiblePageDrawn(QWidget* widget)
         return;
     }
     NameControlsOf(w);
+    // Nobody listens while the bridge is off: what asks later is brought in step then.
     auto found = gHosts.find(widget);
-    if (found == gHosts.end()) {
+    if (!QAccessible::isActive() || found == gHosts.end()) {
         return;
     }
     HostAccessible* host = found->second;

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -57,7 +58,8 @@ struct GdiRecord {
     int bitsPixel;
     bool indexed;
     bool stale;
-    QVector<QRgb> table;
+    QVector<QRgb> table;       // set when the bitmap is made, never changed
+    QHash<QRgb, QRgb> nearest; // the table's colour nearest to each colour mapped so far
     DcRecord* selectedInto;
     // Palette.
     QVector<PALETTEENTRY> entries;
