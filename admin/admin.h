@@ -2,7 +2,12 @@
 // standard error, option reading and opening the database a command works on.
 #pragma once
 
+#include <cstddef>
+
 #include <string>
+#include <vector>
+
+struct DbSettings;
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
@@ -25,6 +30,7 @@ int DoExportCommand(int argc, char** argv);
 int DoBackupCommand(int argc, char** argv);
 int DoPrintCommand(int argc, char** argv);
 int DoLogCommand(int argc, char** argv);
+int DoRestoreCommand(int argc, char** argv);
 
 // The files that make the delivered database, embedded at build time.
 extern const char kEmbeddedSchema[];
@@ -43,9 +49,10 @@ int AdminUsageError(const char* usage, const char* format, ...)
 // Number of database messages reported since the last failure line (or start).
 int AdminMessageCount();
 
-// Reads the whole file at `path` into `out`. 1 read; 0 after AdminFail naming the file
-// and the system's reason.
-int AdminReadFile(const char* path, std::string* out);
+// Reads the whole file at `path` into `out` when it is a regular file of at most `limit`
+// bytes (a pipe or device is refused at once, never waited on or read without end). 1
+// read; 0 after AdminFail naming the file and the reason.
+int AdminReadFile(const char* path, size_t limit, std::string* out);
 
 // The usage line and the help text of one command.
 struct AdminCommandText {
@@ -73,8 +80,41 @@ int AdminReadArguments(const AdminCommandText* text, int argc, char** argv,
 // 1 and `*value` set; 0 for anything else.
 int AdminParseInt(const char* text, int* value);
 
+// The note every command with `--db` prints under its help.
+extern const char kAdminDbNote[];
+
+// Resolves the database a command names with `--db PATH` (null: the data directory, as
+// the launcher finds it) into the real absolute path `path` (PATH_MAX bytes) and says
+// whether it is a directory. 1, or 0 after AdminFail (a missing data directory names
+// setup).
+int AdminDatabasePath(const char* db, char* path, int* isDirectory);
+
 // Opens the database a command names with `--db PATH`: a directory (its settings file,
-// or TOLVANE.mdb in it) or a database file; null means the current directory. 1 open;
-// 0 after AdminFail.
+// or TOLVANE.mdb in it) or a database file; null means the data directory. A
+// database that lacks any of our six tables is refused unchanged. 1 open; 0 after
+// AdminFail.
 int AdminOpenDatabase(const char* db);
 void AdminCloseDatabase();
+
+// The settings of the database that `db` names (null: the data directory), as
+// AdminOpenDatabase reads them; a file named directly is an SQLite database. 1, or 0
+// after AdminFail. The caller wipes them.
+int AdminReadSettings(const char* db, DbSettings* settings);
+
+// The number of our six tables the open connection can read; a missing one is the
+// database layer's message, kept for the failure line.
+int AdminCountOurTables();
+extern const int kOurTableCount;
+
+// The user of the access-log rows this run writes: the system account.
+void AdminSetLogUser();
+
+// 1 when `role` is a server role name that stands unquoted in a statement: lower-case
+// letters, digits and "_", not starting with a digit, at most 63 characters.
+int AdminIsRoleName(const char* role);
+// The statements that give the workstations' role `role` (checked with
+// AdminIsRoleName) what the program uses on a server whose tables this role does not
+// own.
+std::vector<std::string> AdminServerGrants(const char* role);
+// Runs them on the open connection in one transaction. 1, or 0 after the message.
+int AdminApplyServerGrants(const char* role);

@@ -21,6 +21,8 @@
 #include "admin/password_input.h"
 #include "database/connection.h"
 #include "database/statement.h"
+#include "platform/durable.h"
+#include "platform/services.h"
 
 namespace
 {
@@ -42,10 +44,10 @@ const AdminCommandText kSetupText = {
     "of the server role ROLE (terminal or --stdin), connects, checks that the database\n"
     "holds TOLVANE's tables (with --create-tables makes them when it holds none), and\n"
     "only then writes tolvane-db.conf into the directory, readable by its owner only, with\n"
-    "the role and its password enciphered under two new random keys.\n"};
-
-const char* const kRequiredTables[] = {"PERSONALDATA", "PASECDATA", "IDCOUNTER",
-                                       "SEC",          "NORMER",    "NORMER_ZADOV"};
+    "the role and its password enciphered under two new random keys. Run as the\n"
+    "administrator role that is to own the tables, --grant ROLE prints the statements that\n"
+    "give the workstations' role ROLE what TOLVANE uses (the access log only to read and,\n"
+    "through the owner's function, to add to); --apply-grants runs them.\n"};
 
 // Makes `dir` and any missing parent with mode 0700, noting each one it made in `made`
 // (outermost first). 1 the directory exists; 0 after AdminFail.
@@ -108,35 +110,18 @@ int CheckNotSetUp(const std::string& dir)
     return 1;
 }
 
-// Counts the required tables that the open connection can read. A missing table is
-// the database layer's message, which is kept for the failure line.
-int CountReadableTables()
-{
-    int readable = 0;
-    for (const char* table : kRequiredTables) {
-        std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
-        SQLINTEGER rows = 0;
-        DbColumn column = {SQL_C_SLONG, &rows, 0, nullptr};
-        SQLHSTMT stmt = DoOpenQuery(sql.c_str(), &column, 1);
-        if (stmt != SQL_NULL_HSTMT) {
-            readable += DoFetchRow(stmt) == SQL_SUCCESS;
-            DoFinishQuery(stmt);
-        }
-    }
-    return readable;
-}
-
 struct ServerSetting {
     const char* host;
     const char* port;
     const char* database;
     const char* role;
+    const char* grantRole; // the workstations' role, or null
+    int applyGrants;
 };
 
-// Writes the settings file of `setting` into `folder`, owner-only, the role and the
-// password enciphered under fresh keys. 1 written; 0 after AdminFail.
-int WriteServerSettings(const std::string& folder, const ServerSetting& setting,
-                        const char* password)
+// The settings file of `setting`, the role and the password enciphered under fresh
+// keys, into `text` (the caller wipes it).
+void BuildServerSettings(const ServerSetting& setting, const char* password, std::string* text)
 {
     int32_t key1 = 1 + (int32_t)randombytes_uniform(2000000000u);
     int32_t key2 = 1 + (int32_t)randombytes_uniform(2000000000u);
@@ -144,32 +129,35 @@ int WriteServerSettings(const std::string& folder, const ServerSetting& setting,
     std::string secret;
     DoEnCryptStr(setting.role, key1, key2, &user);
     DoEnCryptStr(password, key1, key2, &secret);
-    std::string text = "# Written by tolvane-admin setup --server.\n"
-                       "driver = postgresql\n"
-                       "server = " +
-                       std::string(setting.host) + "\n";
+    *text = "# Written by tolvane-admin setup --server.\n"
+            "driver = postgresql\n"
+            "server = " +
+            std::string(setting.host) + "\n";
     if (setting.port != nullptr) {
-        text += "port = " + std::string(setting.port) + "\n";
+        *text += "port = " + std::string(setting.port) + "\n";
     }
-    text += "database = " + std::string(setting.database) + "\n";
-    text += "user = " + user + "\npassword = " + secret + "\n";
-    text += "key1 = " + std::to_string(key1) + "\nkey2 = " + std::to_string(key2) + "\n";
-    std::string path = folder + "/tolvane-db.conf";
-    mode_t old = umask(077);
-    FILE* f = std::fopen(path.c_str(), "wx");
-    umask(old);
-    if (f == nullptr) {
-        AdminFail("cannot write %s: %s", path.c_str(), std::strerror(errno));
-        return 0;
-    }
-    int ok = std::fputs(text.c_str(), f) >= 0;
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (fsync(fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
+    *text += "database = " + std::string(setting.database) + "\n";
+    *text += "user = " + user + "\npassword = " + secret + "\n";
+    *text += "key1 = " + std::to_string(key1) + "\nkey2 = " + std::to_string(key2) + "\n";
     sodium_memzero(&secret[0], secret.size());
-    if (!ok) {
-        unlink(path.c_str());
-        AdminFail("cannot write %s", path.c_str());
+}
+
+// Writes `text` as the new settings file `path` by a durable write: owner-only, whole
+// or not at all, never over an existing file. 1 written; 0 after AdminFail.
+int WriteSettingsFile(const std::string& path, const std::string& text)
+{
+    HDURABLE file = BeginDurableFile(path.c_str(), DURABLE_NEW);
+    if (file != nullptr && !WriteDurableFile(file, text.data(), text.size())) {
+        const DWORD code = GetLastError();
+        AbortDurableFile(file);
+        file = nullptr;
+        SetLastError(code);
+    }
+    if (file == nullptr || !CommitDurableFile(file)) {
+        char reason[256];
+        GetSystemErrorText(GetLastError(), reason, sizeof reason);
+        AdminFail("cannot write %s: %s", path.c_str(),
+                  GetLastError() == ERROR_FILE_EXISTS ? "it exists already" : reason);
         return 0;
     }
     return 1;
@@ -194,6 +182,25 @@ int CheckSettingValue(const char* name, const char* value, int* exitCode)
     return 1;
 }
 
+// Prints the grants for the workstations' role, or runs them. 1, or 0 after AdminFail.
+int GiveGrants(const std::string& trial, const ServerSetting& setting)
+{
+    if (!setting.applyGrants) {
+        for (const std::string& grant : AdminServerGrants(setting.grantRole)) {
+            std::printf("%s;\n", grant.c_str());
+        }
+        return 1;
+    }
+    int ok = DoOpenDatabase(trial.c_str()) && AdminApplyServerGrants(setting.grantRole);
+    DoDisconnectDB();
+    if (!ok) {
+        AdminFail("cannot give %s its rights", setting.grantRole);
+        return 0;
+    }
+    std::printf("gave %s the rights TOLVANE uses\n", setting.grantRole);
+    return 1;
+}
+
 // Connects through the settings file in `trial`, makes the tables when asked and the
 // database holds none, and checks that every table is there. 1 ready; 0 after AdminFail.
 int CheckServer(const std::string& trial, int createTables)
@@ -202,9 +209,9 @@ int CheckServer(const std::string& trial, int createTables)
         AdminFail("cannot connect to the server with these settings");
         return 0;
     }
-    int readable = CountReadableTables();
+    int readable = AdminCountOurTables();
     DoDisconnectDB();
-    const int required = (int)(sizeof kRequiredTables / sizeof kRequiredTables[0]);
+    const int required = kOurTableCount;
     if (readable == 0 && createTables) {
         std::string dir = trial;
         char* args[] = {&dir[0], nullptr};
@@ -215,7 +222,7 @@ int CheckServer(const std::string& trial, int createTables)
             AdminFail("cannot connect to the server after making the tables");
             return 0;
         }
-        readable = CountReadableTables();
+        readable = AdminCountOurTables();
         DoDisconnectDB();
     }
     if (readable != required) {
@@ -236,25 +243,26 @@ int SetUpServer(const std::string& dir, const ServerSetting& setting, int create
     if (!AdminReadSecret("Password of the server role: ", fromStdin, password)) {
         return kExitFailure;
     }
-    // The settings are tried from a folder of their own, so the directory only ever
-    // holds a settings file that has been shown to work.
-    std::string trial = dir + "/.setup-XXXXXX";
-    if (mkdtemp(&trial[0]) == nullptr) {
+    // The settings are tried from a staging folder of their own, so the directory only
+    // ever holds a settings file that has been shown to work; a run that is killed
+    // leaves at most that folder, which the next write into the directory removes.
+    char trial[4096];
+    if (!MakeDurableStagingFolder(dir.c_str(), trial, sizeof trial)) {
         sodium_memzero(password, sizeof password);
-        return AdminFail("cannot make a folder in %s: %s", dir.c_str(), std::strerror(errno));
+        char reason[256];
+        GetSystemErrorText(GetLastError(), reason, sizeof reason);
+        return AdminFail("cannot make a folder in %s: %s", dir.c_str(), reason);
     }
-    int ok = WriteServerSettings(trial, setting, password);
+    std::string text;
+    BuildServerSettings(setting, password, &text);
     sodium_memzero(password, sizeof password);
-    ok = ok && CheckServer(trial, createTables);
-    std::string trialFile = trial + "/tolvane-db.conf";
-    std::string finalFile = dir + "/tolvane-db.conf";
-    if (ok && (Exists(finalFile) || rename(trialFile.c_str(), finalFile.c_str()) != 0)) {
-        AdminFail("cannot put %s in place: %s", finalFile.c_str(),
-                  Exists(finalFile) ? "it exists already" : std::strerror(errno));
-        ok = 0;
-    }
+    const std::string trialFile = std::string(trial) + "/tolvane-db.conf";
+    int ok = WriteSettingsFile(trialFile, text) && CheckServer(trial, createTables);
+    ok = ok && (setting.grantRole == nullptr || GiveGrants(trial, setting));
+    ok = ok && WriteSettingsFile(dir + "/tolvane-db.conf", text);
+    sodium_memzero(&text[0], text.size());
     unlink(trialFile.c_str());
-    rmdir(trial.c_str());
+    rmdir(trial);
     if (!ok) {
         return kExitFailure;
     }
@@ -286,7 +294,7 @@ int DoSetupCommand(int argc, char** argv)
     int fromStdin = 0;
     int server = 0;
     int createTables = 0;
-    ServerSetting setting = {nullptr, nullptr, nullptr, nullptr};
+    ServerSetting setting = {nullptr, nullptr, nullptr, nullptr, nullptr, 0};
     const AdminOption options[] = {{"--dir", &dirArg, nullptr},
                                    {"--user", &user, nullptr},
                                    {"--stdin", nullptr, &fromStdin},
@@ -295,7 +303,9 @@ int DoSetupCommand(int argc, char** argv)
                                    {"--port", &setting.port, nullptr},
                                    {"--database", &setting.database, nullptr},
                                    {"--db-user", &setting.role, nullptr},
-                                   {"--create-tables", nullptr, &createTables}};
+                                   {"--create-tables", nullptr, &createTables},
+                                   {"--grant", &setting.grantRole, nullptr},
+                                   {"--apply-grants", nullptr, &setting.applyGrants}};
     const char* unused = nullptr;
     int count = 0;
     int end = AdminReadArguments(&kSetupText, argc, argv, options,
@@ -313,6 +323,14 @@ int DoSetupCommand(int argc, char** argv)
             (!AdminParseInt(setting.port, &port) || port < 1 || port > 65535)) {
             return AdminUsageError(kSetupText.usage, "--port needs a port number");
         }
+        if (setting.applyGrants && setting.grantRole == nullptr) {
+            return AdminUsageError(kSetupText.usage, "--apply-grants needs --grant ROLE");
+        }
+        if (setting.grantRole != nullptr && !AdminIsRoleName(setting.grantRole)) {
+            return AdminUsageError(kSetupText.usage,
+                                   "--grant needs a role name of lower-case letters, digits "
+                                   "and '_'");
+        }
         if (!CheckSettingValue("--host", setting.host, &end) ||
             !CheckSettingValue("--database", setting.database, &end) ||
             !CheckSettingValue("--db-user", setting.role, &end)) {
@@ -322,7 +340,8 @@ int DoSetupCommand(int argc, char** argv)
         if (user == nullptr) {
             return AdminUsageError(kSetupText.usage, "setup needs --user (or --server)");
         }
-        if (setting.host || setting.port || setting.database || setting.role || createTables) {
+        if (setting.host || setting.port || setting.database || setting.role || createTables ||
+            setting.grantRole || setting.applyGrants) {
             return AdminUsageError(kSetupText.usage, "server options need --server");
         }
         if (!AdminCheckUserName(kSetupText.usage, user, &end)) {

@@ -1,5 +1,6 @@
 // The one ODBC connection: opening, handing over, closing and transactions.
 #include "database/connection.h"
+#include "database/in_use.h"
 
 #include <sodium.h>
 
@@ -8,6 +9,7 @@
 #include <strings.h>
 
 #include "database/db_internal.h"
+#include "database/driver_registration.h"
 #include "database/errors.h"
 #include "database/settings.h"
 #include "database/text.h"
@@ -26,6 +28,9 @@ SQLHDBC DoGetDBConnection()
 
 void DoSetDBHandles(SQLHENV env, SQLHDBC dbc)
 {
+    if (dbc != gDbConnection.dbc) {
+        DbForgetAccessLogLayout();
+    }
     gDbConnection.env = env;
     gDbConnection.dbc = dbc;
     gDbConnection.owned = 0;
@@ -122,6 +127,11 @@ static void ShowConnectError(const char* connectString)
 int DoConnectDB(const char* connectString)
 {
     DoDisconnectDB();
+    // The driver manager is pointed at a registration without driver logs before its
+    // first call.
+    if (!DoUseOwnDriverRegistration()) {
+        return 0;
+    }
     if (!DbSucceeded(SQLAllocEnv(&gDbConnection.env), 0)) {
         gDbConnection.env = SQL_NULL_HENV;
         DbShowDriverText("");
@@ -165,16 +175,21 @@ int DoOpenDatabase(const char* startDir)
     }
     char connectString[kConnectStringBytes];
     int ok = DoBuildConnectString(&settings, connectString, sizeof connectString);
-    DoWipeDBSettings(&settings);
     if (ok) {
         ok = DoConnectDB(connectString);
     }
+    if (ok) {
+        DoMarkDatabaseOpen(&settings);
+    }
+    DoWipeDBSettings(&settings);
     sodium_memzero(connectString, sizeof connectString);
     return ok;
 }
 
 int DoDisconnectDB()
 {
+    DoReleaseDatabaseLock();
+    DbForgetAccessLogLayout();
     if (gDbConnection.owned) {
         if (gDbConnection.dbc != SQL_NULL_HDBC) {
             SQLDisconnect(gDbConnection.dbc);

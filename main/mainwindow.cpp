@@ -120,6 +120,7 @@ static int OnCreate(HWND hwnd)
         sizeof gProgram.startDir) {
         gProgram.startDir[0] = '\0';
     }
+    DoFirstStart(gProgram.startDir);
     // The settings file's credentials are deciphered and wiped inside the opening.
     if (!DoOpenDatabase(gProgram.startDir)) {
         DoShowString(nullptr, kStringNoDatabase, MB_OK);
@@ -127,8 +128,10 @@ static int OnCreate(HWND hwnd)
     }
     DoFixNorms();
     char noAccessLog[512];
+    char oldAccessLog[512];
     DoLoadString(kStringNoAccessLog, noAccessLog, (int)sizeof noAccessLog);
-    DoEnsureAccessLog(noAccessLog);
+    DoLoadString(kStringAccessLogNotUpgraded, oldAccessLog, (int)sizeof oldAccessLog);
+    DoEnsureAccessLog(noAccessLog, oldAccessLog);
     if (DoPwd_Zorb(DoGetDBEnv(), DoGetDBConnection()) != 1) {
         return 0;
     }

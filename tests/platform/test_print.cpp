@@ -4,6 +4,7 @@
 #include "platform/gdi_guard.h"
 #include "platform/print.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -88,6 +92,12 @@ BOOL CountingAbortProc(HDC, int)
 {
     gAbort.calls += 1;
     return gAbort.stopAt == 0 || gAbort.calls < gAbort.stopAt ? TRUE : FALSE;
+}
+
+QByteArray ReadWhole(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
 }
 
 class PrintTest : public testing::Test
@@ -268,6 +278,63 @@ TEST_F(PrintTest, ReleasingThePrinterMidJobCancelsIt)
     EXPECT_TRUE(DeleteDC(dc));
     dc = nullptr;
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// A PDF file chosen is replaced only by a whole document, readable by the user only,
+// whatever the umask; an aborted job leaves the earlier file as it was.
+TEST_F(PrintTest, AnEarlierFileStaysUntilTheWholeDocumentReplacesIt)
+{
+    {
+        QFile earlier(pdf);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the earlier printout");
+    }
+    const mode_t oldMask = umask(022);
+    DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    StartPage(dc);
+    Text(dc, 100, 100, "cancelled");
+    EXPECT_GT(AbortDoc(dc), 0);
+    EXPECT_EQ(ReadWhole(pdf), QByteArray("the earlier printout"));
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    Text(dc, 100, 100, "printed");
+    EndPage(dc);
+    EXPECT_EQ(ReadWhole(pdf), QByteArray("the earlier printout"));
+    ASSERT_GT(EndDoc(dc), 0);
+    umask(oldMask);
+    EXPECT_TRUE(PageText(pdf, 1).contains("printed"));
+    EXPECT_EQ(QFile::permissions(pdf),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"job.pdf"}));
+}
+
+// A pipe or a link as the PDF file fails the start of the document and stays as it is.
+TEST(Print, APipeOrALinkIsNoPdfFile)
+{
+    QTemporaryDir dir;
+    const std::string fifo = dir.filePath("pipe.pdf").toStdString();
+    const std::string link = dir.filePath("link.pdf").toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("nowhere.pdf", link.c_str()), 0);
+    for (const std::string& path : {fifo, link}) {
+        SCOPED_TRACE(path);
+        HDC dc = CreatePdfPrinterDC(path.c_str());
+        ASSERT_NE(dc, nullptr);
+        DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
+        EXPECT_EQ(StartDoc(dc, &info), SP_ERROR);
+        EXPECT_TRUE(DeleteDC(dc));
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                  .size(),
+              2);
 }
 
 TEST(Print, UnwritableOutputFailsTheStartOfTheDocument)
