@@ -1,9 +1,15 @@
 // The result viewer: a full repaint of each of its four report pages, and a one-line
 // scroll step of the longest page, next to the same drawing done straight with QPainter
-// on a QImage (the yardstick), which a plain widget then shows. Targets: a repaint costs
-// at most 1.5 times its yardstick; a scroll step at most one repaint of its page.
-// Compare the figures of one run. Each clock covers the event loop's work as well, which
-// puts the picture on the widget.
+// on a QImage (the yardstick, which keeps its text widths across repaints as the layer
+// does), which a plain widget then shows. Targets: a repaint costs at most 1.5 times its
+// yardstick; a scroll step at most one repaint of its page. Compare the figures of one
+// run. Each clock covers the event loop's work as well, which puts the picture on the
+// widget.
+//
+//   reports_bench_viewer first viewer|painter PAGE
+// times only the first paint of PAGE (1 to 4) in this fresh process, the window shown
+// and painted on screen, and prints its microseconds; bench/reports/first_paint.sh runs
+// both sides in turn, in fresh processes.
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
@@ -15,6 +21,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -30,6 +39,7 @@
 #include "reports/report_data.h"
 #include "reports/viewer.h"
 #include "resources/resources.h"
+#include "tests/common/kept_widths.h"
 
 namespace
 {
@@ -195,14 +205,14 @@ int Wrap(QPainter* p, int y, const QString& text, int left, int right, bool alig
     // Like the viewer, lines that cannot reach the picture are laid out but not drawn.
     auto flush = [&] {
         if (y + 2 * m.height() > 0 && y - m.height() < VIEWER_HEIGHT) {
-            const int w = m.horizontalAdvance(line);
+            const int w = KeptWidth(p->font(), line);
             p->drawText(alignRight ? left - w : left, y + m.ascent(), line);
         }
         y += m.height() + 2;
     };
     for (const QString& word : words) {
         const QString tried = line.isEmpty() ? word : line + ' ' + word;
-        if (!line.isEmpty() && m.horizontalAdvance(tried) >= right - left) {
+        if (!line.isEmpty() && KeptWidth(p->font(), tried) >= right - left) {
             flush();
             line = word;
         } else {
@@ -216,7 +226,7 @@ int Wrap(QPainter* p, int y, const QString& text, int left, int right, bool alig
 void TextAt(QPainter* p, int x, int y, const QString& text, bool alignRight = false)
 {
     const QFontMetrics m(p->font());
-    p->drawText(alignRight ? x - m.horizontalAdvance(text) : x, y + m.ascent(), text);
+    p->drawText(alignRight ? x - KeptWidth(p->font(), text) : x, y + m.ascent(), text);
 }
 
 const int kMeasureOfColumn[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
@@ -229,7 +239,7 @@ void ProfileWithPainter(QPainter* p)
     p->setPen(Qt::black);
     p->setFont(Sans(18));
     Wrap(p, base - 35, Text(104), 120, 600);
-    const int w = QFontMetrics(p->font()).horizontalAdvance(Text(104));
+    const int w = KeptWidth(p->font(), Text(104));
     p->setFont(Sans(11));
     const int y1 = Wrap(p, base - 35, QString::fromUtf8("\xC2\xAE"), w + 121, 600);
     p->setFont(Sans(12));
@@ -261,7 +271,7 @@ void ProfileWithPainter(QPainter* p)
         auto row = [&](int n) { return top + 287 + n * tmH; };
         p->drawLine(x, top + 281, x, top + 285);
         const QString code = MeasureCode(measure);
-        TextAt(p, x - QFontMetrics(p->font()).horizontalAdvance(code) / 2, top + 287, code);
+        TextAt(p, x - KeptWidth(p->font(), code) / 2, top + 287, code);
         const int t = s.m[measure].t;
         TextAt(p, x + 5, row(2), QString::number(t), true);
         const QPoint point(x, top + (90 - t) * 4);
@@ -378,20 +388,23 @@ void FrequencyWithPainter(QPainter* p)
     p->drawLine(80, y + 5, 360, y + 5);
 }
 
+void PageWithPainter(int page)
+{
+    QPainter p(&gPicture->picture);
+    p.fillRect(0, 0, VIEWER_WIDTH, VIEWER_HEIGHT, Qt::white);
+    switch (page) {
+        case 1: ProfileWithPainter(&p); break;
+        case 2: ScaleAnswersWithPainter(&p, 10); break;
+        case 3: CriticalWithPainter(&p); break;
+        default: FrequencyWithPainter(&p); break;
+    }
+}
+
 void BM_PageWithPainter(benchmark::State& state)
 {
     const int page = (int)state.range(0);
     for (auto _ : state) {
-        {
-            QPainter p(&gPicture->picture);
-            p.fillRect(0, 0, VIEWER_WIDTH, VIEWER_HEIGHT, Qt::white);
-            switch (page) {
-                case 1: ProfileWithPainter(&p); break;
-                case 2: ScaleAnswersWithPainter(&p, 10); break;
-                case 3: CriticalWithPainter(&p); break;
-                default: FrequencyWithPainter(&p); break;
-            }
-        }
+        PageWithPainter(page);
         gPicture->update();
         Settle();
         benchmark::DoNotOptimize(gPicture->picture.constBits());
@@ -404,16 +417,8 @@ BENCHMARK(BM_EmptyWindowRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageIntoMemory)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewerScrollLine)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-int main(int argc, char** argv)
+void RegisterViewerClasses()
 {
-    if (!PlatformInit(&argc, argv, &kTolvaneIdentity)) {
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    MakeResult();
-
     WNDCLASS wc = {};
     wc.lpfnWndProc = ViewResultWndProc;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
@@ -425,14 +430,69 @@ int main(int argc, char** argv)
     host.hbrBackground = GetStockObject(WHITE_BRUSH);
     host.lpszClassName = "ViewerBenchHost";
     RegisterClass(&host);
+}
+
+// The first paint of `page` in this process, by the viewer or by the yardstick: from
+// showing the window until the event loop has put the page on screen. Returns its
+// microseconds, or -1.
+long FirstPaint(bool viewer, int page)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start;
+    if (viewer) {
+        RegisterViewerClasses();
+        HWND parent = CreateWindowEx(0, "ViewerBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 800,
+                                     700, nullptr, nullptr, nullptr, nullptr);
+        gViewerWindow =
+            CreateWindowEx(0, "DoViewResult", "", WS_CHILD | WS_DLGFRAME | WS_VSCROLL | WS_TABSTOP,
+                           20, 140, VIEWER_WIDTH, VIEWER_HEIGHT, parent, nullptr, nullptr, nullptr);
+        OpenViewer(gViewerWindow);
+        ChangeViewerPage(gViewerWindow, page);
+        Settle();
+        start = Clock::now();
+        ShowWindow(gViewerWindow, SW_SHOW);
+        UpdateWindow(gViewerWindow);
+        Settle();
+    } else {
+        gPicture = new PictureWidget;
+        gPicture->resize(VIEWER_WIDTH, VIEWER_HEIGHT);
+        Settle();
+        start = Clock::now();
+        PageWithPainter(page);
+        gPicture->show();
+        Settle();
+    }
+    return (long)std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start)
+        .count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!PlatformInit(&argc, argv, &kTolvaneIdentity)) {
+        return 1;
+    }
+    MakeResult();
+    if (argc == 4 && std::strcmp(argv[1], "first") == 0) {
+        const long us = FirstPaint(std::strcmp(argv[2], "viewer") == 0, std::atoi(argv[3]));
+        std::printf("%ld\n", us);
+        PlatformExit();
+        return us < 0 ? 1 : 0;
+    }
+    benchmark::Initialize(&argc, argv);
+
+    RegisterViewerClasses();
     HWND parent = CreateWindowEx(0, "ViewerBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 700,
                                  nullptr, nullptr, nullptr, nullptr);
     gViewerWindow = CreateWindowEx(
         0, "DoViewResult", "", WS_CHILD | WS_VISIBLE | WS_DLGFRAME | WS_VSCROLL | WS_TABSTOP, 20,
         140, VIEWER_WIDTH, VIEWER_HEIGHT, parent, nullptr, nullptr, nullptr);
     OpenViewer(gViewerWindow);
-    WNDCLASS empty = wc;
+    WNDCLASS empty = {};
     empty.lpfnWndProc = EmptyPaintProc;
+    empty.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    empty.hbrBackground = GetStockObject(WHITE_BRUSH);
     empty.lpszClassName = "ViewerBenchEmpty";
     RegisterClass(&empty);
     HWND emptyParent = CreateWindowEx(0, "ViewerBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 800,
