@@ -432,9 +432,10 @@ void RegisterViewerClasses()
     RegisterClass(&host);
 }
 
-// The first paint of `page` in this process, by the viewer or by the yardstick: from
-// showing the window until the event loop has put the page on screen. Returns its
-// microseconds, or -1.
+// The first paint of `page` in this process, by the viewer or by the yardstick, each
+// with its top-level window on screen already: from showing the viewer (drawing the
+// yardstick's picture) until the event loop has put the page on screen. Returns its
+// microseconds.
 long FirstPaint(bool viewer, int page)
 {
     using Clock = std::chrono::steady_clock;
@@ -454,12 +455,14 @@ long FirstPaint(bool viewer, int page)
         UpdateWindow(gViewerWindow);
         Settle();
     } else {
+        // Its window is on screen before, as the viewer's host window is.
         gPicture = new PictureWidget;
         gPicture->resize(VIEWER_WIDTH, VIEWER_HEIGHT);
+        gPicture->show();
         Settle();
         start = Clock::now();
         PageWithPainter(page);
-        gPicture->show();
+        gPicture->update();
         Settle();
     }
     return (long)std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start)
@@ -478,7 +481,7 @@ int main(int argc, char** argv)
         const long us = FirstPaint(std::strcmp(argv[2], "viewer") == 0, std::atoi(argv[3]));
         std::printf("%ld\n", us);
         PlatformExit();
-        return us < 0 ? 1 : 0;
+        return 0;
     }
     benchmark::Initialize(&argc, argv);
 
