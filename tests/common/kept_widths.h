@@ -6,21 +6,33 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QString>
 
-#include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 // The width of `text` in `font`, measured once per font and text.
 inline int KeptWidth(const QFont& font, const QString& text)
 {
-    static std::unordered_map<std::string, int> widths;
-    const std::string key = (font.key() + QChar(0) + text).toStdString();
-    auto found = widths.find(key);
-    if (found != widths.end()) {
-        return found->second;
+    // A page uses a handful of fonts: each has its own table, found by comparing fonts.
+    static std::vector<std::pair<QFont, QHash<QString, int>>> fonts;
+    QHash<QString, int>* widths = nullptr;
+    for (auto& kept : fonts) {
+        if (kept.first == font) {
+            widths = &kept.second;
+            break;
+        }
+    }
+    if (widths == nullptr) {
+        fonts.emplace_back(font, QHash<QString, int>());
+        widths = &fonts.back().second;
+    }
+    auto found = widths->constFind(text);
+    if (found != widths->constEnd()) {
+        return found.value();
     }
     const int width = QFontMetrics(font).horizontalAdvance(text);
-    widths.emplace(key, width);
+    widths->insert(text, width);
     return width;
 }
