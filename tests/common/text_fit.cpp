@@ -97,7 +97,7 @@ QString TextOf(QWidget* widget)
 std::vector<TextFit> ControlTextFits(HWND window)
 {
     std::vector<TextFit> fits;
-    Window* top = window;
+    Window* top = LiveWindow(window);
     if (top == nullptr) {
         return fits;
     }
@@ -107,6 +107,17 @@ std::vector<TextFit> ControlTextFits(HWND window)
         }
         QString text = Visible(TextOf(c->widget));
         if (text.isEmpty()) {
+            continue;
+        }
+        auto* label = qobject_cast<QLabel*>(c->widget);
+        if (label != nullptr && label->wordWrap()) {
+            // Lines broken at words within the width: what counts is whether all of them
+            // are inside the static.
+            const QRect room = label->contentsRect();
+            const QRect lines =
+                label->fontMetrics().boundingRect(QRect(0, 0, room.width(), INT_MAX / 2),
+                                                  Qt::TextWordWrap | label->alignment(), text);
+            fits.push_back(TextFit{c->id, text.toStdString(), lines.height(), room.height()});
             continue;
         }
         int width = c->widget->fontMetrics().horizontalAdvance(text);

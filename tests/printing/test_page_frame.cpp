@@ -2,6 +2,7 @@
 // pages, the footer with logo, page number and notice, the logical page on A4 and US
 // Letter, and a page start that fails.
 #include "platform/gdi.h"
+#include "tests/common/test_files.h"
 #include "platform/print.h"
 #include "platform/resource.h"
 #include "printing/page_frame.h"
@@ -43,17 +44,6 @@ void UsePerson(const PersonRecord& person)
     answers[kAnswerStringLength] = '\0';
     ScoreSet scores = {};
     SetReportResult(&person, answers, &scores);
-}
-
-std::string Today()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local = {};
-    localtime_r(&now, &local);
-    char date[40];
-    std::snprintf(date, sizeof date, "%02d.%02d.%04d", local.tm_mday, local.tm_mon + 1,
-                  local.tm_year + 1900);
-    return date;
 }
 
 std::string Notice()
@@ -175,11 +165,11 @@ TEST_F(PageFrameTest, ReportPageCarriesThePersonHeaderAndItsNumber)
     EXPECT_NEAR(date.left, years.right + 50, 1.5);
     EXPECT_NEAR(tested.left, date.right + 5, 1.5);
     EXPECT_NEAR(sex.top, date.top, 1.0);
-    // The other text on the second row, the content 25 units below it.
+    // The other text on the second row, the content h + 25 units below it.
     EXPECT_NEAR(other.left, kPrintLeft, 1.5);
     EXPECT_NEAR(referred.left, other.right + 5, 1.5);
-    EXPECT_GT(other.top, sex.top + 10);
-    EXPECT_LT(other.top, sex.top + 20);
+    // Rows h = cell height 14 + external leading 0 + 2 apart, so they do not touch.
+    EXPECT_NEAR(other.top - sex.top, 16, 0.75);
     EXPECT_GT(content.top, other.bottom + 20);
     EXPECT_LT(content.top, other.bottom + 35);
 
