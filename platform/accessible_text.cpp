@@ -43,7 +43,8 @@ BOOL SetPictureText(HDC handle, const RECT* area, const char* text)
         return FALSE;
     }
     const QRect device = DeviceArea(dc, *area);
-    const QRect drawable = dc->hasClip ? dc->clip & dc->target->rect() : dc->target->rect();
+    const QRect whole = PlatformLogicalRect(*dc->target);
+    const QRect drawable = dc->hasClip ? dc->clip & whole : whole;
     return PageTextDrawn(dc->target, device, QString::fromUtf8(text), drawable) ? TRUE : FALSE;
 }
 

@@ -4,6 +4,7 @@
 // 1 pixel per unit are scaled smoothly, scrolling moves whole device pixels or repaints.
 // Runs under QT_SCALE_FACTOR (see CMakeLists.txt): PixelRatio.* at 2, and the scrolling
 // cases at 1.5 too.
+#include "platform/accessible.h"
 #include "platform/gdi.h"
 #include "platform/gdi_internal.h"
 #include "platform/message.h"
@@ -178,6 +179,11 @@ TEST(PixelRatio, TextAndFillsAreDrawnAtTheScreensResolutionInLogicalPlaces)
     EXPECT_EQ(GetPixel(dc, 169, 49), RGB(0, 0, 0));
     EXPECT_EQ(GetPixel(dc, 170, 49), RGB(255, 255, 255));
     EXPECT_EQ(GetPixel(dc, kWidth, 0), CLR_INVALID);
+    // A picture's text is kept only where the window has logical pixels.
+    const RECT inside = {150, 30, 170, 50};
+    const RECT beyond = {kWidth + 20, 30, kWidth + 40, 50};
+    EXPECT_TRUE(SetPictureText(dc, &inside, "block"));
+    EXPECT_FALSE(SetPictureText(dc, &beyond, "beyond"));
     ReleaseDC(window.hwnd, dc);
 }
 
