@@ -13,8 +13,7 @@
 #include "platform/paint.h"
 #include "platform/window.h"
 #include "resources/identity.h"
-
-#include <QCoreApplication>
+#include "tests/common/on_screen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,10 +86,11 @@ LRESULT PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 HWND gWindow = nullptr;
 
+// Paints the window and waits until the screen's buffer holds the new frame.
 void ShowPage()
 {
     UpdateWindow(gWindow);
-    QCoreApplication::processEvents();
+    ShowPendingPaints();
 }
 
 // Makes and shows the window with its first paint, once per process.
@@ -120,10 +120,12 @@ void BM_FirstPaint(benchmark::State& state)
 void BM_PageRepaint(benchmark::State& state)
 {
     OpenWindow();
+    PaintCount paints(OnlyShownWindow());
     for (auto _ : state) {
         InvalidateRect(gWindow, nullptr, FALSE);
         ShowPage();
     }
+    CheckRepainted(state, paints);
 }
 
 BENCHMARK(BM_FirstPaint)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
