@@ -57,13 +57,17 @@ home=$work/home
 data=$work/shared/TOLVANE
 mkdir -p "$home"
 printf 'data-dir = %s\n' "$data" >"$work/tolvane.conf"
-display=:$((90 + RANDOM % 500))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients, so
+# tests running side by side never share a display.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-for _ in $(seq 50); do
-    DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.1
 done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+display=:$(head -n 1 "$work/display")
 env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" QT_QPA_PLATFORM=xcb \
     XDG_RUNTIME_DIR="$work" TOLVANE_SYSTEM_CONFIG="$work/tolvane.conf" \
     "$prefix/bin/tolvane" >"$work/out" 2>"$work/err" &
