@@ -25,6 +25,7 @@ int DoExportCommand(int argc, char** argv);
 int DoBackupCommand(int argc, char** argv);
 int DoPrintCommand(int argc, char** argv);
 int DoLogCommand(int argc, char** argv);
+int DoDemoCommand(int argc, char** argv);
 
 // The files that make the delivered database, embedded at build time.
 extern const char kEmbeddedSchema[];

@@ -29,6 +29,7 @@ const AdminCommand kCommands[] = {
     {"setup", DoSetupCommand, "ready a workstation's data directory, alone or on a server"},
     {"print", DoPrintCommand, "print a person's result into a PDF file"},
     {"log", DoLogCommand, "print the access log: who saw or changed which person's data"},
+    {"demo", DoDemoCommand, "store the demo's example results in a database without persons"},
 };
 
 void PrintCommands(FILE* out)

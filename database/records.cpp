@@ -339,13 +339,14 @@ int DoStoreNewResult(PersonRecord* record, ResultRecord* result, const char* log
     return StoreResult(record, result, Today(), 0, logDetail);
 }
 
-int DoStoreKeptResult(PersonRecord* record, ResultRecord* result, DayDate date)
+int DoStoreKeptResult(PersonRecord* record, ResultRecord* result, DayDate date,
+                      const char* logDetail)
 {
     SQL_DATE_STRUCT when;
     when.year = (SQLSMALLINT)date.year;
     when.month = (SQLUSMALLINT)date.month;
     when.day = (SQLUSMALLINT)date.day;
-    return StoreResult(record, result, when, 1, "recover");
+    return StoreResult(record, result, when, 1, logDetail);
 }
 
 int DoDeletePerson(int32_t id)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts TOLVANE on the demo database in demo/. On the first run it makes the database
-# and the demo login; the password is made here, at random, shown once and kept in
-# demo/LOGIN.txt, readable by the user only. It is never written anywhere else.
+# Starts TOLVANE on the demo database in demo/. On the first run it makes the database,
+# stores the example results of data/demo-results.tsv in it (made-up persons, to look
+# at) and makes the demo login; the password is made here, at random, shown once and
+# kept in demo/LOGIN.txt, readable by the user only. It is never written anywhere else.
 #   TOLVANE_BUILD=build/dev scripts/run-demo.sh   uses another build directory
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,6 +33,11 @@ if [ ! -f demo/TOLVANE.mdb ]; then
     if ! printf '%s\n' "$password" | "$admin" add-user --stdin --db demo "$user"; then
         rm -f demo/TOLVANE.mdb
         echo "The demo login could not be made; nothing was kept." >&2
+        exit 1
+    fi
+    if ! "$admin" demo --db demo "$top/data/demo-results.tsv" >/dev/null; then
+        rm -f demo/TOLVANE.mdb
+        echo "The example results could not be stored; nothing was kept." >&2
         exit 1
     fi
     printf 'Brukernavn: %s\nPassord: %s\n' "$user" "$password" > demo/LOGIN.txt
