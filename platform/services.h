@@ -132,14 +132,14 @@ PLATFORM_API BOOL SetCurrentDirectory(const char* path);
 
 // ---- Files and system errors -------------------------------------------------
 
-// Copies `from` to `to`. The copy is written beside the target and then put in its
-// place, so the target is either the old file or the whole copy, never a part. The new
-// file is readable by the user only. With failIfExists an existing target fails.
+// Copies `from` to `to` by a durable write (platform/durable.h): the target is either
+// the old file or the whole copy, never a part, and only a regular file is replaced. The
+// new file is readable by the user only. With failIfExists an existing target fails.
 // Copying a file onto itself fails. On failure GetLastError tells why.
 PLATFORM_API BOOL CopyFile(const char* from, const char* to, BOOL failIfExists);
 // Writes the `size` bytes at `data` to a new file in `dir`, named `prefix` followed by
-// six random characters, readable by the user only and flushed to the disk; its path
-// goes into `path` (`pathSize` bytes). On failure nothing is left behind, `path` is
+// six random characters, by a durable write (it appears under that name only whole);
+// its path goes into `path` (`pathSize` bytes). On failure nothing is left behind, `path` is
 // empty and GetLastError tells why. (No Win32 call of this name.)
 PLATFORM_API BOOL WriteNewPrivateFile(const char* dir, const char* prefix, const char* data,
                                       size_t size, char* path, size_t pathSize);

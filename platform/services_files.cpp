@@ -1,5 +1,6 @@
 // File copy, system error texts and the single-instance lock, on the system calls
 // themselves: the lock must work without the toolkit (also in a forked child).
+#include "platform/durable.h"
 #include "platform/services.h"
 #include "platform/text_internal.h"
 
@@ -75,6 +76,19 @@ std::string LockPath(const char* name)
     return std::string("/tmp/") + name + "-" + std::to_string((unsigned)getuid()) + ".lock";
 }
 
+// The texts of the codes that durable.h adds to the system's.
+struct CodeText {
+    DWORD code;
+    const char* text;
+};
+
+const CodeText kOwnErrorTexts[] = {
+    {ERROR_TARGET_IS_LINK, "It is a symbolic link, not a file; choose the file itself."},
+    {ERROR_TARGET_NOT_FILE, "It is a pipe, device or socket, not a file."},
+    {ERROR_SOURCE_NOT_FILE, "It is not a regular file."},
+    {ERROR_SOURCE_TOO_LARGE, "The file is larger than such a file can be."},
+};
+
 } // namespace
 
 BOOL CopyFile(const char* from, const char* to, BOOL failIfExists)
@@ -93,45 +107,27 @@ BOOL CopyFile(const char* from, const char* to, BOOL failIfExists)
         close(src);
         return Fail(code);
     }
-    if (stat(to, &dstStat) == 0) {
-        // Truncating the source while reading it would destroy it.
-        if (dstStat.st_dev == srcStat.st_dev && dstStat.st_ino == srcStat.st_ino) {
-            close(src);
-            return Fail(EBUSY);
-        }
-        if (failIfExists) {
-            close(src);
-            return Fail(EEXIST);
-        }
-    }
-    std::string temp = std::string(to) + ".XXXXXX";
-    const int dst = mkostemp(&temp[0], O_CLOEXEC);
-    if (dst < 0) {
-        const int code = errno;
+    // Replacing the source by its own copy would be a needless risk.
+    if (stat(to, &dstStat) == 0 && dstStat.st_dev == srcStat.st_dev &&
+        dstStat.st_ino == srcStat.st_ino) {
         close(src);
-        return Fail(code);
+        return Fail(EBUSY);
     }
-    int ok = CopyContents(src, dst) && fsync(dst) == 0;
-    int code = ok ? 0 : errno;
+    HDURABLE copy = BeginDurableFile(to, failIfExists ? DURABLE_NEW : DURABLE_REPLACE);
+    if (copy == nullptr) {
+        close(src);
+        return FALSE;
+    }
+    FILE* stream = GetDurableFileStream(copy);
+    const int copied =
+        stream != nullptr && std::fflush(stream) == 0 && CopyContents(src, fileno(stream));
+    const int code = errno;
     close(src);
-    if (close(dst) != 0 && ok) {
-        ok = 0;
-        code = errno;
+    if (!copied) {
+        AbortDurableFile(copy);
+        return Fail(code != 0 ? code : EIO);
     }
-    if (ok) {
-        // link() refuses an existing target, so failIfExists holds even against a
-        // file that appeared during the copy; rename() replaces in one step.
-        if (failIfExists) {
-            ok = link(temp.c_str(), to) == 0;
-        } else {
-            ok = rename(temp.c_str(), to) == 0;
-        }
-        code = ok ? 0 : errno;
-    }
-    if (!ok || failIfExists) {
-        unlink(temp.c_str());
-    }
-    return ok ? TRUE : Fail(code);
+    return CommitDurableFile(copy);
 }
 
 BOOL WriteNewPrivateFile(const char* dir, const char* prefix, const char* data, size_t size,
@@ -140,27 +136,43 @@ BOOL WriteNewPrivateFile(const char* dir, const char* prefix, const char* data, 
     if (pathSize > 0) {
         path[0] = '\0';
     }
-    std::string name = std::string(dir) + "/" + prefix + "XXXXXX";
-    if (name.size() + 1 > pathSize) {
-        return Fail(ENAMETOOLONG);
+    static const char kNameChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // A fresh name is drawn again in the rare case that the last one is taken.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        unsigned char random[6];
+        if (getentropy(random, sizeof random) != 0) {
+            return Fail(errno);
+        }
+        std::string name = std::string(dir) + "/" + prefix;
+        for (unsigned char r : random) {
+            name.push_back(kNameChars[r % (sizeof kNameChars - 1)]);
+        }
+        if (name.size() + 1 > pathSize) {
+            return Fail(ENAMETOOLONG);
+        }
+        HDURABLE file = BeginDurableFile(name.c_str(), DURABLE_NEW);
+        if (file == nullptr) {
+            if (GetLastError() == ERROR_FILE_EXISTS) {
+                continue;
+            }
+            return FALSE;
+        }
+        if (!WriteDurableFile(file, data, size)) {
+            const DWORD code = GetLastError();
+            AbortDurableFile(file);
+            return Fail((int)code);
+        }
+        if (!CommitDurableFile(file)) {
+            if (GetLastError() == ERROR_FILE_EXISTS) {
+                continue;
+            }
+            return FALSE;
+        }
+        std::memcpy(path, name.c_str(), name.size() + 1);
+        return TRUE;
     }
-    // mkostemp makes the file new and readable by the user only.
-    const int fd = mkostemp(&name[0], O_CLOEXEC);
-    if (fd < 0) {
-        return Fail(errno);
-    }
-    int ok = WriteAll(fd, data, size) && fsync(fd) == 0;
-    int code = ok ? 0 : errno;
-    if (close(fd) != 0 && ok) {
-        ok = 0;
-        code = errno;
-    }
-    if (!ok) {
-        unlink(name.c_str());
-        return Fail(code);
-    }
-    std::memcpy(path, name.c_str(), name.size() + 1);
-    return TRUE;
+    return Fail(EEXIST);
 }
 
 DWORD GetLastError(void)
@@ -177,6 +189,11 @@ DWORD GetSystemErrorText(DWORD code, char* out, DWORD size)
 {
     if (out == nullptr || size == 0) {
         return 0;
+    }
+    for (const CodeText& entry : kOwnErrorTexts) {
+        if (entry.code == code) {
+            return (DWORD)CopyUtf8(out, size, entry.text, std::strlen(entry.text));
+        }
     }
     char buf[256];
     // The GNU strerror_r returns the text, which may or may not be in buf.

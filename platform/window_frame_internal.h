@@ -1,4 +1,4 @@
-// The window-manager side of top-level windows, for window.cpp and message.cpp: fixed
+// The window-manager side of top-level windows, for the window files and message.cpp: fixed
 // sizes, close requests and activation while a modal dialog runs. Only files inside
 // platform/ include this header.
 #pragma once

@@ -103,7 +103,7 @@ struct Window {
     void (*freeControl)(Window* w);
 };
 
-// ---- window.cpp ---------------------------------------------------------------------
+// ---- window_records.cpp -------------------------------------------------------------
 
 // The window record of a live handle, or null.
 Window* LiveWindow(HWND hwnd);
@@ -111,6 +111,25 @@ Window* LiveWindow(HWND hwnd);
 Window* WindowOfWidget(QWidget* widget);
 // Every live window in creation order (for painting and destruction sweeps).
 const std::vector<Window*>& AllWindows();
+// Forgets a widget that the toolkit is deleting.
+void DetachWidget(Window* w);
+// The top-level window a window belongs to.
+Window* TopLevelOf(Window* w);
+// The registered class of a name (any case), or null.
+WindowClass* FindClass(const char* name);
+// The shared class record of a control kind, made on first use.
+WindowClass* ControlClass(WindowKind kind, const char* name);
+// The creation number of the next new window.
+long NextWindowSerial();
+// Marks a new window's widget as its own, for WindowOfWidget.
+void MarkWidgetOfWindow(Window* w);
+// Joins a new window to the window list and to its parent's children.
+void ListNewWindow(Window* w);
+// Frees the records of a window and its children, children first.
+void FreeWindowTree(Window* w);
+
+// ---- window_place.cpp ---------------------------------------------------------------
+
 // The top left of the client area inside the widget, and its size.
 QPoint ClientOrigin(const Window* w);
 QSize ClientSize(const Window* w);
@@ -119,16 +138,24 @@ BOOL ClientToScreen(HWND hwnd, POINT* point);
 // Lays out the own scroll bar and resizes the retained image after a size change;
 // sends WM_SIZE when the client size changed.
 void RelayoutClient(Window* w, bool notify);
-// Forgets a widget that the toolkit is deleting.
-void DetachWidget(Window* w);
-// Copies UTF-8 text into out (size bytes with the NUL), never cutting a character;
-// returns the bytes copied.
-int CopyText(const std::string& text, char* out, int size);
-// The top-level window a window belongs to.
-Window* TopLevelOf(Window* w);
+// Sets a window's place and size (a top-level window's outer size) and lays out its
+// client area; notify sends WM_SIZE when the client size changed.
+void SetGeometry(Window* w, int x, int y, int cx, int cy, bool notify = true);
 // Shows a top-level window's widget and makes it the active window with the keyboard
 // focus on itself unless one of its controls has it.
 void ActivateTopLevel(Window* w);
+
+// ---- window_focus.cpp ---------------------------------------------------------------
+
+// Before a child window is hidden or destroyed: the focus inside it goes to its
+// top-level window, not to whichever widget the toolkit would pick next.
+void MoveFocusOutOf(Window* w);
+
+// ---- window_values.cpp --------------------------------------------------------------
+
+// Copies UTF-8 text into out (size bytes with the NUL), never cutting a character;
+// returns the bytes copied.
+int CopyText(const std::string& text, char* out, int size);
 
 // ---- message.cpp --------------------------------------------------------------------
 
