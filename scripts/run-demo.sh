@@ -35,11 +35,12 @@ if [ ! -f demo/TOLVANE.mdb ]; then
         echo "The demo login could not be made; nothing was kept." >&2
         exit 1
     fi
-    if ! "$admin" demo --db demo "$top/data/demo-results.tsv" >/dev/null; then
+    if ! examples=$("$admin" demo --db demo "$top/data/demo-results.tsv"); then
         rm -f demo/TOLVANE.mdb
         echo "The example results could not be stored; nothing was kept." >&2
         exit 1
     fi
+    echo "The demo database holds $(printf '%s\n' "$examples" | wc -l) example results of made-up persons (data/demo-results.tsv)."
     printf 'Brukernavn: %s\nPassord: %s\n' "$user" "$password" > demo/LOGIN.txt
     chmod 600 demo/LOGIN.txt
     echo "Demo login (shown only now, kept in demo/LOGIN.txt): user $user, password $password"

@@ -134,7 +134,8 @@ TEST_F(DemoTest, StoredExamplesScoreToTheTableTheyWereMadeFor)
                       1);
         }
         EXPECT_EQ(QueryOne("SELECT COUNT(*) FROM PERSONALDATA"), (int)expected.size());
-        EXPECT_EQ(QueryOne("SELECT COUNT(*) FROM ACCESSLOG"), (int)expected.size());
+        EXPECT_EQ(QueryOne("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'result-stored'"),
+                  (int)expected.size());
         Disconnect();
         std::setlocale(LC_ALL, "C");
     }
