@@ -66,9 +66,10 @@ int StoreExamples(const char* path, std::vector<DemoExample>* examples)
         // The file holds no two equal examples and the database no persons, so an
         // example found stored before (2) cannot happen and counts as a failure.
         if (DoStoreKeptResult(&k.person, &k.result, k.date, e.how) != 1) {
-            return AdminFail("cannot store the example of line %d of %s; the examples "
-                             "before it are stored",
-                             e.line, path);
+            AdminFail("cannot store the example of line %d of %s; the examples before it "
+                      "are stored",
+                      e.line, path);
+            return 0;
         }
         std::printf("%d\t%s\t%04d-%02d-%02d\t%s\n", (int)k.person.ID, k.person.SZID, k.date.year,
                     k.date.month, k.date.day, k.person.NAME);
