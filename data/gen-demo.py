@@ -35,7 +35,7 @@ NORM_COLUMN = {"SOM": "N1SOM", "O-C": "N2OBS", "INT": "N3INT", "DEP": "N4DEP", "
                "PSDI": "PSDI"}
 PROFILE = ["SOM", "O-C", "INT", "DEP", "ANG", "FIE", "FOB", "PAR", "PSY", "GSI", "PST", "PSDI"]
 
-LEADER = "Demo testleder"
+LEADER = "Demo"
 REMARK = "Eksempel, ingen virkelig person"
 SERIES = ["2024-10-07", "2025-01-13", "2025-04-07", "2025-07-07", "2025-10-06"]
 
@@ -77,17 +77,17 @@ COURSE = [blend(answers_of(TROUBLED), answers_of(CALM), n / 4.0) for n in range(
 
 # name, ID number, sex, age, date, how answered, answers
 EXAMPLES = [
-    ("Eksempel Normal Kvinne", "EKSEMPEL-01", 2, 34, "2025-02-03", "on screen",
+    ("Eksempel Normal Kvinne", "DEMO-01", 2, 34, "2025-02-03", "on screen",
      answers_of(CALM)),
-    ("Eksempel Høy Mann", "EKSEMPEL-02", 1, 47, "2025-03-17", "manual entry",
+    ("Eksempel Høy Mann", "DEMO-02", 1, 47, "2025-03-17", "manual entry",
      answers_of(TROUBLED)),
-    ("Eksempel Kritiske Ledd", "EKSEMPEL-03", 2, 29, "2025-05-12", "on screen",
+    ("Eksempel Kritiske Ledd", "DEMO-03", 2, 29, "2025-05-12", "on screen",
      answers_of(CALM, overrides={15: "4", 9: "4", 26: "3", 39: "3", 86: "3"})),
-    ("Eksempel Ubesvarte Ledd", "EKSEMPEL-04", 1, 61, "2025-06-02", "manual entry",
+    ("Eksempel Ubesvarte Ledd", "DEMO-04", 1, 61, "2025-06-02", "manual entry",
      answers_of(STRAINED, blanks=(1, 4, 12, 27, 11, 24))),
 ]
 for n, (date, answers) in enumerate(zip(SERIES, COURSE)):
-    EXAMPLES.append(("Eksempel Forløp", "EKSEMPEL-05", 2, 41 if n < 3 else 42, date,
+    EXAMPLES.append(("Eksempel Forløp", "DEMO-05", 2, 41 if n < 3 else 42, date,
                      "on screen" if n % 2 == 0 else "manual entry", answers))
 
 
@@ -163,11 +163,11 @@ def check(example, t, flagged):
     """What each example is there to show."""
     szid, date = example[1], example[4]
     high = [c for c in PROFILE if t[c] > 60]
-    if szid == "EKSEMPEL-01":
+    if szid == "DEMO-01":
         assert all(40 <= t[c] <= 60 for c in PROFILE), t
-    if szid == "EKSEMPEL-02":
+    if szid == "DEMO-02":
         assert len(high) >= 6, t
-    if szid == "EKSEMPEL-04":
+    if szid == "DEMO-04":
         assert flagged == ["SOM", "FIE"], flagged
     elif flagged:
         raise AssertionError("%s %s flagged %s" % (szid, date, flagged))
@@ -195,7 +195,7 @@ def main():
         name, szid, sex, age, date, how, answers = example
         t, flagged = score(answers, sex, norms)
         check(example, t, flagged)
-        if szid == "EKSEMPEL-05":
+        if szid == "DEMO-05":
             series.append(t)
         results.append("\t".join([name, szid, str(sex), str(age), LEADER, REMARK, date, how,
                                   answers]))
