@@ -1,5 +1,6 @@
 // The application object of the layer: one per process, made before any window.
 #include "platform/app.h"
+#include "platform/accessible_internal.h"
 #include "platform/seam.h"
 #include "platform/seam_internal.h"
 
@@ -75,6 +76,7 @@ int PlatformInit(int* argc, char** argv, const PlatformIdentity* identity)
     std::setlocale(LC_NUMERIC, "C");
     // Screens close themselves; the last closed window must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibleFactory();
     if (argc != nullptr) {
         *argc = gApp.argc;
     }

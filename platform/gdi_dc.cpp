@@ -1,7 +1,9 @@
 // Device contexts: window surfaces, memory and screen device contexts, selection of
 // objects, text attributes, mapping modes and device capabilities.
+#include "platform/accessible_internal.h"
 #include "platform/gdi_internal.h"
 #include "platform/gdi_records.h"
+#include "platform/page_text.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -265,6 +267,9 @@ void PlatformReleaseSurfaceDC(HDC handle)
     }
     gSurfaces.open.removeAll(dc);
     EndPainter(dc);
+    if (dc->shown != nullptr) {
+        AccessiblePageDrawn(dc->shown);
+    }
     if (dc->dirty && dc->shown != nullptr) {
         if (dc->shownArea.isEmpty()) {
             dc->shown->update();
@@ -329,6 +334,9 @@ void PlatformReplaceSurface(QImage* surface, const QImage& replacement)
     }
     // The painters start again at their next drawing, on the new pixels.
     PlatformStopSurfacePainters(surface);
+    if (replacement.isNull()) {
+        PageTextForget(surface);
+    }
     *surface = replacement;
 }
 
@@ -350,6 +358,7 @@ void PlatformScrollSurface(QImage* surface, int dx, int dy, const RECT* area, co
                 QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
     }
     const QRect to = bounds.translated(dx, dy) & limit;
+    PageTextScrolled(surface, dx, dy, bounds, limit);
     if (to.isEmpty()) {
         return;
     }

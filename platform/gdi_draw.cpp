@@ -4,6 +4,7 @@
 // where the geometry puts it; printers get the same figures in device units.
 #include "platform/gdi_internal.h"
 #include "platform/gdi_records.h"
+#include "platform/page_text.h"
 
 #include <QPolygon>
 
@@ -52,6 +53,28 @@ QPen QtPenOf(const DcRecord* dc, const GdiRecord* pen)
         result.setDashPattern(QVector<qreal>{pattern[0], pattern[1]});
     }
     return result;
+}
+
+// The part of its target that drawing through `dc` can change.
+QRect DrawableArea(const DcRecord* dc)
+{
+    return dc->hasClip ? dc->clip & dc->target->rect() : dc->target->rect();
+}
+
+// Keeps text drawn on a window image or bitmap for reading (printers keep none).
+void KeepTextRun(const DcRecord* dc, const QRect& rect, const QString& text)
+{
+    if (dc->kind != DC_PRINTER && dc->target != nullptr && !dc->unreadable) {
+        PageTextDrawn(dc->target, rect, text, DrawableArea(dc));
+    }
+}
+
+// A fill of `area` hides the text under it.
+void CoverText(const DcRecord* dc, const QRect& area)
+{
+    if (dc->kind != DC_PRINTER && dc->target != nullptr) {
+        PageTextCovered(dc->target, area & DrawableArea(dc));
+    }
 }
 
 // Fills the columns and rows of `band` with the solid colour of a pen or brush.
@@ -161,6 +184,7 @@ BOOL CopyPixels(DcRecord* dst, const QRect& to, DcRecord* src, const QRect& from
     }
     if (dst->kind != DC_PRINTER) {
         dst->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        PageTextCopied(dst->target, to, src->target, from, DrawableArea(dst));
     }
     MarkDrawn(dst);
     return TRUE;
@@ -183,6 +207,7 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
     }
     if (!dc->brush->hollow) {
         FillBand(dc, area, dc->brush->colour);
+        CoverText(dc, area);
     }
     const GdiRecord* pen = dc->pen;
     if (pen->penStyle != PS_NULL) {
@@ -219,8 +244,9 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle)
         return 0;
     }
     if (!brush->hollow) {
-        FillBand(dc, DeviceRect(dc, rect->left, rect->top, rect->right, rect->bottom),
-                 brush->colour);
+        const QRect area = DeviceRect(dc, rect->left, rect->top, rect->right, rect->bottom);
+        FillBand(dc, area, brush->colour);
+        CoverText(dc, area);
         MarkDrawn(dc);
     }
     return 1;
@@ -332,6 +358,8 @@ BOOL TextOut(HDC handle, int x, int y, const char* text, int count)
         dc->painterTextColour = dc->textColour;
     }
     dc->painter.drawText(QPoint(left, baseline), line);
+    KeepTextRun(dc, QRect(left, baseline - real->ascent, width, real->ascent + real->descent),
+                line);
     if (updateCp && horizontal != TA_CENTER) {
         int advance = ToLogicalLength(dc, width);
         dc->position.x += horizontal == TA_RIGHT ? -advance : advance;

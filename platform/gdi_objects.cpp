@@ -2,6 +2,7 @@
 // colour table), palettes, their deletion and description.
 #include "platform/gdi_internal.h"
 #include "platform/gdi_records.h"
+#include "platform/page_text.h"
 
 #include <QHash>
 
@@ -68,6 +69,7 @@ GdiRecord* MakeStock(int which)
 void FreeObject(GdiRecord* object)
 {
     ReleaseGdiHandle((uintptr_t)object->handle);
+    PageTextForget(&object->image);
     delete object;
 }
 

@@ -101,6 +101,7 @@ struct DcRecord {
     COLORREF bkColour;
     int bkMode;
     UINT align;
+    bool unreadable; // text drawn is not kept for reading (SetTextReadable)
     POINT position;
     // Mapping: device = logical * scale (both origins are at 0, 0).
     int mapMode;

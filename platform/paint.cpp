@@ -4,6 +4,7 @@
 
 #include "platform/gdi.h"
 #include "platform/gdi_internal.h"
+#include "platform/page_text.h"
 #include "platform/message.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
@@ -46,6 +47,7 @@ void EraseSurface(Window* w, const QRegion& region)
     QPainter p(&w->surface);
     for (const QRect& r : region & w->surface.rect()) {
         p.fillRect(r, colour);
+        PageTextCovered(&w->surface, r);
     }
 }
 

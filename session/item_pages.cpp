@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/accessible.h"
 #include "platform/gdi.h"
 #include "platform/gdi_guard.h"
 #include "platform/message.h"
@@ -55,6 +56,8 @@ constexpr int kAnswerWait = 300;
 static int DrawBlock(HDC dc, int y, int item, int drawTexts, int grey, int drawRow)
 {
     const bool example = item == kStringExampleItem;
+    // The greyed neighbours are context for the eye; a reader hears the current item only.
+    const BOOL wasReadable = SetTextReadable(dc, grey ? FALSE : TRUE);
     COLORREF previousColour = SetTextColor(dc, grey ? kColourGreyText : kColourBlack);
     UINT previousAlign = SetTextAlign(dc, TA_LEFT | TA_TOP);
     int textY = 0;
@@ -91,6 +94,7 @@ static int DrawBlock(HDC dc, int y, int item, int drawTexts, int grey, int drawR
         }
     }
     SetTextColor(dc, previousColour);
+    SetTextReadable(dc, wasReadable);
     return y + kBlockHeight;
 }
 
@@ -99,8 +103,9 @@ int DrawItemBlock(HDC dc, int y, int item, int drawTexts, int grey)
     return DrawBlock(dc, y, item, drawTexts, grey, 1);
 }
 
-// The five labels of an answer row, centred on `centres`.
-static void DrawAnswerLabels(HDC dc, int y, const int* centres, int grey)
+// The five labels of an answer row, centred on `centres`, read out as a list whose
+// chosen entry is `answer` ('0' to '4'; any other: none).
+static void DrawAnswerLabels(HDC dc, int y, const int* centres, int grey, char answer)
 {
     ScopedSelectObject font(dc, MakeArialFont(kLabelFontHeight, FW_NORMAL), true);
     COLORREF previousColour = SetTextColor(dc, grey ? kColourGreyText : kColourBlack);
@@ -111,6 +116,8 @@ static void DrawAnswerLabels(HDC dc, int y, const int* centres, int grey)
             LoadString(gModule.instance, (UINT)(kStringFirstAnswerLabel + k), label, sizeof label);
         TextOut(dc, centres[k], y + kLabelDown, label, length);
     }
+    const RECT row = {0, y, kClientWidth, y + kBoxDown};
+    MarkTextList(dc, &row, answer >= '0' && answer <= '4' ? answer - '0' : -1);
     SetTextAlign(dc, previousAlign);
     SetTextColor(dc, previousColour);
 }
@@ -118,8 +125,8 @@ static void DrawAnswerLabels(HDC dc, int y, const int* centres, int grey)
 void DrawAnswerRow(HDC dc, int y, int item, int drawBoxes, int grey)
 {
     const int slot = item < 1 ? 1 : item;
-    DrawAnswerLabels(dc, y, kLabelCentres, grey);
     const char answer = item >= 1 && item <= kLastItem ? gSession.result.answers[item] : '9';
+    DrawAnswerLabels(dc, y, kLabelCentres, grey, answer);
     for (int k = 0; k < kAnswerCount; k++) {
         const int left = kBoxLefts[k];
         const int top = y + kBoxDown;
@@ -137,7 +144,7 @@ void DrawAnswerRow(HDC dc, int y, int item, int drawBoxes, int grey)
 
 void DrawExampleRow(HDC dc, int y)
 {
-    DrawAnswerLabels(dc, y, kExampleLabelCentres, 0);
+    DrawAnswerLabels(dc, y, kExampleLabelCentres, 0, gSession.exampleAnswers[1]);
     for (int k = 0; k < kAnswerCount; k++) {
         const int left = kExampleBoxLefts[k];
         const int top = y + kBoxDown;

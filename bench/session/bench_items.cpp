@@ -1,10 +1,14 @@
 // One repaint of an item page of a running session (the page composed off screen, copied
 // to the window, the current item's texts drawn straight onto it), next to the same
 // drawing done straight with QPainter, the yardstick. Target: the repaint costs at most
-// 1.5 times the yardstick; compare the two figures of one run.
+// 1.5 times the yardstick; compare the two figures of one run. Beside them the repaint
+// without the accessible text kept, and with it kept and read out: at most 1.1 times.
 //
 // The session runs for real: DoZorb_q re-opens a stored result on the item pages of a
 // fresh SQLite database, and the benchmarks run inside the session dialog's loop.
+#include <QAccessible>
+#include <QApplication>
+#include <QWidget>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -24,6 +28,7 @@
 #include "database/records.h"
 #include "database/sql_script.h"
 #include "database/statement.h"
+#include "platform/accessible.h"
 #include "platform/app.h"
 #include "resources/identity.h"
 #include "platform/dialog.h"
@@ -61,6 +66,61 @@ void BM_ItemPageRepaint(benchmark::State& state)
         InvalidateRect(dialog, nullptr, FALSE);
         UpdateWindow(dialog);
     }
+}
+
+// The same repaint with the drawn text not kept, the yardstick of what keeping the
+// accessible text costs: target, the kept text's repaint (below) at most 1.1 times this.
+void BM_ItemPageRepaintWithoutText(benchmark::State& state)
+{
+    HWND dialog = gSession.dialogWindow;
+    if (dialog == nullptr || gSession.state != ItemPages) {
+        state.SkipWithError("the session is not on the item pages");
+        return;
+    }
+    KeepDrawnText(FALSE);
+    for (auto _ : state) {
+        InvalidateRect(dialog, nullptr, FALSE);
+        UpdateWindow(dialog);
+    }
+    KeepDrawnText(TRUE);
+}
+
+// The session dialog's accessible interface, as the accessibility bridge asks for it.
+QAccessibleInterface* SessionInterface()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+        if (w->isVisible() && i != nullptr && i->role() == QAccessible::Dialog) {
+            return i;
+        }
+    }
+    return nullptr;
+}
+
+// The repaint with the drawn text kept, and the page then read as a screen reader's
+// bridge reads it: every line, the list and its entries with their states.
+void BM_ItemPageRepaintReadOut(benchmark::State& state)
+{
+    HWND dialog = gSession.dialogWindow;
+    QAccessibleInterface* page = SessionInterface();
+    if (dialog == nullptr || gSession.state != ItemPages || page == nullptr) {
+        state.SkipWithError("the session is not on the item pages");
+        return;
+    }
+    KeepDrawnText(TRUE);
+    int read = 0;
+    for (auto _ : state) {
+        InvalidateRect(dialog, nullptr, FALSE);
+        UpdateWindow(dialog);
+        for (int i = 0; i < page->childCount(); i++) {
+            QAccessibleInterface* c = page->child(i);
+            read += c->text(QAccessible::Name).size();
+            for (int k = 0; k < c->childCount(); k++) {
+                read += c->child(k)->state().selected ? 1 : 0;
+            }
+        }
+    }
+    benchmark::DoNotOptimize(read);
 }
 
 // ---- The yardstick ---------------------------------------------------------------------
@@ -153,6 +213,8 @@ void BM_ItemPageWithPainter(benchmark::State& state)
 
 BENCHMARK(BM_ItemPageWithPainter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ItemPageRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ItemPageRepaintWithoutText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ItemPageRepaintReadOut)->Unit(benchmark::kMicrosecond);
 
 // ---- Running the session -----------------------------------------------------------------
 
