@@ -5,6 +5,8 @@
 # data directory without a database shows the driver's message and then ends.
 #   test_install.sh BUILD
 set -euo pipefail
+# A grep at the end of a pipe reads all of its input (>/dev/null, never -q): under
+# pipefail a writer cut off by grep's early exit fails the pipe whatever was found.
 build=$1
 work=$(mktemp -d /tmp/tolvane-install.XXXXXX)
 xvfb=
@@ -24,8 +26,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 # The binaries find the project's libraries in the prefix.
 for bin in "$prefix/bin/TOLVANE" "$prefix/bin/tolvane-admin"; do
-    readelf -d "$bin" | grep -q 'RUNPATH.*\[\$ORIGIN/../lib/tolvane\]' || fail "RUNPATH of $bin"
-    ldd "$bin" | grep -q 'not found' && fail "unresolved libraries of $bin: $(ldd "$bin")"
+    readelf -d "$bin" | grep 'RUNPATH.*\[\$ORIGIN/../lib/tolvane\]' >/dev/null || fail "RUNPATH of $bin"
+    ldd "$bin" | grep 'not found' >/dev/null && fail "unresolved libraries of $bin: $(ldd "$bin")"
     for lib in $(ldd "$bin" | awk '/libTOLVANE_q_Zadov|libtolvane_platform|libostrav_brennik_zadov/ { print $3 }'); do
         case "$(readlink -f "$lib")" in
         "$prefix/lib/tolvane/"*) ;;
@@ -33,9 +35,9 @@ for bin in "$prefix/bin/TOLVANE" "$prefix/bin/tolvane-admin"; do
         esac
     done
 done
-ldd "$prefix/bin/TOLVANE" | grep -q "libTOLVANE_q_Zadov.so => $prefix/" ||
+ldd "$prefix/bin/TOLVANE" | grep "libTOLVANE_q_Zadov.so => $prefix/" >/dev/null ||
     fail "the module is not loaded from the prefix"
-"$prefix/bin/tolvane-admin" --help | grep -q '^  setup ' || fail "tolvane-admin --help"
+"$prefix/bin/tolvane-admin" --help | grep '^  setup ' >/dev/null || fail "tolvane-admin --help"
 
 # Menu entry, metadata, icons, manual pages, data.
 desktop-file-validate "$prefix/share/applications/no.brennikzadov.TOLVANE.desktop" ||
@@ -44,10 +46,10 @@ appstreamcli validate --no-net "$prefix/share/metainfo/no.brennikzadov.TOLVANE.m
     >/dev/null || fail "metainfo"
 for size in 16 32 48 64 128 256; do
     file "$prefix/share/icons/hicolor/${size}x${size}/apps/no.brennikzadov.TOLVANE.png" |
-        grep -q "$size x $size" || fail "icon $size"
+        grep "$size x $size" >/dev/null || fail "icon $size"
 done
 for page in TOLVANE tolvane-admin; do
-    MANWIDTH=80 man -l "$prefix/share/man/man1/$page.1" 2>&1 | grep -q "^NAME" || fail "man $page"
+    MANWIDTH=80 man -l "$prefix/share/man/man1/$page.1" 2>&1 | grep "^NAME" >/dev/null || fail "man $page"
 done
 [ -s "$prefix/share/tolvane/schema.sql" ] || fail "schema"
 [ -f "$prefix/etc/tolvane/tolvane.conf" ] || fail "system-wide setting"
@@ -86,7 +88,7 @@ for box in 1 2; do
     [ -n "$window" ] || fail "no message box $box"
     DISPLAY=$display xdotool windowfocus --sync "$window" key Return
     for _ in $(seq 50); do
-        DISPLAY=$display xdotool search --onlyvisible --name '^TOLVANE$' 2>/dev/null | grep -qx "$window" || break
+        DISPLAY=$display xdotool search --onlyvisible --name '^TOLVANE$' 2>/dev/null | grep -x "$window" >/dev/null || break
         sleep 0.1
     done
 done
