@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
@@ -75,7 +76,26 @@ int AdminReadArguments(const AdminCommandText* text, int argc, char** argv,
 int AdminParseInt(const char* text, int* value);
 
 // Opens the database a command names with `--db PATH`: a directory (its settings file,
-// or TOLVANE.mdb in it) or a database file; null means the current directory. 1 open;
-// 0 after AdminFail.
+// or TOLVANE.mdb in it) or a database file; null means the current directory. A
+// database that lacks any of our six tables is refused unchanged. 1 open; 0 after
+// AdminFail.
 int AdminOpenDatabase(const char* db);
 void AdminCloseDatabase();
+
+// The number of our six tables the open connection can read; a missing one is the
+// database layer's message, kept for the failure line.
+int AdminCountOurTables();
+extern const int kOurTableCount;
+
+// The user of the access-log rows this run writes: the system account.
+void AdminSetLogUser();
+
+// 1 when `role` is a server role name that stands unquoted in a statement: lower-case
+// letters, digits and "_", not starting with a digit, at most 63 characters.
+int AdminIsRoleName(const char* role);
+// The statements that give the workstations' role `role` (checked with
+// AdminIsRoleName) what the program uses on a server whose tables this role does not
+// own.
+std::vector<std::string> AdminServerGrants(const char* role);
+// Runs them on the open connection in one transaction. 1, or 0 after the message.
+int AdminApplyServerGrants(const char* role);

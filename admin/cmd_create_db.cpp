@@ -19,6 +19,7 @@
 
 #include "admin/norm_file.h"
 #include "admin/password_input.h"
+#include "database/accesslog.h"
 #include "database/connection.h"
 #include "database/settings.h"
 #include "database/sql_script.h"
@@ -102,17 +103,21 @@ int ReadTarget(CreateRequest* request)
     return 1;
 }
 
-// Fills the open database in one transaction: the tables, both norm tables and the
-// first user. 1 committed; 0 after a message, nothing kept.
+// Fills the open database in one transaction: the tables with the log's writer, both
+// norm tables and the first user with its log row, as add-user leaves one. 1
+// committed; 0 after a message, nothing kept.
 int FillDatabase(const CreateRequest* request)
 {
     if (!DoBeginTransaction()) {
         return 0;
     }
-    int filled = DoRunSqlText(kEmbeddedSchema) &&
+    AdminSetLogUser();
+    int filled = DoRunSqlText(kEmbeddedSchema) && DoCreateAccessLogWriter() &&
                  DoStoreNormRows("NORMER_ZADOV", &kNorskNormRules, request->zadov) &&
                  DoStoreNormRows("NORMER", &kDanskNormRules, request->normer) &&
-                 (request->user == nullptr || DoAddUser(request->user, request->password));
+                 (request->user == nullptr ||
+                  (DoAddUser(request->user, request->password) &&
+                   DoWriteAccessLog(kLogAddUser, kLogNoPerson, "tolvane-admin")));
     return DoEndTransaction(filled) && filled;
 }
 

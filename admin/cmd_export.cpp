@@ -102,9 +102,10 @@ int DoExportCommand(int argc, char** argv)
         AdminCloseDatabase();
         return AdminFail("cannot write %s", file);
     }
-    DoLogExport(selected, file, "tolvane-admin: ");
-    DoWriteExportLines(out, selected, kNormsReadOnce);
+    ExportOutcome outcome = {0, 0};
+    DoWriteExportLines(out, selected, kNormsReadOnce, &outcome);
     const int closed = DoCloseExportFile(out);
+    DoLogExport(selected, file, "tolvane-admin: ", &outcome, closed);
     const int reported = AdminMessageCount();
     AdminCloseDatabase();
     if (!closed) {

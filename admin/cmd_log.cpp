@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "database/accesslog.h"
 #include "database/errors.h"
 #include "database/statement.h"
 #include "support/ostrav_brennik_zadov.h"
@@ -16,9 +17,37 @@ namespace
 const AdminCommandText kLogText = {
     "tolvane-admin log [--db PATH] [--since DATE] [--until DATE] [--person ID] [--user NAME]",
     "Prints the rows of the access log as tab-separated text with a header line, oldest\n"
-    "first: ID, time (UTC), workstation, user, action, person ID and detail. DATE is\n"
+    "first: ID, time (UTC), workstation, user, action, person ID, detail, result (done or\n"
+    "failed; empty for rows older than the column) and the server role that wrote it.\n"
+    "A tab, line feed, carriage return or backslash in a value is written as \\t, \\n, \\r\n"
+    "or \\\\, any other control character as \\xHH, so every row stays one line. DATE is\n"
     "YYYY-MM-DD (UTC); --since and --until include their day. --person and --user keep the\n"
     "rows of one person or one user. The log holds no patient data beyond person IDs.\n"};
+
+// `text` with every control character and backslash escaped, so that no value can
+// end its field or its row.
+std::string EscapeField(const char* text)
+{
+    std::string out;
+    for (const char* c = text; *c != '\0'; c++) {
+        const unsigned char u = (unsigned char)*c;
+        switch (u) {
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\\': out += "\\\\"; break;
+            default:
+                if (u < 0x20 || u == 0x7f) {
+                    char hex[5];
+                    std::snprintf(hex, sizeof hex, "\\x%02X", u);
+                    out += hex;
+                } else {
+                    out += *c;
+                }
+        }
+    }
+    return out;
+}
 
 // Reads "YYYY-MM-DD" into `*out` when it is a valid date. 1 or 0.
 int ParseDate(const char* text, std::string* out)
@@ -76,8 +105,8 @@ int DoLogCommand(int argc, char** argv)
     }
 
     // Each filter adds a fixed condition; every value is bound, never pasted.
-    std::string sql = "SELECT ID, LOGTIME, HOST, USERID, ACTION, PERSON_ID, DETAIL FROM ACCESSLOG "
-                      "WHERE 1 = 1";
+    std::string sql = "SELECT ID, LOGTIME, HOST, USERID, ACTION, PERSON_ID, DETAIL, @ FROM "
+                      "ACCESSLOG WHERE 1 = 1";
     std::vector<DbParam> params;
     char sinceBuf[20] = {0}, untilBuf[20] = {0}, userBuf[201] = {0};
     int32_t personId = person;
@@ -105,9 +134,15 @@ int DoLogCommand(int argc, char** argv)
     if (!AdminOpenDatabase(db)) {
         return kExitFailure;
     }
-    int32_t id = 0, rowPerson = 0;
+    // A log that could not gain the result and role columns reads them as empty.
+    sql.replace(sql.find('@'), 1,
+                DoAccessLogHasOutcome() ? "SUCCEEDED, DBROLE"
+                                        : "NULL AS SUCCEEDED, NULL AS DBROLE");
+    int32_t id = 0, rowPerson = 0, succeeded = 0;
     char when[20], host[4 * 64 + 1], rowUser[4 * 50 + 1], action[21], detail[4 * 100 + 1];
+    char role[4 * 63 + 1];
     SQLLEN personInd = 0, hostInd = 0, userInd = 0, detailInd = 0, whenInd = 0, actionInd = 0;
+    SQLLEN succeededInd = 0, roleInd = 0;
     const DbColumn columns[] = {
         {SQL_C_SLONG, &id, 0, nullptr},
         {SQL_C_CHAR, when, sizeof when, &whenInd},
@@ -116,13 +151,15 @@ int DoLogCommand(int argc, char** argv)
         {SQL_C_CHAR, action, sizeof action, &actionInd},
         {SQL_C_SLONG, &rowPerson, 0, &personInd},
         {SQL_C_CHAR, detail, sizeof detail, &detailInd},
+        {SQL_C_SLONG, &succeeded, 0, &succeededInd},
+        {SQL_C_CHAR, role, sizeof role, &roleInd},
     };
-    SQLHSTMT stmt = DoOpenBoundQuery(sql.c_str(), params.data(), (int)params.size(), columns, 7);
+    SQLHSTMT stmt = DoOpenBoundQuery(sql.c_str(), params.data(), (int)params.size(), columns, 9);
     if (stmt == SQL_NULL_HSTMT) {
         AdminCloseDatabase();
         return AdminFail("cannot read the access log");
     }
-    std::printf("ID\tTIME\tHOST\tUSER\tACTION\tPERSON\tDETAIL\n");
+    std::printf("ID\tTIME\tHOST\tUSER\tACTION\tPERSON\tDETAIL\tRESULT\tROLE\n");
     SQLRETURN rc;
     while ((rc = DoFetchRow(stmt)) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
         DoFixReadText(when, sizeof when, whenInd);
@@ -130,9 +167,13 @@ int DoLogCommand(int argc, char** argv)
         DoFixReadText(rowUser, sizeof rowUser, userInd);
         DoFixReadText(action, sizeof action, actionInd);
         DoFixReadText(detail, sizeof detail, detailInd);
+        DoFixReadText(role, sizeof role, roleInd);
         std::string personCell = personInd == SQL_NULL_DATA ? "" : std::to_string(rowPerson);
-        std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\n", id, when, host, rowUser, action,
-                    personCell.c_str(), detail);
+        const char* result = succeededInd == SQL_NULL_DATA ? "" : succeeded ? "done" : "failed";
+        std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", id, EscapeField(when).c_str(),
+                    EscapeField(host).c_str(), EscapeField(rowUser).c_str(),
+                    EscapeField(action).c_str(), personCell.c_str(), EscapeField(detail).c_str(),
+                    result, EscapeField(role).c_str());
     }
     int ok = rc == SQL_NO_DATA;
     if (!ok) {

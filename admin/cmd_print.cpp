@@ -171,12 +171,8 @@ int DoPrintCommand(int argc, char** argv)
     if (!AdminOpenDatabase(db)) {
         return kExitFailure;
     }
-    const int loaded = LoadResult(id);
-    if (loaded) {
-        DoLogPrintout(1, "tolvane-admin: ");
-    }
-    AdminCloseDatabase();
-    if (!loaded) {
+    if (!LoadResult(id)) {
+        AdminCloseDatabase();
         return kExitFailure;
     }
     // The pages are drawn without a display: nothing is shown. Without a runtime
@@ -200,8 +196,17 @@ int DoPrintCommand(int argc, char** argv)
     if (ownRuntime) {
         rmdir(runtime);
     }
+    // The connection stays open over the drawing, so the row tells how the printout
+    // ended.
+    const int reported = AdminMessageCount();
+    DoLogPrintout(1, "tolvane-admin: ", written);
+    const int logged = AdminMessageCount() == reported;
+    AdminCloseDatabase();
     if (!written) {
         return kExitFailure;
+    }
+    if (!logged) {
+        return AdminFail("%s is written, but its access-log row could not be", pdf);
     }
     std::printf("%s: %d pages\n", pdf, gPrint.pageCounter + 1);
     return kExitOk;

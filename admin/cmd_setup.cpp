@@ -42,10 +42,10 @@ const AdminCommandText kSetupText = {
     "of the server role ROLE (terminal or --stdin), connects, checks that the database\n"
     "holds TOLVANE's tables (with --create-tables makes them when it holds none), and\n"
     "only then writes tolvane-db.conf into the directory, readable by its owner only, with\n"
-    "the role and its password enciphered under two new random keys.\n"};
-
-const char* const kRequiredTables[] = {"PERSONALDATA", "PASECDATA", "IDCOUNTER",
-                                       "SEC",          "NORMER",    "NORMER_ZADOV"};
+    "the role and its password enciphered under two new random keys. Run as the\n"
+    "administrator role that is to own the tables, --grant ROLE prints the statements that\n"
+    "give the workstations' role ROLE what TOLVANE uses (the access log only to read and,\n"
+    "through the owner's function, to add to); --apply-grants runs them.\n"};
 
 // Makes `dir` and any missing parent with mode 0700, noting each one it made in `made`
 // (outermost first). 1 the directory exists; 0 after AdminFail.
@@ -108,29 +108,13 @@ int CheckNotSetUp(const std::string& dir)
     return 1;
 }
 
-// Counts the required tables that the open connection can read. A missing table is
-// the database layer's message, which is kept for the failure line.
-int CountReadableTables()
-{
-    int readable = 0;
-    for (const char* table : kRequiredTables) {
-        std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
-        SQLINTEGER rows = 0;
-        DbColumn column = {SQL_C_SLONG, &rows, 0, nullptr};
-        SQLHSTMT stmt = DoOpenQuery(sql.c_str(), &column, 1);
-        if (stmt != SQL_NULL_HSTMT) {
-            readable += DoFetchRow(stmt) == SQL_SUCCESS;
-            DoFinishQuery(stmt);
-        }
-    }
-    return readable;
-}
-
 struct ServerSetting {
     const char* host;
     const char* port;
     const char* database;
     const char* role;
+    const char* grantRole; // the workstations' role, or null
+    int applyGrants;
 };
 
 // Writes the settings file of `setting` into `folder`, owner-only, the role and the
@@ -194,6 +178,25 @@ int CheckSettingValue(const char* name, const char* value, int* exitCode)
     return 1;
 }
 
+// Prints the grants for the workstations' role, or runs them. 1, or 0 after AdminFail.
+int GiveGrants(const std::string& trial, const ServerSetting& setting)
+{
+    if (!setting.applyGrants) {
+        for (const std::string& grant : AdminServerGrants(setting.grantRole)) {
+            std::printf("%s;\n", grant.c_str());
+        }
+        return 1;
+    }
+    int ok = DoOpenDatabase(trial.c_str()) && AdminApplyServerGrants(setting.grantRole);
+    DoDisconnectDB();
+    if (!ok) {
+        AdminFail("cannot give %s its rights", setting.grantRole);
+        return 0;
+    }
+    std::printf("gave %s the rights TOLVANE uses\n", setting.grantRole);
+    return 1;
+}
+
 // Connects through the settings file in `trial`, makes the tables when asked and the
 // database holds none, and checks that every table is there. 1 ready; 0 after AdminFail.
 int CheckServer(const std::string& trial, int createTables)
@@ -202,9 +205,9 @@ int CheckServer(const std::string& trial, int createTables)
         AdminFail("cannot connect to the server with these settings");
         return 0;
     }
-    int readable = CountReadableTables();
+    int readable = AdminCountOurTables();
     DoDisconnectDB();
-    const int required = (int)(sizeof kRequiredTables / sizeof kRequiredTables[0]);
+    const int required = kOurTableCount;
     if (readable == 0 && createTables) {
         std::string dir = trial;
         char* args[] = {&dir[0], nullptr};
@@ -215,7 +218,7 @@ int CheckServer(const std::string& trial, int createTables)
             AdminFail("cannot connect to the server after making the tables");
             return 0;
         }
-        readable = CountReadableTables();
+        readable = AdminCountOurTables();
         DoDisconnectDB();
     }
     if (readable != required) {
@@ -246,6 +249,7 @@ int SetUpServer(const std::string& dir, const ServerSetting& setting, int create
     int ok = WriteServerSettings(trial, setting, password);
     sodium_memzero(password, sizeof password);
     ok = ok && CheckServer(trial, createTables);
+    ok = ok && (setting.grantRole == nullptr || GiveGrants(trial, setting));
     std::string trialFile = trial + "/tolvane-db.conf";
     std::string finalFile = dir + "/tolvane-db.conf";
     if (ok && (Exists(finalFile) || rename(trialFile.c_str(), finalFile.c_str()) != 0)) {
@@ -286,7 +290,7 @@ int DoSetupCommand(int argc, char** argv)
     int fromStdin = 0;
     int server = 0;
     int createTables = 0;
-    ServerSetting setting = {nullptr, nullptr, nullptr, nullptr};
+    ServerSetting setting = {nullptr, nullptr, nullptr, nullptr, nullptr, 0};
     const AdminOption options[] = {{"--dir", &dirArg, nullptr},
                                    {"--user", &user, nullptr},
                                    {"--stdin", nullptr, &fromStdin},
@@ -295,7 +299,9 @@ int DoSetupCommand(int argc, char** argv)
                                    {"--port", &setting.port, nullptr},
                                    {"--database", &setting.database, nullptr},
                                    {"--db-user", &setting.role, nullptr},
-                                   {"--create-tables", nullptr, &createTables}};
+                                   {"--create-tables", nullptr, &createTables},
+                                   {"--grant", &setting.grantRole, nullptr},
+                                   {"--apply-grants", nullptr, &setting.applyGrants}};
     const char* unused = nullptr;
     int count = 0;
     int end = AdminReadArguments(&kSetupText, argc, argv, options,
@@ -313,6 +319,14 @@ int DoSetupCommand(int argc, char** argv)
             (!AdminParseInt(setting.port, &port) || port < 1 || port > 65535)) {
             return AdminUsageError(kSetupText.usage, "--port needs a port number");
         }
+        if (setting.applyGrants && setting.grantRole == nullptr) {
+            return AdminUsageError(kSetupText.usage, "--apply-grants needs --grant ROLE");
+        }
+        if (setting.grantRole != nullptr && !AdminIsRoleName(setting.grantRole)) {
+            return AdminUsageError(kSetupText.usage,
+                                   "--grant needs a role name of lower-case letters, digits "
+                                   "and '_'");
+        }
         if (!CheckSettingValue("--host", setting.host, &end) ||
             !CheckSettingValue("--database", setting.database, &end) ||
             !CheckSettingValue("--db-user", setting.role, &end)) {
@@ -322,7 +336,8 @@ int DoSetupCommand(int argc, char** argv)
         if (user == nullptr) {
             return AdminUsageError(kSetupText.usage, "setup needs --user (or --server)");
         }
-        if (setting.host || setting.port || setting.database || setting.role || createTables) {
+        if (setting.host || setting.port || setting.database || setting.role || createTables ||
+            setting.grantRole || setting.applyGrants) {
             return AdminUsageError(kSetupText.usage, "server options need --server");
         }
         if (!AdminCheckUserName(kSetupText.usage, user, &end)) {

@@ -15,16 +15,55 @@
 #include "database/accesslog.h"
 #include "database/connection.h"
 #include "database/settings.h"
+#include "database/statement.h"
 
-// The rows this run writes name the system account that runs tolvane-admin. A database
-// made before the access log gets it added; where it cannot be, the command goes on
-// without it (the reason is on standard error).
-static int StartAccessLog()
+// The tables every database of ours holds from the start.
+static const char* const kOurTables[] = {"PERSONALDATA", "PASECDATA", "IDCOUNTER",
+                                         "SEC",          "NORMER",    "NORMER_ZADOV"};
+const int kOurTableCount = (int)(sizeof kOurTables / sizeof kOurTables[0]);
+
+int AdminCountOurTables()
+{
+    int readable = 0;
+    for (const char* table : kOurTables) {
+        std::string sql = std::string("SELECT COUNT(*) FROM ") + table + " WHERE 1 = 0";
+        SQLINTEGER rows = 0;
+        DbColumn column = {SQL_C_SLONG, &rows, 0, nullptr};
+        SQLHSTMT stmt = DoOpenQuery(sql.c_str(), &column, 1);
+        if (stmt != SQL_NULL_HSTMT) {
+            const int fetched = DoFetchRow(stmt) == SQL_SUCCESS;
+            readable += DoFinishQuery(stmt) && fetched;
+        }
+    }
+    return readable;
+}
+
+void AdminSetLogUser()
 {
     const struct passwd* account = getpwuid(geteuid());
-    DoEnsureAccessLog("the database has no access log and it cannot be added; going on "
-                      "without it");
     DoSetAccessLogUser(account != nullptr ? account->pw_name : "");
+}
+
+// A database of ours gets its log brought up to date (the reason it cannot be is on
+// standard error, and the command goes on); any other database is refused before
+// anything is written to it. The rows this run writes name the system account that runs
+// tolvane-admin. 1, or 0 after AdminFail with the connection closed.
+static int StartAccessLog(const char* path)
+{
+    const int found = AdminCountOurTables();
+    if (found != kOurTableCount) {
+        DoDisconnectDB();
+        AdminFail("%s is not a TOLVANE database (%d of its %d tables could be read); it is "
+                  "left as it is",
+                  path, found, kOurTableCount);
+        return 0;
+    }
+    DoEnsureAccessLog("the database has no access log and it cannot be added; going on "
+                      "without it",
+                      "the access log cannot be brought up to date (its columns SUCCEEDED "
+                      "and DBROLE, on a server its function ACCESSLOG_WRITE); going on as "
+                      "it is");
+    AdminSetLogUser();
     return 1;
 }
 
@@ -61,7 +100,7 @@ int AdminOpenDatabase(const char* db)
             AdminFail("cannot open the database of %s", path);
             return 0;
         }
-        return StartAccessLog();
+        return StartAccessLog(path);
     }
     char connect[kConnectStringBytes];
     if (!DoSQLiteConnectString(path, 0, connect, sizeof connect)) {
@@ -72,7 +111,7 @@ int AdminOpenDatabase(const char* db)
         AdminFail("cannot open the database %s", path);
         return 0;
     }
-    return StartAccessLog();
+    return StartAccessLog(path);
 }
 
 void AdminCloseDatabase()

@@ -85,11 +85,13 @@ CREATE TABLE IDCOUNTER (
 INSERT INTO IDCOUNTER (IDNOW) VALUES (0);
 
 -- The access log: who saw, printed, exported, changed or deleted which person's data,
--- and when (LOGTIME in UTC as YYYY-MM-DD HH:MM:SS). DETAIL never holds patient data.
--- On a server IDs come from the counter row, stepped in the writing transaction; an
--- SQLite file numbers the rows itself (ID is its rowid). Rows are only ever inserted.
--- The program adds these to an older database at start-up with the
--- same statements (database/accesslog.cpp).
+-- and when (LOGTIME in UTC as YYYY-MM-DD HH:MM:SS), whether the action succeeded
+-- (SUCCEEDED 1 or 0) and which server role wrote the row (DBROLE; empty on a local
+-- file). DETAIL never holds patient data. An SQLite file numbers the rows itself (ID is
+-- its rowid); on a server a sequence numbers them and the rows are written only through
+-- a function of the tables' owner, which the program makes beside these statements.
+-- Rows are only ever inserted. The program adds these to an older database at
+-- start-up with the same statements (database/accesslog.cpp).
 CREATE TABLE ACCESSLOG (
     ID INTEGER NOT NULL PRIMARY KEY,
     LOGTIME VARCHAR(19) NOT NULL,
@@ -97,13 +99,9 @@ CREATE TABLE ACCESSLOG (
     USERID VARCHAR(50),
     ACTION VARCHAR(20) NOT NULL,
     PERSON_ID INTEGER,
-    DETAIL VARCHAR(100)
+    DETAIL VARCHAR(100),
+    SUCCEEDED INTEGER,
+    DBROLE VARCHAR(63)
 );
 
 CREATE INDEX ACCESSLOG_PERSON ON ACCESSLOG (PERSON_ID);
-
-CREATE TABLE ACCESSLOGCOUNTER (
-    LOGNOW INTEGER NOT NULL
-);
-
-INSERT INTO ACCESSLOGCOUNTER (LOGNOW) VALUES (0);

@@ -1,7 +1,10 @@
 // The access log: one row in ACCESSLOG for every access to a person's data and every
 // change, with the time in UTC, the workstation, the user of the login, the action, the
-// person's ID and a short detail that never holds patient data (no name, ID number,
-// remark or answer). Nothing updates or deletes log rows.
+// person's ID, a short detail that never holds patient data (no name, ID number, remark
+// or answer), whether the action succeeded and, on a server, the role that wrote it.
+// Nothing updates or deletes log rows. On a server rows are written only through the
+// function ACCESSLOG_WRITE that the tables' owner makes: it takes the ID from a
+// sequence, the time from the server's clock and the role from the session.
 #pragma once
 
 #include <cstdint>
@@ -26,26 +29,42 @@ constexpr int32_t kLogNoPerson = -1;
 
 constexpr int kLogDetailChars = 100;
 
-// The statements that make the table and its counter (the same as in data/schema.sql).
+// The statements that make the table (the same as in data/schema.sql).
 extern const char* const kAccessLogSchema[];
 extern const int kAccessLogSchemaCount;
 
-// Makes the table and its counter in the open connection. 1, or 0 after the database's
-// message.
+// The server function's name and argument types, as a grant names it.
+extern const char kAccessLogWriterSignature[];
+
+// On a server: makes the sequence and the function that write the rows, owned by the
+// connection's role, callable by nobody else until granted. On a local file: nothing.
+// Runs inside the open transaction (the function's search path is set for it only).
+// 1, or 0 after the database's message.
+int DoCreateAccessLogWriter();
+
+// Makes the table (and on a server its writer) inside the open transaction. 1, or 0
+// after the database's message.
 int DoCreateAccessLog();
 
-// Start-up of the program: adds ACCESSLOG to a database that lacks it, leaving the
-// other tables untouched. When the table cannot be added (no right to), shows one
-// message that says so and turns logging off for this run, so the program goes on as
-// it did without a log. Also forgets any user a parent process left in the
-// environment. Returns 1 when the log is on.
-int DoEnsureAccessLog(const char* cannotAddText);
+// Start-up: adds ACCESSLOG to a database that lacks it, leaving the other tables
+// untouched; when it cannot be added (no right to), shows one message, `cannotAddText`
+// with the driver's words, and turns logging off for this run, so the program goes on
+// as it did without a log. An older log gains the columns SUCCEEDED and DBROLE, and on
+// a server the sequence and the function; where the role may not make them, one
+// message, `cannotUpgradeText`, and rows go on being written as that log takes them.
+// Also forgets any user a parent process left in the environment. Returns 1 when the
+// log is on.
+int DoEnsureAccessLog(const char* cannotAddText, const char* cannotUpgradeText);
 
 // The user of the rows that follow: the name of the accepted login (in the program),
 // the system account (in tolvane-admin). The program and its module link their own
 // copies of this library; both read the user and whether the log is on from the
 // process environment, which they share.
 void DoSetAccessLogUser(const char* user);
+
+// 1 when the open connection's log has the columns SUCCEEDED and DBROLE (an older one
+// that could not be brought up to date has not).
+int DoAccessLogHasOutcome();
 
 // Writes one row for the current user; inside the open transaction when there is one,
 // so a change and its row are one. `personId` kLogNoPerson for none; `detail` may be
@@ -54,3 +73,11 @@ int DoWriteAccessLog(const char* action, int32_t personId, const char* detail);
 
 // The same for a named user (a refused login logs the name as typed).
 int DoWriteAccessLogAs(const char* user, const char* action, int32_t personId, const char* detail);
+
+// The row of an action that is over, done (`succeeded` 1) or failed (0), written once
+// its outcome is known. A log without SUCCEEDED gets "failed; " before the detail of a
+// failed action instead.
+int DoWriteAccessLogOutcome(const char* action, int32_t personId, const char* detail,
+                            int succeeded);
+int DoWriteAccessLogResult(const char* user, const char* action, int32_t personId,
+                           const char* detail, int succeeded);

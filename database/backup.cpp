@@ -364,24 +364,24 @@ static int BackupPostgreSQL(DbSettings* settings, const char* target)
 
 int DoBackupDatabase(DbSettings* settings, const char* target)
 {
-    if (target == nullptr || target[0] == '\0') {
-        DoWipeDBSettings(settings);
-        return ShowSystemError(ENOENT);
-    }
     // The copy replaces a file (or a link); renaming it over a device or a pipe would put
     // the copy where the system keeps that node.
     struct stat existing;
-    if (lstat(target, &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode) &&
-        !S_ISDIR(existing.st_mode)) {
-        DoWipeDBSettings(settings);
-        return ShowSystemError(EINVAL);
+    int ok = 0;
+    if (target == nullptr || target[0] == '\0') {
+        ok = ShowSystemError(ENOENT);
+    } else if (lstat(target, &existing) == 0 && !S_ISREG(existing.st_mode) &&
+               !S_ISLNK(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+        ok = ShowSystemError(EINVAL);
+    } else {
+        ok = settings->kind == kDBKindPostgreSQL ? BackupPostgreSQL(settings, target)
+                                                 : BackupSQLite(settings, target);
     }
-    // Logged before the copy is read, so the copy holds its own row; a row that cannot be
-    // written has shown its message, and the backup goes on.
-    const char* slash = std::strrchr(target, '/');
-    DoWriteAccessLog(kLogBackup, kLogNoPerson, slash != nullptr ? slash + 1 : target);
-    const int ok = settings->kind == kDBKindPostgreSQL ? BackupPostgreSQL(settings, target)
-                                                       : BackupSQLite(settings, target);
     DoWipeDBSettings(settings);
+    // Logged once the copy is in place or has failed, so the row says which; a row that
+    // cannot be written has shown its message, and the backup's outcome stands.
+    const char* name = target != nullptr ? target : "";
+    const char* slash = std::strrchr(name, '/');
+    DoWriteAccessLogOutcome(kLogBackup, kLogNoPerson, slash != nullptr ? slash + 1 : name, ok);
     return ok;
 }

@@ -26,6 +26,9 @@ SQLHDBC DoGetDBConnection()
 
 void DoSetDBHandles(SQLHENV env, SQLHDBC dbc)
 {
+    if (dbc != gDbConnection.dbc) {
+        DbForgetAccessLogLayout();
+    }
     gDbConnection.env = env;
     gDbConnection.dbc = dbc;
     gDbConnection.owned = 0;
@@ -175,6 +178,7 @@ int DoOpenDatabase(const char* startDir)
 
 int DoDisconnectDB()
 {
+    DbForgetAccessLogLayout();
     if (gDbConnection.owned) {
         if (gDbConnection.dbc != SQL_NULL_HDBC) {
             SQLDisconnect(gDbConnection.dbc);

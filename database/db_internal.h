@@ -43,3 +43,6 @@ void DbShowDriverText(const char* text);
 
 // DoSQLiteConnectString with a chosen busy wait in milliseconds.
 int DbSQLiteConnectString(const char* path, int create, int timeoutMs, char* out, size_t size);
+
+// Forgets what is known of the log of the connection that is going (database/accesslog.cpp).
+void DbForgetAccessLogLayout();

@@ -263,18 +263,9 @@ static void FixRow(ExportRow* row)
     }
 }
 
-void DoLogExport(const int selected[kExportItemCount], const char* path, const char* detailPrefix)
+void DoLogExport(const int selected[kExportItemCount], const char* path, const char* detailPrefix,
+                 const ExportOutcome* outcome, int closed)
 {
-    int32_t lines = 0;
-    SQLLEN ind = 0;
-    const DbColumn column = {SQL_C_SLONG, &lines, 0, &ind};
-    SQLHSTMT stmt = DoOpenQuery("SELECT COUNT(*) FROM PERSONALDATA, PASECDATA WHERE ID = "
-                                "PERSONALDATA_ID AND MODE=9",
-                                &column, 1);
-    if (stmt != SQL_NULL_HSTMT && !SQL_SUCCEEDED(DoFetchRow(stmt))) {
-        lines = -1;
-    }
-    DoFinishQuery(stmt);
     std::string detail = detailPrefix != nullptr ? detailPrefix : "";
     detail += "items";
     const char* separator = " ";
@@ -284,14 +275,11 @@ void DoLogExport(const int selected[kExportItemCount], const char* path, const c
             separator = ",";
         }
     }
-    // The header line comes on top of one line per result.
-    if (lines >= 0) {
-        detail += "; " + std::to_string(lines + 1) + " lines";
-    }
+    detail += "; " + std::to_string(outcome->lines) + " lines";
     const char* slash = path != nullptr ? std::strrchr(path, '/') : nullptr;
     detail += "; ";
     detail += slash != nullptr ? slash + 1 : (path != nullptr ? path : "");
-    DoWriteAccessLog(kLogExport, kLogNoPerson, detail.c_str());
+    DoWriteAccessLogOutcome(kLogExport, kLogNoPerson, detail.c_str(), outcome->complete && closed);
 }
 
 FILE* DoOpenExportFile(const char* path, int replace)
@@ -333,11 +321,14 @@ int DoCloseExportFile(FILE* file)
     return 1;
 }
 
-int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int normPath)
+int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int normPath,
+                       ExportOutcome* outcome)
 {
     static LineBuffer line;
     BuildHeader(selected, &line);
     WriteLine(file, &line);
+    long lines = 1;
+    int complete = 0;
 
     const int scored = selected[kExportRawScores] || selected[kExportTScores];
     static ExportRow row;
@@ -367,6 +358,7 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
         memset(&row, 0, sizeof row);
         const SQLRETURN rc = DoFetchRow(stmt);
         if (rc == SQL_NO_DATA) {
+            complete = 1;
             break;
         }
         if (!DbSucceeded(rc, 0)) {
@@ -379,8 +371,13 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
         }
         BuildDataLine(&row, selected, &scores, &line);
         WriteLine(file, &line);
+        ++lines;
     }
-    DoFinishQuery(stmt);
+    // The rows' read ends with its commit; one that fails leaves the export in doubt.
+    complete = DoFinishQuery(stmt) && complete;
     DoForgetNormTable();
+    if (outcome != nullptr) {
+        *outcome = {lines, complete};
+    }
     return 1;
 }

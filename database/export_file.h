@@ -40,6 +40,13 @@ extern const char kExportFileError[];
 // after kExportFileError in a box without owner.
 FILE* DoOpenExportFile(const char* path, int replace);
 
+// What one export gave: the lines handed to the file (the header included) and whether
+// every row was read.
+struct ExportOutcome {
+    long lines;
+    int complete;
+};
+
 // Writes the header line and the data line of every result of MODE 9, ordered by
 // person ID, with the columns of the items whose `selected` flag is set (at least one).
 // Every field is followed by a tab and every line by CR LF; numbers are written with a
@@ -47,14 +54,16 @@ FILE* DoOpenExportFile(const char* path, int replace);
 // norm table is read while the rows' statement is open, which on SQLite holds one read
 // of the database for both; rows are fetched one at a time, so memory does not grow
 // with their number. A database error ends the rows after its message and keeps the
-// lines written so far. Returns 1.
-int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int normPath);
+// lines written so far. Returns 1; `outcome` (may be null) says what was written.
+int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int normPath,
+                       ExportOutcome* outcome = nullptr);
 
-// Logs an export about to be written to `path`: the selected items, the number of lines
-// it will hold and the file's name (never its contents), as `detailPrefix` followed by
-// that. The row is written before the rows are read; one that cannot be written has
-// shown its message, and the export goes on.
-void DoLogExport(const int selected[kExportItemCount], const char* path, const char* detailPrefix);
+// Logs an export written to `path`: the selected items, the lines the file received
+// and its name (never its contents), as `detailPrefix` followed by that, done when
+// every row was read and the file reached the disk whole (`closed`), else failed. A
+// row that cannot be written has shown its message.
+void DoLogExport(const int selected[kExportItemCount], const char* path, const char* detailPrefix,
+                 const ExportOutcome* outcome, int closed);
 
 // Closes the file. 1 when every byte reached it; 0 after kExportFileError (box without
 // owner) when a write failed.

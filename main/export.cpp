@@ -64,8 +64,10 @@ static void OnExportInit(HWND dialog)
     SetFocus(dialog);
 }
 
-// The file the export dialog writes now, for its log row.
+// The file the export dialog writes now, and what it was given, for its log row.
 static const char* gExportPath = nullptr;
+static ExportOutcome gExportOutcome = {0, 0};
+static int gExportSelected[kExportItemCount] = {0};
 
 int WriteExportFile(HWND dialog, FILE* file)
 {
@@ -82,8 +84,8 @@ int WriteExportFile(HWND dialog, FILE* file)
             selected[indices[i]] = 1;
         }
     }
-    DoLogExport(selected, gExportPath, nullptr);
-    return DoWriteExportLines(file, selected, kNormsReadOnce);
+    memcpy(gExportSelected, selected, sizeof gExportSelected);
+    return DoWriteExportLines(file, selected, kNormsReadOnce, &gExportOutcome);
 }
 
 // Asks for the file; 1 with its path in `path`, 0 when cancelled.
@@ -116,10 +118,17 @@ static void OnExportOk(HWND dialog)
         return;
     }
     gExportPath = path;
+    gExportOutcome = {0, 0};
     const int written = WriteExportFile(dialog, file);
+    const int closed = DoCloseExportFile(file);
+    // An export that wrote no line (no item chosen) was not made; any other is logged
+    // with the lines the file got and whether it is whole.
+    if (written) {
+        DoLogExport(gExportSelected, gExportPath, nullptr, &gExportOutcome, closed);
+    }
     gExportPath = nullptr;
     // A file that did not reach the disk whole has been reported and is not shown.
-    if (DoCloseExportFile(file) && written) {
+    if (closed && written) {
         const char* args[] = {path};
         StartProgram(kTextOpener, args, 1);
     }

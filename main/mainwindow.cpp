@@ -127,8 +127,10 @@ static int OnCreate(HWND hwnd)
     }
     DoFixNorms();
     char noAccessLog[512];
+    char oldAccessLog[512];
     DoLoadString(kStringNoAccessLog, noAccessLog, (int)sizeof noAccessLog);
-    DoEnsureAccessLog(noAccessLog);
+    DoLoadString(kStringAccessLogNotUpgraded, oldAccessLog, (int)sizeof oldAccessLog);
+    DoEnsureAccessLog(noAccessLog, oldAccessLog);
     if (DoPwd_Zorb(DoGetDBEnv(), DoGetDBConnection()) != 1) {
         return 0;
     }

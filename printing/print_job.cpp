@@ -79,7 +79,7 @@ static int PrintPersonPage(HDC dc)
     return 1;
 }
 
-void DoLogPrintout(int toPdf, const char* detailPrefix)
+void DoLogPrintout(int toPdf, const char* detailPrefix, int printed)
 {
     std::string detail = detailPrefix != nullptr ? detailPrefix : "";
     detail += "reports";
@@ -91,7 +91,7 @@ void DoLogPrintout(int toPdf, const char* detailPrefix)
         }
     }
     detail += toPdf ? "; pdf" : "; printer";
-    DoWriteAccessLog(kLogReportPrinted, gReportResult.person.ID, detail.c_str());
+    DoWriteAccessLogOutcome(kLogReportPrinted, gReportResult.person.ID, detail.c_str(), printed);
 }
 
 int DoPrintJob(HDC dc, int showAbortDialog)
@@ -148,8 +148,8 @@ int PrintReports()
     if (!PrintDlg(&request)) {
         return 1;
     }
-    DoLogPrintout(IsPdfPrinterDC(request.dc), nullptr);
     const int result = DoPrintJob(request.dc, 1);
+    DoLogPrintout(IsPdfPrinterDC(request.dc), nullptr, result);
     DeleteDC(request.dc);
     request.dc = nullptr;
     return result;

@@ -11,9 +11,9 @@
 int PrintReports();
 
 // Logs a printout of the chosen reports of the current result, to a PDF file or a
-// printer, as `detailPrefix` followed by which. Written before the pages are drawn; a
-// row that cannot be written has shown its message, and the printout goes on.
-void DoLogPrintout(int toPdf, const char* detailPrefix);
+// printer, as `detailPrefix` followed by which, done (`printed` 1) or failed. Written
+// once the job is over; a row that cannot be written has shown its message.
+void DoLogPrintout(int toPdf, const char* detailPrefix, int printed);
 
 // Prints the job on the printer device context `printer`, which the caller keeps and
 // releases. With `showAbortDialog` the small cancel dialog is shown while the job runs.

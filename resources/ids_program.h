@@ -128,6 +128,7 @@ constexpr int kStringScreenTooSmall = 90;
 // Ours: the program runs without the test module.
 constexpr int kStringNoSessionModule = 2000;
 constexpr int kStringNoAccessLog = 2001;
+constexpr int kStringAccessLogNotUpgraded = 2023;
 
 // ---- Bitmaps -----------------------------------------------------------------------------
 

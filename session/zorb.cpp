@@ -201,9 +201,12 @@ int DoZorb_q(HWND owner, HINSTANCE, int mode, int personId, const PersonRecord* 
     gSession.viewer = nullptr;
     int result = 0;
     if (SetUpSession(owner, mode, personId, person, env, dbc)) {
-        char detail[16];
-        snprintf(detail, sizeof detail, "mode %d", mode);
-        DoWriteAccessLog(kLogSessionStart, personId != 0 ? personId : kLogNoPerson, detail);
+        // Viewing a stored result is one action, logged as the view itself.
+        if (mode != kModeView) {
+            char detail[16];
+            snprintf(detail, sizeof detail, "mode %d", mode);
+            DoWriteAccessLog(kLogSessionStart, personId != 0 ? personId : kLogNoPerson, detail);
+        }
         gSession.filterHook = SetWindowsHookEx(WH_MSGFILTER, SessionKeyFilter, gModule.instance,
                                                GetCurrentThreadId());
         INT_PTR ended = DialogBoxIndirectParam(gModule.instance, FindSessionDialog(), owner,

@@ -1,14 +1,19 @@
-// log: the access log read back as tab-separated text; the admin commands that change
-// data leave their rows.
+// log: the access log read back as tab-separated text, one line per row whatever the
+// values; the admin commands that change or read data leave their rows, failed ones
+// marked failed; a database that is not ours is refused unchanged.
 #include "tests/admin/admin_run.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "database/accesslog.h"
+#include "database/connection.h"
 #include "database/records.h"
+#include "database/settings.h"
 #include "database/statement.h"
 
 namespace
@@ -26,7 +31,7 @@ std::vector<std::string> Actions(const std::string& out)
             cells.push_back(lines[i].substr(start, tab - start));
         }
         cells.push_back(lines[i].substr(start));
-        EXPECT_EQ(cells.size(), 7u) << lines[i];
+        EXPECT_EQ(cells.size(), 9u) << lines[i];
         actions.push_back(cells.size() > 4 ? cells[4] + (cells[5].empty() ? "" : "@" + cells[5])
                                            : "");
     }
@@ -44,7 +49,7 @@ TEST_F(AdminTest, AdminChangesAreLoggedAndLogFiltersThem)
 
     // Rows of the program for two persons on two days, as the workstations write them.
     Connect();
-    DoEnsureAccessLog("no log");
+    DoEnsureAccessLog("no log", "old log");
     DoSetAccessLogUser("anna");
     ASSERT_EQ(DoWriteAccessLog(kLogResultViewed, 7, nullptr), 1);
     ASSERT_EQ(DoWriteAccessLog(kLogReportPrinted, 8, "reports 1,3; pdf"), 1);
@@ -60,7 +65,7 @@ TEST_F(AdminTest, AdminChangesAreLoggedAndLogFiltersThem)
 
     AdminRun all = RunAdmin({"log", "--db", dir});
     ASSERT_EQ(all.exitCode, 0) << all.err;
-    EXPECT_EQ(Lines(all.out).at(0), "ID\tTIME\tHOST\tUSER\tACTION\tPERSON\tDETAIL");
+    EXPECT_EQ(Lines(all.out).at(0), "ID\tTIME\tHOST\tUSER\tACTION\tPERSON\tDETAIL\tRESULT\tROLE");
     const std::vector<std::string> everything = {"add-user",         "set-password",
                                                  "import-norms",     "result-viewed@7",
                                                  "report-printed@8", "result-viewed@7"};
@@ -96,14 +101,14 @@ TEST_F(AdminTest, AdminChangesAreLoggedAndLogFiltersThem)
     }
 }
 
-// The admin commands that read patient data log before they read: the export with its
-// items, lines and file name, the backup, the printout with its reports; the stored
+// The admin commands that read patient data log once they are done: the export with
+// its items, lines and file name, the backup, the printout with its reports; the stored
 // result (in the test's process, as a workstation would) is logged with its person.
 TEST_F(AdminTest, AdminReadsOfPatientDataAreLogged)
 {
     CreateDatabase();
     Connect();
-    DoEnsureAccessLog("no log");
+    DoEnsureAccessLog("no log", "old log");
     DoSetAccessLogUser("anna");
     PersonRecord person = {};
     std::snprintf(person.NAME, sizeof person.NAME, "%s", "Kari Nordmann");
@@ -137,6 +142,119 @@ TEST_F(AdminTest, AdminReadsOfPatientDataAreLogged)
     EXPECT_NE(lines[3].find("\tkopi.mdb"), std::string::npos) << lines[3];
     EXPECT_NE(lines[4].find("\ttolvane-admin: reports 1,3; pdf"), std::string::npos) << lines[4];
     EXPECT_EQ(log.out.find("Kari"), std::string::npos) << "no name in the log";
+}
+
+// The cells of one line of log output.
+std::vector<std::string> Cells(const std::string& line)
+{
+    std::vector<std::string> cells;
+    size_t start = 0;
+    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+        cells.push_back(line.substr(start, tab - start));
+    }
+    cells.push_back(line.substr(start));
+    return cells;
+}
+
+// A backup into a folder that does not exist and a printout that cannot be written are
+// logged as failed; a file name with a tab, a line feed and a backslash stays in its own
+// cell of its own row.
+TEST_F(AdminTest, FailedActionsAreLoggedAsFailedAndNoNameMakesARow)
+{
+    CreateDatabase();
+    Connect();
+    DoEnsureAccessLog("no log", "old log");
+    PersonRecord person = {};
+    person.SEX = 1;
+    ResultRecord result = {};
+    std::memset(result.answers, '1', 91);
+    ASSERT_EQ(DoStoreNewResult(&person, &result), 1);
+    Disconnect();
+    const std::string id = std::to_string(person.ID);
+    EXPECT_EQ(RunAdmin({"backup", "--db", dir, dir + "/mangler/kopi.mdb"}).exitCode, 1);
+    EXPECT_EQ(RunAdmin({"print", "--db", dir, id, "--pdf", dir + "/mangler/ut.pdf"}).exitCode, 1);
+    const std::string forged = "a\tb\n99\t2026-01-01 00:00:00\tx\\y.mdb";
+    AdminRun named = RunAdmin({"backup", "--db", dir, dir + "/" + forged});
+    EXPECT_EQ(named.exitCode, 0) << named.err;
+
+    AdminRun log = RunAdmin({"log", "--db", dir});
+    ASSERT_EQ(log.exitCode, 0) << log.err;
+    const std::vector<std::string> lines = Lines(log.out);
+    ASSERT_EQ(lines.size(), 5u) << log.out;
+    struct Row {
+        const char* action;
+        const char* detail;
+        const char* result;
+    };
+    const Row expected[] = {
+        {"result-stored", "", "done"},
+        {"backup", "kopi.mdb", "failed"},
+        {"report-printed", "tolvane-admin: reports 1,2,3,4; pdf", "failed"},
+        {"backup", "a\\tb\\n99\\t2026-01-01 00:00:00\\tx\\\\y.mdb", "done"},
+    };
+    for (size_t i = 0; i < 4; i++) {
+        const std::vector<std::string> cells = Cells(lines[i + 1]);
+        ASSERT_EQ(cells.size(), 9u) << lines[i + 1];
+        EXPECT_EQ(cells[4], expected[i].action);
+        EXPECT_EQ(cells[6], expected[i].detail);
+        EXPECT_EQ(cells[7], expected[i].result);
+        EXPECT_EQ(cells[8], "") << "no server role on a local file";
+    }
+}
+
+// The first user, made by create-db or setup, leaves the row add-user leaves.
+TEST_F(AdminTest, TheFirstUserLeavesARow)
+{
+    const std::string setUp = dir + "/satt-opp";
+    const std::vector<std::vector<std::string>> commands = {
+        {"create-db", "--user", "anna", "--stdin", dir},
+        {"setup", "--dir", setUp, "--user", "anna", "--stdin"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        AdminRun made = RunAdmin(command, "sikker9\n");
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        AdminRun log = RunAdmin({"log", "--db", command[0] == "setup" ? setUp : dir});
+        ASSERT_EQ(log.exitCode, 0) << log.err;
+        EXPECT_EQ(Actions(log.out), std::vector<std::string>{"add-user"});
+        const struct passwd* account = getpwuid(geteuid());
+        ASSERT_NE(account, nullptr);
+        EXPECT_EQ(Cells(Lines(log.out).at(1)).at(3), account->pw_name);
+    }
+}
+
+// A database file that is not ours is refused by every command that opens one, and
+// left byte for byte as it was; nothing else is made.
+TEST_F(AdminTest, ADatabaseThatIsNotOursIsRefusedUnchanged)
+{
+    const std::string other = dir + "/annen.db";
+    char connect[kConnectStringBytes];
+    ASSERT_TRUE(DoSQLiteConnectString(other.c_str(), 1, connect, sizeof connect));
+    ASSERT_TRUE(DoConnectDB(connect));
+    ASSERT_TRUE(
+        DoRunChange("CREATE TABLE SEC (USERID VARCHAR(50), PASSWORD VARCHAR(128))", nullptr, 0));
+    ASSERT_TRUE(DoRunChange("CREATE TABLE REGNSKAP (BELOP INTEGER)", nullptr, 0));
+    DoDisconnectDB();
+    const std::string before = ReadWholeFile(other);
+    const std::string out = dir + "/ut";
+    WriteWholeFile(dir + "/norms.tsv", SampleNormsText());
+    const std::vector<std::vector<std::string>> commands = {
+        {"log", "--db", other},
+        {"export", "--db", other, out},
+        {"backup", "--db", other, out},
+        {"print", "--db", other, "1", "--pdf", out},
+        {"add-user", "--stdin", "--db", other, "kari"},
+        {"set-password", "--stdin", "--db", other, "kari"},
+        {"import-norms", "--db", other, dir + "/norms.tsv"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        AdminRun run = RunAdmin(command, "sikker9\n");
+        EXPECT_EQ(run.exitCode, 1) << run.out;
+        EXPECT_NE(run.err.find("is not a TOLVANE database"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadWholeFile(other), before);
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "database/accesslog.h"
 #include "database/connection.h"
 #include "database/errors.h"
 #include "database/fault.h"
@@ -88,7 +89,10 @@ void DbTest::SetUp()
         connect_ = PgConnectString(pgName_.c_str());
         ASSERT_TRUE(DoConnectDB(connect_.c_str()));
     }
+    // The tables as tolvane-admin create-db makes them: on a server the log's writer too.
     ASSERT_TRUE(DoRunSqlScript(TOLVANE_SCHEMA_SQL));
+    ASSERT_TRUE(DoBeginTransaction());
+    ASSERT_TRUE(DoEndTransaction(DoCreateAccessLogWriter()));
     LoadFixtureNorms();
     ASSERT_EQ(TakeShown(), std::vector<std::string>{});
     DoResetDBCallCounts();

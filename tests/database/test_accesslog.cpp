@@ -1,6 +1,7 @@
-// The access log on both drivers: a row per action with the login's user, a change and
-// its row as one, no patient data in any column, the start-up addition to an older
-// database, and the statements kept the same as the schema's.
+// The access log on both drivers: a row per action with the login's user and its
+// outcome, a change and its row as one, no patient data in any column, the start-up
+// addition to and upgrade of an older database, and the statements kept the same as the
+// schema's.
 #include "db_fixture.h"
 
 #include <cstdlib>
@@ -53,7 +54,7 @@ class AccessLogTest : public DbTest
     void SetUp() override
     {
         DbTest::SetUp();
-        DoEnsureAccessLog("no log");
+        DoEnsureAccessLog("no log", "old log");
         DoSetAccessLogUser("anna");
     }
 
@@ -111,34 +112,41 @@ TEST_P(AccessLogTest, EachActionLeavesOneRowWithTheUserAndThePerson)
 // no person, no result, no row.
 TEST_P(AccessLogTest, AChangeWhoseRowFailsIsNotDone)
 {
-    // An SQLite file numbers the rows itself; a server steps the counter first.
-    std::vector<const char*> steps = {"INSERT INTO ACCESSLOG"};
-    if (GetParam() == Driver::PostgreSQL) {
-        steps.push_back("UPDATE ACCESSLOGCOUNTER");
-    }
-    for (const char* step : steps) {
-        SCOPED_TRACE(step);
-        PersonRecord p = MarkedPerson();
-        ResultRecord r = AnsweredResult();
-        DoSetDBFault(0, step);
-        EXPECT_EQ(DoStoreNewResult(&p, &r, "on screen"), 0);
-        DoClearDBFault();
-        EXPECT_EQ(TakeShown().size(), 1u);
-        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 0);
-        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 0);
-        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG"), 0);
-        EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), 0);
-    }
+    // An SQLite file inserts the row itself; a server writes it through the function.
+    const char* step =
+        GetParam() == Driver::PostgreSQL ? "SELECT ACCESSLOG_WRITE" : "INSERT INTO ACCESSLOG";
     PersonRecord p = MarkedPerson();
     ResultRecord r = AnsweredResult();
+    DoSetDBFault(0, step);
+    EXPECT_EQ(DoStoreNewResult(&p, &r, "on screen"), 0);
+    DoClearDBFault();
+    EXPECT_EQ(TakeShown().size(), 1u);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 0);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 0);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG"), 0);
+    EXPECT_EQ(QueryInt("SELECT IDNOW FROM IDCOUNTER"), 0);
+
     ASSERT_EQ(DoStoreNewResult(&p, &r), 1);
-    DoSetDBFault(0, "INSERT INTO ACCESSLOG");
+    DoSetDBFault(0, step);
     EXPECT_EQ(DoDeletePerson(p.ID), 0);
     DoClearDBFault();
     EXPECT_EQ(TakeShown().size(), 1u);
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 1);
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 1);
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG"), 1) << "only the store's row";
+}
+
+// An action that failed is logged as failed, one that succeeded as done.
+TEST_P(AccessLogTest, EachRowSaysWhetherItsActionSucceeded)
+{
+    ASSERT_EQ(DoWriteAccessLogOutcome(kLogBackup, kLogNoPerson, "kopi.mdb", 0), 1);
+    ASSERT_EQ(DoWriteAccessLogOutcome(kLogBackup, kLogNoPerson, "kopi.mdb", 1), 1);
+    ASSERT_EQ(DoWriteAccessLog(kLogResultViewed, 3, nullptr), 1);
+    EXPECT_EQ(QueryInt("SELECT SUCCEEDED FROM ACCESSLOG WHERE ID = 1"), 0);
+    EXPECT_EQ(QueryInt("SELECT SUCCEEDED FROM ACCESSLOG WHERE ID = 2"), 1);
+    EXPECT_EQ(QueryInt("SELECT SUCCEEDED FROM ACCESSLOG WHERE ID = 3"), 1);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE DETAIL = 'kopi.mdb'"), 2)
+        << "the detail stays as it was given";
 }
 
 TEST_P(AccessLogTest, NoColumnHoldsPatientData)
@@ -157,30 +165,66 @@ TEST_P(AccessLogTest, NoColumnHoldsPatientData)
     }
 }
 
+// The log as the program made it before rows said whether their action succeeded: no
+// SUCCEEDED or DBROLE, numbered on a server by a counter row, with three rows.
+void MakeOlderLog(Driver driver)
+{
+    ASSERT_TRUE(DoRunChange("DROP TABLE ACCESSLOG", nullptr, 0));
+    ASSERT_TRUE(DoRunChange("DROP TABLE IF EXISTS ACCESSLOGCOUNTER", nullptr, 0));
+    if (driver == Driver::PostgreSQL) {
+        ASSERT_TRUE(DoRunChange("DROP FUNCTION ACCESSLOG_WRITE(VARCHAR, VARCHAR, VARCHAR, "
+                                "VARCHAR, INTEGER, INTEGER)",
+                                nullptr, 0));
+        ASSERT_TRUE(DoRunChange("DROP SEQUENCE ACCESSLOG_ID_SEQ", nullptr, 0));
+    }
+    for (const char* sql : {
+             "CREATE TABLE ACCESSLOG ( ID INTEGER NOT NULL PRIMARY KEY, LOGTIME VARCHAR(19) NOT "
+             "NULL, HOST VARCHAR(64), USERID VARCHAR(50), ACTION VARCHAR(20) NOT NULL, "
+             "PERSON_ID INTEGER, DETAIL VARCHAR(100) )",
+             "CREATE TABLE ACCESSLOGCOUNTER ( LOGNOW INTEGER NOT NULL )",
+             "INSERT INTO ACCESSLOGCOUNTER (LOGNOW) VALUES (3)",
+             "INSERT INTO ACCESSLOG (ID, LOGTIME, ACTION) VALUES (1, '2025-01-01 08:00:00', "
+             "'login')",
+             "INSERT INTO ACCESSLOG (ID, LOGTIME, ACTION) VALUES (2, '2025-01-01 08:01:00', "
+             "'backup')",
+             "INSERT INTO ACCESSLOG (ID, LOGTIME, ACTION) VALUES (3, '2025-01-01 08:02:00', "
+             "'export')",
+         }) {
+        ASSERT_TRUE(DoRunChange(sql, nullptr, 0)) << sql;
+    }
+}
+
 // An older database gets the log at start-up, its other tables untouched; one that
 // cannot take it gives one message, and the program goes on without a log.
-TEST_P(AccessLogTest, StartUpAddsTheLogToAnOlderDatabase)
+TEST_P(AccessLogTest, StartUpAddsTheLogToADatabaseWithoutOne)
 {
     PersonRecord p = MarkedPerson();
     ResultRecord r = AnsweredResult();
     ASSERT_EQ(DoStoreNewResult(&p, &r), 1);
-    Exec("DROP TABLE ACCESSLOG");
-    Exec("DROP TABLE ACCESSLOGCOUNTER");
+    auto dropLog = [this] {
+        Exec("DROP TABLE ACCESSLOG");
+        if (GetParam() == Driver::PostgreSQL) {
+            Exec("DROP FUNCTION ACCESSLOG_WRITE(VARCHAR, VARCHAR, VARCHAR, VARCHAR, INTEGER, "
+                 "INTEGER)");
+            Exec("DROP SEQUENCE ACCESSLOG_ID_SEQ");
+        }
+    };
+    dropLog();
     TakeShown();
-    EXPECT_EQ(DoEnsureAccessLog("no log"), 1);
+    EXPECT_EQ(DoEnsureAccessLog("no log", "old log"), 1);
     EXPECT_TRUE(TakeShown().empty());
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 1);
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG"), 0);
-    EXPECT_EQ(QueryInt("SELECT LOGNOW FROM ACCESSLOGCOUNTER"), 0);
+    ASSERT_EQ(DoWriteAccessLog(kLogResultViewed, p.ID, nullptr), 1);
+    EXPECT_EQ(QueryInt("SELECT ID FROM ACCESSLOG WHERE SUCCEEDED = 1"), 1);
     // Present already: nothing is made twice.
-    EXPECT_EQ(DoEnsureAccessLog("no log"), 1);
+    EXPECT_EQ(DoEnsureAccessLog("no log", "old log"), 1);
     EXPECT_TRUE(TakeShown().empty());
 
-    Exec("DROP TABLE ACCESSLOG");
-    Exec("DROP TABLE ACCESSLOGCOUNTER");
+    dropLog();
     TakeShown();
     DoSetDBFault(0, "CREATE TABLE ACCESSLOG");
-    EXPECT_EQ(DoEnsureAccessLog("Tilgangsloggen mangler"), 0);
+    EXPECT_EQ(DoEnsureAccessLog("Tilgangsloggen mangler", "old log"), 0);
     DoClearDBFault();
     std::vector<std::string> shown = TakeShown();
     ASSERT_EQ(shown.size(), 1u);
@@ -190,6 +234,42 @@ TEST_P(AccessLogTest, StartUpAddsTheLogToAnOlderDatabase)
     EXPECT_EQ(DoStoreNewResult(&q, &r), 1);
     EXPECT_EQ(DoDeletePerson(q.ID), 1);
     EXPECT_TRUE(TakeShown().empty());
+}
+
+// An older log gains its columns (and on a server the function and the sequence, which
+// goes on after the counter); where it cannot, one message, and rows go on as that log
+// takes them, a failed action still never reading as done.
+TEST_P(AccessLogTest, StartUpBringsAnOlderLogUpToDate)
+{
+    MakeOlderLog(GetParam());
+    TakeShown();
+    EXPECT_EQ(DoEnsureAccessLog("no log", "old log"), 1);
+    EXPECT_TRUE(TakeShown().empty());
+    EXPECT_EQ(DoAccessLogHasOutcome(), 1);
+    ASSERT_EQ(DoWriteAccessLogOutcome(kLogBackup, kLogNoPerson, "kopi.mdb", 0), 1);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG"), 4) << "the older rows are kept";
+    EXPECT_EQ(QueryInt("SELECT ID FROM ACCESSLOG WHERE SUCCEEDED = 0"), 4);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE SUCCEEDED IS NULL"), 3);
+    EXPECT_EQ(DoEnsureAccessLog("no log", "old log"), 1);
+    EXPECT_TRUE(TakeShown().empty()) << "an up-to-date log is left alone";
+
+    MakeOlderLog(GetParam());
+    TakeShown();
+    DoSetDBFault(0, "ALTER TABLE ACCESSLOG");
+    EXPECT_EQ(DoEnsureAccessLog("no log", "Tilgangsloggen er eldre"), 1);
+    DoClearDBFault();
+    std::vector<std::string> shown = TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Tilgangsloggen er eldre", 0), 0u) << shown[0];
+    EXPECT_EQ(DoAccessLogHasOutcome(), 0);
+    PersonRecord p = MarkedPerson();
+    ResultRecord r = AnsweredResult();
+    ASSERT_EQ(DoStoreNewResult(&p, &r, "on screen"), 1);
+    ASSERT_EQ(DoWriteAccessLogOutcome(kLogBackup, kLogNoPerson, "kopi.mdb", 0), 1);
+    EXPECT_TRUE(TakeShown().empty());
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ID = 4 AND DETAIL = 'on screen'"), 1);
+    EXPECT_EQ(
+        QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ID = 5 AND DETAIL = 'failed; kopi.mdb'"), 1);
 }
 
 // The start-up addition runs the schema's own statements.

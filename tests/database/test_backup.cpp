@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "database/accesslog.h"
 #include "database/backup.h"
 #include "database/connection.h"
 #include "database/records.h"
@@ -90,6 +91,7 @@ TEST_P(BackupTest, CopyOpensWithEveryRowAndIsTheUsersOnly)
 // on and nothing is left beside the target.
 TEST_P(BackupTest, FailuresShowTheSystemsTextAndLeaveNothing)
 {
+    DoEnsureAccessLog("no log", "old log");
     Store("Åse");
     std::filesystem::create_directory(dir_ + "/folder");
     ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0600), 0);
@@ -115,6 +117,10 @@ TEST_P(BackupTest, FailuresShowTheSystemsTextAndLeaveNothing)
         EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/folder"));
         EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 1);
     }
+    // Each failed backup is one row marked failed; none reads as done.
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'backup' AND SUCCEEDED = 0"),
+              4);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'backup'"), 4);
     Store("Bjørn");
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 2);
 }

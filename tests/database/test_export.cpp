@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "database/accesslog.h"
 #include "database/connection.h"
 #include "database/export_file.h"
 #include "database/fault.h"
@@ -132,8 +134,10 @@ class ExportTest : public DbTest
                  id, answers.c_str(), date, mode);
         Exec(sql);
     }
-    // Exports into a new file and returns its bytes.
-    std::string Export(const std::vector<int>& selected, int normPath = kNormsReadOnce)
+    // Exports into a new file and returns its bytes; with `logged` the export's
+    // access-log row is written too.
+    std::string Export(const std::vector<int>& selected, int normPath = kNormsReadOnce,
+                       bool logged = false)
     {
         std::string path = dir_ + "/export-" + std::to_string(++exports_) + ".txt";
         FILE* file = DoOpenExportFile(path.c_str(), 1);
@@ -141,8 +145,13 @@ class ExportTest : public DbTest
         if (file == nullptr) {
             return "";
         }
-        EXPECT_EQ(DoWriteExportLines(file, selected.data(), normPath), 1);
-        EXPECT_EQ(DoCloseExportFile(file), 1);
+        ExportOutcome outcome = {-1, -1};
+        EXPECT_EQ(DoWriteExportLines(file, selected.data(), normPath, &outcome), 1);
+        const int closed = DoCloseExportFile(file);
+        EXPECT_EQ(closed, 1);
+        if (logged) {
+            DoLogExport(selected.data(), path.c_str(), nullptr, &outcome, closed);
+        }
         struct stat st;
         EXPECT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u) << "patient data for the user only";
@@ -305,17 +314,29 @@ TEST_P(ExportTest, ExistingFileIsReplaced)
 }
 
 // A database error part-way through the rows: one message, and the lines written
-// before it stay.
+// before it stay. The log row counts the lines the file got and says the export
+// failed; a whole export is logged as done with its lines.
 TEST_P(ExportTest, ErrorPartWayKeepsTheLinesSoFar)
 {
+    DoEnsureAccessLog("no log", "old log");
     for (int id = 1; id <= 4; ++id) {
         AddPerson(id, "P", 2, 33);
         AddResult(id, Answers("1"));
     }
     DoSetDBFetchFault(3);
-    EXPECT_EQ(Export(Selected({kExportAge})), "NID\tALDER\t\r\n1\t33\t\r\n2\t33\t\r\n");
+    EXPECT_EQ(Export(Selected({kExportAge}), kNormsReadOnce, true),
+              "NID\tALDER\t\r\n1\t33\t\r\n2\t33\t\r\n");
     EXPECT_EQ(TakeShown().size(), 1u);
     EXPECT_EQ(DoGetDBCallCounts().faultsInjected, 1);
+    const std::string whole = Export(Selected({kExportAge}), kNormsReadOnce, true);
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 5);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'export'"), 2);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE SUCCEEDED = 0 AND DETAIL = 'items "
+                       "3; 3 lines; export-1.txt'"),
+              1);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE SUCCEEDED = 1 AND DETAIL = 'items "
+                       "3; 5 lines; export-2.txt'"),
+              1);
 }
 
 // A failing rows statement: its message, and the header stays.

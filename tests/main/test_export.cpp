@@ -242,7 +242,8 @@ TEST_F(ExportDialogTest, FileThatCannotBeMadeAndCancelledSave)
 }
 
 // A database error part-way through the rows: its message, the lines so far, and the
-// editor still opens the file.
+// editor still opens the file; the export's one log row says it failed, with the lines
+// the file got.
 TEST_F(ExportDialogTest, DatabaseErrorPartWayStillOpensTheFile)
 {
     AddPerson(1, "Åse", 2, 41);
@@ -252,14 +253,18 @@ TEST_F(ExportDialogTest, DatabaseErrorPartWayStillOpensTheFile)
     ScriptStartProgram(true);
     InExportDialog([&](HWND dialog) {
         ClickItem(dialog, 3);
-        // The first fetch counts the lines for the access log; the third is the second row.
-        DoSetDBFetchFault(3);
+        // The second fetch is the second row.
+        DoSetDBFetchFault(2);
         PressOk(dialog);
         DoClearDBFault();
     });
     EXPECT_EQ(ReadAll(dir_ + "/delvis.txt"), "NID\tALDER\t\r\n1\t41\t\r\n");
     EXPECT_EQ(ScriptedMessageBoxes().size(), 1u);
     EXPECT_EQ(ScriptedStarts().size(), 1u);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'export'"), 1);
+    EXPECT_EQ(QueryInt("SELECT SUCCEEDED FROM ACCESSLOG WHERE ACTION = 'export' AND DETAIL = "
+                       "'items 3; 2 lines; delvis.txt'"),
+              0);
 }
 
 class BackupDialogTest : public ExportDialogTest

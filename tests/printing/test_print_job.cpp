@@ -332,8 +332,8 @@ TEST_F(ReportSelectionTest, ReportsPrintInTheirOrderWhateverTheClickOrder)
     }
 }
 
-// A printout leaves one access-log row, written before its pages: the user, the person,
-// which reports and that they went to a PDF file.
+// A printout leaves one access-log row, written once it is done: the user, the person,
+// which reports, that they went to a PDF file, and that it succeeded.
 TEST_F(ReportSelectionTest, APrintoutLeavesOneLogRow)
 {
     const int id = StoreCompleted(FewCriticalAnswers().c_str());
@@ -355,7 +355,7 @@ TEST_F(ReportSelectionTest, APrintoutLeavesOneLogRow)
                                 {SQL_C_CHAR, detail, sizeof detail, &detailInd},
                                 {SQL_C_SLONG, &person, 0, &personInd}};
     SQLHSTMT stmt = DoOpenQuery("SELECT USERID, DETAIL, PERSON_ID FROM ACCESSLOG WHERE ACTION = "
-                                "'report-printed'",
+                                "'report-printed' AND SUCCEEDED = 1",
                                 columns, 3);
     ASSERT_TRUE(stmt != SQL_NULL_HSTMT);
     while (DoFetchRow(stmt) == SQL_SUCCESS) {
@@ -562,6 +562,16 @@ TEST_F(PrintJobTest, CancelInTheAbortDialogEndsWithZeroAndLeavesNoFile)
     EXPECT_TRUE(gPrint.abortFlag);
     EXPECT_EQ(gPrint.abortDialog, nullptr);
     EXPECT_FALSE(std::filesystem::exists(pdf));
+    // The printout that did not happen is logged as failed, never as done.
+    int32_t failed = -1;
+    const DbColumn column = {SQL_C_SLONG, &failed, 0, nullptr};
+    SQLHSTMT stmt =
+        DoOpenQuery("SELECT SUCCEEDED FROM ACCESSLOG WHERE ACTION = 'report-printed'", &column, 1);
+    ASSERT_TRUE(stmt != SQL_NULL_HSTMT);
+    EXPECT_EQ(DoFetchRow(stmt), SQL_SUCCESS);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(DoFetchRow(stmt), SQL_NO_DATA) << "one row";
+    DoFinishQuery(stmt);
 }
 
 TEST_F(ReportSelectionTest, AdminPrintsTheSamePagesWithoutADisplay)

@@ -1,7 +1,7 @@
 // The session's rows in the access log: a manual entry stored and shown leaves one row
-// each for the session, the store and the view, with the user of the login; a log row
-// that cannot be written stops the store (the answers go to the recovery file) but not
-// the view.
+// each for the session, the store and the view, with the user of the login; viewing a
+// stored result is one row; a log row that cannot be written stops the store (the
+// answers go to the recovery file) but not the view.
 #include <QTest>
 
 #include <unistd.h>
@@ -29,12 +29,19 @@ void Press(HWND top, int id)
 class SessionAccessLog : public SessionTest
 {
   protected:
-    // The rows as "USER|ACTION|PERSON|DETAIL" in ID order.
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        delivered_ = QueryInt("SELECT COUNT(*) FROM ACCESSLOG");
+    }
+
+    // The rows this test wrote (after those of the delivered database, which made its
+    // first user) as "USER|ACTION|PERSON|DETAIL" in ID order.
     std::vector<std::string> Rows()
     {
         std::vector<std::string> rows;
         const int count = QueryInt("SELECT COUNT(*) FROM ACCESSLOG");
-        for (int id = 1; id <= count; id++) {
+        for (int id = delivered_ + 1; id <= count; id++) {
             const std::string where = " FROM ACCESSLOG WHERE ID = " + std::to_string(id);
             rows.push_back(QueryText(("SELECT USERID" + where).c_str()) + "|" +
                            QueryText(("SELECT ACTION" + where).c_str()) + "|" +
@@ -61,6 +68,8 @@ class SessionAccessLog : public SessionTest
             },
         };
     }
+
+    int delivered_ = 0;
 };
 
 TEST_F(SessionAccessLog, AStoredAndShownEntryLeavesOneRowPerAction)
@@ -81,6 +90,16 @@ TEST_F(SessionAccessLog, AStoredAndShownEntryLeavesOneRowPerAction)
     for (const std::string& row : Rows()) {
         EXPECT_EQ(row.find(person_.NAME), std::string::npos) << row;
     }
+}
+
+TEST_F(SessionAccessLog, ViewingAStoredResultIsOneRow)
+{
+    const int id = StoreResult(std::string(91, '1').c_str());
+    delivered_ = QueryInt("SELECT COUNT(*) FROM ACCESSLOG");
+    DoSetAccessLogUser(kLeader);
+    EXPECT_EQ(RunZorb(5, id, {[](HWND top) { EndDialog(top, 1); }}), 1);
+    EXPECT_EQ(Rows(), std::vector<std::string>{std::string(kLeader) + "|result-viewed|" +
+                                               std::to_string(id) + "|"});
 }
 
 TEST_F(SessionAccessLog, ALogRowThatFailsStopsTheStoreButNotTheView)
