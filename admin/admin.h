@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct DbSettings;
+
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
@@ -26,6 +28,7 @@ int DoExportCommand(int argc, char** argv);
 int DoBackupCommand(int argc, char** argv);
 int DoPrintCommand(int argc, char** argv);
 int DoLogCommand(int argc, char** argv);
+int DoRestoreCommand(int argc, char** argv);
 int DoDemoCommand(int argc, char** argv);
 
 // The files that make the delivered database, embedded at build time.
@@ -75,12 +78,26 @@ int AdminReadArguments(const AdminCommandText* text, int argc, char** argv,
 // 1 and `*value` set; 0 for anything else.
 int AdminParseInt(const char* text, int* value);
 
+// The note every command with `--db` prints under its help.
+extern const char kAdminDbNote[];
+
+// Resolves the database a command names with `--db PATH` (null: the data directory, as
+// the launcher finds it) into the real absolute path `path` (PATH_MAX bytes) and says
+// whether it is a directory. 1, or 0 after AdminFail (a missing data directory names
+// setup).
+int AdminDatabasePath(const char* db, char* path, int* isDirectory);
+
 // Opens the database a command names with `--db PATH`: a directory (its settings file,
-// or TOLVANE.mdb in it) or a database file; null means the current directory. A
+// or TOLVANE.mdb in it) or a database file; null means the data directory. A
 // database that lacks any of our six tables is refused unchanged. 1 open; 0 after
 // AdminFail.
 int AdminOpenDatabase(const char* db);
 void AdminCloseDatabase();
+
+// The settings of the database that `db` names (null: the data directory), as
+// AdminOpenDatabase reads them; a file named directly is an SQLite database. 1, or 0
+// after AdminFail. The caller wipes them.
+int AdminReadSettings(const char* db, DbSettings* settings);
 
 // The number of our six tables the open connection can read; a missing one is the
 // database layer's message, kept for the failure line.

@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+const char kAdminDbNote[] =
+    "Without --db the database is the one in the data directory, where the menu's launcher\n"
+    "starts TOLVANE: data-dir in /etc/tolvane/tolvane.conf, else $XDG_DATA_HOME/TOLVANE\n"
+    "(~/.local/share/TOLVANE). \"tolvane-admin setup\" readies it.\n";
+
 int AdminReadArguments(const AdminCommandText* text, int argc, char** argv,
                        const AdminOption* options, int optionCount, const char** positional,
                        int minPositional, int maxPositional, int* count)
@@ -25,6 +30,9 @@ int AdminReadArguments(const AdminCommandText* text, int argc, char** argv,
         }
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             std::printf("usage: %s\n\n%s", text->usage, text->help);
+            if (std::strstr(text->usage, "[--db ") != nullptr) {
+                std::printf("\n%s", kAdminDbNote);
+            }
             return kExitOk;
         }
         const char* equals = std::strchr(arg, '=');

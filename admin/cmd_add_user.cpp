@@ -14,7 +14,7 @@ namespace
 
 const AdminCommandText kAddUserText = {
     "tolvane-admin add-user [--stdin] [--db PATH] NAME",
-    "Adds the user NAME (3 to 9 characters) to the database of the current directory, or\n"
+    "Adds the user NAME (3 to 9 characters) to the database of the data directory, or\n"
     "of PATH (a directory or a database file). The password (3 to 9 characters) is asked\n"
     "for twice on the terminal without echo, or read as one line of standard input with\n"
     "--stdin; it is never taken from the command line and is stored only as an Argon2id\n"

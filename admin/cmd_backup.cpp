@@ -20,42 +20,13 @@ namespace
 
 const AdminCommandText kBackupText = {
     "tolvane-admin backup [--db PATH] [--force] FILE",
-    "Saves a copy of the database of the current directory, or of PATH (a directory or a\n"
+    "Saves a copy of the database of the data directory, or of PATH (a directory or a\n"
     "database file), as FILE, readable by its owner only. The SQLite file is copied\n"
     "through an open connection, so the copy holds every committed result even while a\n"
     "workstation is storing; with a PostgreSQL settings file FILE is a pg_dump archive\n"
-    "in the custom format (restore it with pg_restore). The copy is checked before it\n"
-    "takes the name FILE; a failure leaves FILE as it was. An existing FILE is replaced\n"
-    "only with --force.\n"};
-
-// The settings of the database that `db` names, as AdminOpenDatabase reads them. 1, or 0
-// after the failure line.
-int ReadSettings(const char* db, DbSettings* settings)
-{
-    char path[PATH_MAX];
-    struct stat st;
-    if (realpath(db != nullptr ? db : ".", path) == nullptr || stat(path, &st) != 0) {
-        AdminFail("no database at %s: %s", db != nullptr ? db : ".", std::strerror(errno));
-        return 0;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        if (!DoReadDBSettings(path, settings)) {
-            AdminFail("cannot read the settings of %s", path);
-            return 0;
-        }
-        return 1;
-    }
-    const size_t n = std::strlen(path);
-    if (n >= sizeof settings->file) {
-        AdminFail("the path %s is too long", path);
-        return 0;
-    }
-    std::memset(settings, 0, sizeof *settings);
-    settings->kind = kDBKindSQLite;
-    std::memcpy(settings->file, path, n + 1);
-    settings->lockTimeoutMs = kDefaultLockTimeoutMs;
-    return 1;
-}
+    "in the custom format. The copy is checked before it takes the name FILE; a failure\n"
+    "leaves FILE as it was. An existing FILE is replaced only with --force.\n"
+    "\"tolvane-admin restore FILE\" puts the backup back in the database's place.\n"};
 
 } // namespace
 
@@ -77,7 +48,7 @@ int DoBackupCommand(int argc, char** argv)
     if (!AdminOpenDatabase(db)) {
         return kExitFailure;
     }
-    if (!ReadSettings(db, &settings)) {
+    if (!AdminReadSettings(db, &settings)) {
         AdminCloseDatabase();
         return kExitFailure;
     }

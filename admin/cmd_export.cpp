@@ -16,7 +16,7 @@ namespace
 
 const AdminCommandText kExportText = {
     "tolvane-admin export [--db PATH] [--items LIST] [--force] FILE",
-    "Writes the data export of every completed result in the database of the current\n"
+    "Writes the data export of every completed result in the database of the data\n"
     "directory, or of PATH (a directory or a database file), to FILE: the bytes the\n"
     "program's export dialog writes. LIST chooses the export items by their number, as\n"
     "single numbers and ranges separated by commas (\"0-9\", \"0,2,8\"); all ten when\n"

@@ -12,7 +12,7 @@ namespace
 
 const AdminCommandText kImportNormsText = {
     "tolvane-admin import-norms [--db PATH] FILE",
-    "Replaces all rows of the norm table NORMER_ZADOV in the database of the current\n"
+    "Replaces all rows of the norm table NORMER_ZADOV in the database of the data\n"
     "directory, or of PATH (a directory or a database file), with the rows of FILE.\n"
     "FILE is tab-separated text: lines starting with # are comments, the first other line\n"
     "names the columns (Normgrupp, GRUPP, RAW, PST_RAW, N1SOM, N2OBS, N3INT, N4DEP, N5ANG,\n"

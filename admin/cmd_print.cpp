@@ -35,7 +35,7 @@ const AdminCommandText kPrintText = {
     "person page, then the reports named by --reports in the order 1 to 4:\n"
     "  1 the profile chart, 2 the answers within each scale, 3 the critical items,\n"
     "  4 the response frequencies (default: all four).\n"
-    "The pages are those the result view prints. The database is that of the current\n"
+    "The pages are those the result view prints. The database is that of the data\n"
     "directory, or of PATH (a directory or a database file). FILE is readable by the\n"
     "user only; it appears under its name only once it is whole, and an existing FILE is\n"
     "replaced. Needs no display. Exit 1, writing nothing, for an unknown person, a person\n"

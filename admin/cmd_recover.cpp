@@ -17,7 +17,7 @@ const AdminCommandText kRecoverText = {
     "tolvane-admin recover [--db PATH] FILE",
     "Stores the person and the answers kept in the recovery file FILE, which a session\n"
     "writes into ~/.local/share/TOLVANE/recovery when the database did not take a new\n"
-    "result, in the database of the current directory or of PATH (a directory or a\n"
+    "result, in the database of the data directory or of PATH (a directory or a\n"
     "database file). The whole file is checked first; a fault names its line, stores\n"
     "nothing and leaves the file where it is. While it is stored the file is called\n"
     "FILE.storing, so that a second run refuses it; person and result are stored together\n"

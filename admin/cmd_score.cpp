@@ -20,7 +20,7 @@ const AdminCommandText kScoreText = {
     "number women) and prints one tab-separated line per measure 1 to 13:\n"
     "  measure, code, sum, answered, positive, raw, norm key, T-score, unanswered, flagged\n"
     "For GSI, PST and PSDI the sum, answered and positive columns are the totals over all\n"
-    "items. The T-scores come from the database of the current directory, or of PATH (a\n"
+    "items. The T-scores come from the database of the data directory, or of PATH (a\n"
     "directory or a database file), after the start-up corrections of the norm tables\n"
     "that the program also runs. Exit 1, printing nothing, when a norm lookup fails.\n"};
 

@@ -13,7 +13,7 @@ namespace
 
 const AdminCommandText kSetPasswordText = {
     "tolvane-admin set-password [--stdin] [--db PATH] NAME",
-    "Sets the password of the user NAME in the database of the current directory, or of\n"
+    "Sets the password of the user NAME in the database of the data directory, or of\n"
     "PATH (a directory or a database file). The new password (3 to 9 characters) is asked\n"
     "for twice on the terminal without echo, or read as one line of standard input with\n"
     "--stdin; it is never taken from the command line and is stored only as an Argon2id\n"

@@ -1,5 +1,6 @@
 // Opening the database a command works on: a directory with its settings file or
-// TOLVANE.mdb, or an SQLite database file named directly.
+// TOLVANE.mdb (the data directory unless --db names another), or an SQLite database
+// file named directly.
 #include "admin/admin.h"
 
 #include <pwd.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "admin/data_dir.h"
 #include "database/accesslog.h"
 #include "database/connection.h"
 #include "database/settings.h"
@@ -67,22 +69,32 @@ static int StartAccessLog(const char* path)
     return 1;
 }
 
-int AdminOpenDatabase(const char* db)
+int AdminDatabasePath(const char* db, char* path, int* isDirectory)
 {
-    char path[PATH_MAX];
-    if (db == nullptr) {
-        db = ".";
-    }
-    if (realpath(db, path) == nullptr) {
-        AdminFail("no database at %s: %s", db, std::strerror(errno));
+    std::string named;
+    if (db != nullptr) {
+        named = db;
+    } else if (!AdminDataDirectory(nullptr, &named)) {
         return 0;
     }
     struct stat st;
-    if (stat(path, &st) != 0) {
-        AdminFail("no database at %s: %s", db, std::strerror(errno));
+    if (realpath(named.c_str(), path) == nullptr || stat(path, &st) != 0) {
+        AdminFail("no database at %s: %s%s", named.c_str(), std::strerror(errno),
+                  db == nullptr ? " (\"tolvane-admin setup\" readies the data directory)" : "");
         return 0;
     }
-    if (S_ISDIR(st.st_mode)) {
+    *isDirectory = S_ISDIR(st.st_mode) ? 1 : 0;
+    return 1;
+}
+
+int AdminOpenDatabase(const char* db)
+{
+    char path[PATH_MAX];
+    int isDirectory = 0;
+    if (!AdminDatabasePath(db, path, &isDirectory)) {
+        return 0;
+    }
+    if (isDirectory) {
         // The driver only says that the connect failed; a missing file is named here.
         DbSettings settings;
         if (!DoReadDBSettings(path, &settings)) {
@@ -93,7 +105,7 @@ int AdminOpenDatabase(const char* db)
         std::string file = settings.file;
         DoWipeDBSettings(&settings);
         if (missing) {
-            AdminFail("no database file %s (tolvane-admin create-db makes one)", file.c_str());
+            AdminFail("no database file %s (\"tolvane-admin setup\" makes one)", file.c_str());
             return 0;
         }
         if (!DoOpenDatabase(path)) {
@@ -112,6 +124,32 @@ int AdminOpenDatabase(const char* db)
         return 0;
     }
     return StartAccessLog(path);
+}
+
+int AdminReadSettings(const char* db, DbSettings* settings)
+{
+    char path[PATH_MAX];
+    int isDirectory = 0;
+    if (!AdminDatabasePath(db, path, &isDirectory)) {
+        return 0;
+    }
+    if (isDirectory) {
+        if (!DoReadDBSettings(path, settings)) {
+            AdminFail("cannot read the settings of %s", path);
+            return 0;
+        }
+        return 1;
+    }
+    const size_t n = std::strlen(path);
+    if (n >= sizeof settings->file) {
+        AdminFail("the path %s is too long", path);
+        return 0;
+    }
+    std::memset(settings, 0, sizeof *settings);
+    settings->kind = kDBKindSQLite;
+    std::memcpy(settings->file, path, n + 1);
+    settings->lockTimeoutMs = kDefaultLockTimeoutMs;
+    return 1;
 }
 
 void AdminCloseDatabase()

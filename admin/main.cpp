@@ -26,6 +26,7 @@ const AdminCommand kCommands[] = {
     {"recover", DoRecoverCommand, "store a result kept in a recovery file by a session"},
     {"export", DoExportCommand, "write the data export of every completed result"},
     {"backup", DoBackupCommand, "save a consistent copy of the database"},
+    {"restore", DoRestoreCommand, "put a backup back in the database's place"},
     {"setup", DoSetupCommand, "ready a workstation's data directory, alone or on a server"},
     {"print", DoPrintCommand, "print a person's result into a PDF file"},
     {"log", DoLogCommand, "print the access log: who saw or changed which person's data"},
@@ -38,7 +39,9 @@ void PrintCommands(FILE* out)
     for (const AdminCommand& command : kCommands) {
         std::fprintf(out, "  %-14s %s\n", command.name, command.summary);
     }
-    std::fprintf(out, "\n\"tolvane-admin COMMAND --help\" describes one command.\n");
+    std::fprintf(out,
+                 "\n\"tolvane-admin COMMAND --help\" describes one command; --version tells the "
+                 "version.\n");
 }
 
 } // namespace
@@ -50,6 +53,10 @@ int main(int argc, char** argv)
     if (argc < 2) {
         PrintCommands(stderr);
         return kExitUsage;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tolvane-admin %s\n", TOLVANE_VERSION);
+        return kExitOk;
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "help") == 0) {

@@ -19,6 +19,7 @@ constexpr const char* kLogResultViewed = "result-viewed";
 constexpr const char* kLogReportPrinted = "report-printed";
 constexpr const char* kLogExport = "export";
 constexpr const char* kLogBackup = "backup";
+constexpr const char* kLogRestore = "restore";
 constexpr const char* kLogPersonDeleted = "person-deleted";
 constexpr const char* kLogAddUser = "add-user";
 constexpr const char* kLogSetPassword = "set-password";

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "database/backup_internal.h"
 #include "database/db_internal.h"
 #include "database/errors.h"
 #include "database/settings.h"
@@ -26,18 +27,18 @@
 #include "support/ostrav_brennik_zadov.h"
 
 // The tables a copy must hold to count as a backup of this system's database.
-static const char* const kBackupTables[] = {"PERSONALDATA", "PASECDATA", "NORMER_ZADOV",
-                                            "NORMER",       "SEC",       "IDCOUNTER"};
+const char* const kBackupTables[] = {"PERSONALDATA", "PASECDATA", "NORMER_ZADOV",
+                                     "NORMER",       "SEC",       "IDCOUNTER"};
 
 // Shows `text` in the backup's error box: no owner, caption "Error". Returns 0.
-static int ShowBackupError(const char* text)
+int ShowBackupError(const char* text)
 {
     MessageBox(nullptr, text, "Error", MB_OK | MB_ICONINFORMATION);
     return 0;
 }
 
 // Shows the system's text for `code`. Returns 0.
-static int ShowSystemError(int code)
+int ShowSystemError(int code)
 {
     char text[512];
     GetSystemErrorText((DWORD)code, text, sizeof text);
@@ -46,7 +47,7 @@ static int ShowSystemError(int code)
 
 // Makes an empty file readable by the user only beside `target`, for the copy. Its path
 // goes to `temp`. 1, or 0 with errno set.
-static int MakeTempBeside(const char* target, std::string* temp)
+int MakeTempBeside(const char* target, std::string* temp)
 {
     *temp = std::string(target) + ".XXXXXX";
     const int fd = mkostemp(&(*temp)[0], O_CLOEXEC);
@@ -60,7 +61,7 @@ static int MakeTempBeside(const char* target, std::string* temp)
 
 // Makes the copy's bytes durable and puts it in the target's place in one step. 1, or
 // 0 with errno set.
-static int SyncAndRename(const std::string& temp, const char* target)
+int SyncAndRename(const std::string& temp, const char* target)
 {
     const int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -170,7 +171,7 @@ static void AppendPassField(std::string* line, const char* value)
 
 // Writes a password file for `user` and `password` that matches any server, port and
 // database. Its path goes to `path`. 1, or 0 with errno set (nothing left behind).
-static int WritePassFile(const char* user, const char* password, std::string* path)
+int WritePassFile(const char* user, const char* password, std::string* path)
 {
     *path = PrivateDirectory() + "/tolvane-pgpass.XXXXXX";
     const int fd = mkostemp(&(*path)[0], O_CLOEXEC);
@@ -222,8 +223,8 @@ static void FirstLine(const char* path, const char* user, const char* password, 
 // Runs a PostgreSQL client program with the connection in its environment only. 1 when
 // it ran and succeeded; else 0 after its first error line (or the system's text) in the
 // error box.
-static int RunClient(const char* program, const char* const* args, int argCount,
-                     const char* const* env, int envCount, const char* user, const char* password)
+int RunClient(const char* program, const char* const* args, int argCount, const char* const* env,
+              int envCount, const char* user, const char* password)
 {
     std::string errors = PrivateDirectory() + "/tolvane-pgerr.XXXXXX";
     const int fd = mkostemp(&errors[0], O_CLOEXEC);
@@ -252,7 +253,7 @@ static int RunClient(const char* program, const char* const* args, int argCount,
 // 1 when the archive's table of contents, listed into `listPath`, holds the data of
 // every table. A data entry reads "… TABLE DATA public personaldata owner": the server
 // folds unquoted names to lower case.
-static int ArchiveHoldsTables(const char* listPath)
+int ArchiveHoldsTables(const char* listPath)
 {
     FILE* file = fopen(listPath, "r");
     if (file == nullptr) {
@@ -344,19 +345,25 @@ static int DumpPostgreSQL(const DbSettings* settings, const char* user, const ch
     return ok;
 }
 
-static int BackupPostgreSQL(DbSettings* settings, const char* target)
+int DecipherCredentials(DbSettings* settings, char* user, char* password)
 {
-    char user[kSettingBytes];
-    char password[kSettingBytes];
-    snprintf(user, sizeof user, "%s", settings->user);
-    snprintf(password, sizeof password, "%s", settings->password);
+    snprintf(user, kSettingBytes, "%s", settings->user);
+    snprintf(password, kSettingBytes, "%s", settings->password);
     sodium_memzero(settings->user, sizeof settings->user);
     sodium_memzero(settings->password, sizeof settings->password);
     DoDeCryptStr(user, settings->key1, settings->key2);
     DoDeCryptStr(password, settings->key1, settings->key2);
-    const int ok = user[0] == '\0'
-                       ? ShowBackupError("The user name cannot be deciphered with key1 and key2.")
-                       : DumpPostgreSQL(settings, user, password, target);
+    return user[0] == '\0'
+               ? ShowBackupError("The user name cannot be deciphered with key1 and key2.")
+               : 1;
+}
+
+static int BackupPostgreSQL(DbSettings* settings, const char* target)
+{
+    char user[kSettingBytes];
+    char password[kSettingBytes];
+    const int ok = DecipherCredentials(settings, user, password) &&
+                   DumpPostgreSQL(settings, user, password, target);
     sodium_memzero(user, sizeof user);
     sodium_memzero(password, sizeof password);
     return ok;

@@ -1,5 +1,6 @@
 // The one ODBC connection: opening, handing over, closing and transactions.
 #include "database/connection.h"
+#include "database/in_use.h"
 
 #include <sodium.h>
 
@@ -168,16 +169,20 @@ int DoOpenDatabase(const char* startDir)
     }
     char connectString[kConnectStringBytes];
     int ok = DoBuildConnectString(&settings, connectString, sizeof connectString);
-    DoWipeDBSettings(&settings);
     if (ok) {
         ok = DoConnectDB(connectString);
     }
+    if (ok) {
+        DoMarkDatabaseOpen(&settings);
+    }
+    DoWipeDBSettings(&settings);
     sodium_memzero(connectString, sizeof connectString);
     return ok;
 }
 
 int DoDisconnectDB()
 {
+    DoReleaseDatabaseLock();
     DbForgetAccessLogLayout();
     if (gDbConnection.owned) {
         if (gDbConnection.dbc != SQL_NULL_HDBC) {

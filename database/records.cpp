@@ -334,19 +334,36 @@ static int StoreResult(PersonRecord* record, ResultRecord* result, SQL_DATE_STRU
     return 1;
 }
 
-int DoStoreNewResult(PersonRecord* record, ResultRecord* result, const char* logDetail)
-{
-    return StoreResult(record, result, Today(), 0, logDetail);
-}
-
-int DoStoreKeptResult(PersonRecord* record, ResultRecord* result, DayDate date,
-                      const char* logDetail)
+static SQL_DATE_STRUCT ToSqlDate(DayDate date)
 {
     SQL_DATE_STRUCT when;
     when.year = (SQLSMALLINT)date.year;
     when.month = (SQLUSMALLINT)date.month;
     when.day = (SQLUSMALLINT)date.day;
-    return StoreResult(record, result, when, 1, logDetail);
+    return when;
+}
+
+// The day a new result of `record` is dated: its checked test date, today when it has none.
+static SQL_DATE_STRUCT TestDayOf(const PersonRecord* record)
+{
+    return record->testDate.year > 0 ? ToSqlDate(record->testDate) : Today();
+}
+
+int DoStoreNewResult(PersonRecord* record, ResultRecord* result, const char* logDetail)
+{
+    const SQL_DATE_STRUCT date = TestDayOf(record);
+    const int stored = StoreResult(record, result, date, 0, logDetail);
+    if (stored == 1) {
+        record->PDDATE = FromSqlDate(date, 0);
+        result->testDate = record->PDDATE;
+    }
+    return stored;
+}
+
+int DoStoreKeptResult(PersonRecord* record, ResultRecord* result, DayDate date,
+                      const char* logDetail)
+{
+    return StoreResult(record, result, ToSqlDate(date), 1, logDetail);
 }
 
 int DoDeletePerson(int32_t id)

@@ -24,7 +24,7 @@ struct PersonRecord {
     int32_t EXTRA2; // 1 for every person stored by this system
     char OTHER[kTextBytes];
     int32_t PASECDATA_COUNT; // 0 for every person stored by this system
-    DayDate testDate;        // typed in the background form; never stored here
+    DayDate testDate;        // typed in the background form; year 0 while none was typed
 };
 
 struct ResultRecord {
@@ -66,9 +66,10 @@ int DoDeletePASEC(int32_t id);
 
 // Stores a completed new result all or nothing: the counter step, the person, the
 // result (mode 9) and its access-log row (with `logDetail`: how it was answered) in one
-// transaction. 1 stored (record->ID and result->personId hold the new ID); 0 after the
-// message of the failing call, with nothing stored and the counter unchanged
-// (record->ID stays 0).
+// transaction. Both rows are dated record->testDate (today when its year is 0), and on
+// success record->PDDATE and result->testDate hold that day. 1 stored (record->ID and
+// result->personId hold the new ID); 0 after the message of the failing call, with
+// nothing stored and the counter unchanged (record->ID stays 0).
 int DoStoreNewResult(PersonRecord* record, ResultRecord* result, const char* logDetail = nullptr);
 
 // Stores a completed result that was kept elsewhere (a recovery file, the demo's examples) as a

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "database/text.h"
 #include "platform/seam.h"
@@ -114,6 +115,15 @@ static void TakeOther()
     WriteKey("Other", text);
 }
 
+// Today's local date as the number YYYYMMDD.
+static int32_t TodayNumber()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    return (int32_t)((local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday);
+}
+
 static int CheckDate()
 {
     char typed[kFieldBytes];
@@ -124,8 +134,13 @@ static int CheckDate()
     // Only eight digits can pass the date check, so an accepted text has all eight.
     char reordered[9];
     ReorderTestDate(typed, reordered);
-    if (DoCheckIntDate((int32_t)std::atoi(reordered)) == 0) {
+    const int32_t number = (int32_t)std::atoi(reordered);
+    if (DoCheckIntDate(number) == 0) {
         return Refuse(kStringDateInvalid, kFieldDate);
+    }
+    // The stored result is dated by this day, so a form cannot be dated ahead.
+    if (number > TodayNumber()) {
+        return Refuse(kStringDateInFuture, kFieldDate);
     }
     DayDate& date = gProgram.currentPerson.testDate;
     date.year = ParseDigits(reordered, 0, 4);

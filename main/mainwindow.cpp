@@ -120,6 +120,7 @@ static int OnCreate(HWND hwnd)
         sizeof gProgram.startDir) {
         gProgram.startDir[0] = '\0';
     }
+    DoFirstStart(gProgram.startDir);
     // The settings file's credentials are deciphered and wiped inside the opening.
     if (!DoOpenDatabase(gProgram.startDir)) {
         DoShowString(nullptr, kStringNoDatabase, MB_OK);

@@ -116,10 +116,12 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, const char*, int)
     if (previous != nullptr) {
         return 0;
     }
-    // A second copy ends here, silently, and leaves the first one alone.
+    // A second copy asks the first to come to the front, then ends without a word.
     if (!CreateSingleInstanceLock(kInstanceLock)) {
+        AskToActivate(kInstanceLock);
         return 0;
     }
+    ListenForActivation(kInstanceLock);
     if (!DoCheckScreen()) {
         return 0;
     }

@@ -140,6 +140,12 @@ void DoBackupDialog();
 
 // The module's own session entry.
 ZorbEntry DoModuleSessionEntry();
+
+// The first start in `startDir` when it holds neither the database file nor a settings
+// file: the set-up dialog of ours, which makes both database and first user through
+// "tolvane-admin setup" (found in PATH). 1 made; 0 when the directory was set up
+// already or the dialog was cancelled (the start-up goes on as before either way).
+int DoFirstStart(const char* startDir);
 // Calls the session entry of the state record with the program's handles. Without an
 // entry, says that the test module is missing and returns 0.
 int DoCallModule(int mode, int32_t personId);

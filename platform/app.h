@@ -21,5 +21,10 @@ struct PlatformIdentity {
 // numeric locale is "C" afterwards (the rest of the locale follows the environment), so
 // numbers are written with a point.
 PLATFORM_API int PlatformInit(int* argc, char** argv, const PlatformIdentity* identity);
+// Names the desktop entry the windows belong to (`desktopEntry` without ".desktop", the
+// application id under Wayland) and gives every window the icon of bitmap `iconBitmap`
+// of `instance`. FALSE when the layer is not started or the bitmap cannot be loaded
+// (the entry's name is set all the same). (No Win32 call of this name.)
+PLATFORM_API BOOL SetDesktopIdentity(const char* desktopEntry, HINSTANCE instance, UINT iconBitmap);
 // Ends the layer: destroys remaining windows and the application object.
 PLATFORM_API void PlatformExit();

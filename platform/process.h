@@ -5,6 +5,8 @@
 #include "platform/export.h"
 #include "platform/types.h"
 
+#include <cstddef>
+
 // Runs `program` (a path, or a name looked up in PATH) with `args` and waits for it to
 // end. The child gets this process's environment with the `envCount` "NAME=value"
 // entries of `env` added (replacing a variable of the same name), standard input from
@@ -15,3 +17,10 @@
 PLATFORM_API BOOL RunProgramAndWait(const char* program, const char* const* args, int argCount,
                                     const char* const* env, int envCount, const char* errorFile,
                                     DWORD* exitCode);
+
+// RunProgramAndWait with `inputSize` bytes of `input` on the child's standard input (a
+// pipe closed after them) instead of /dev/null, and no environment added: for a secret
+// that must reach the child on neither its command line nor its environment.
+PLATFORM_API BOOL RunProgramWithInput(const char* program, const char* const* args, int argCount,
+                                      const char* input, size_t inputSize, const char* errorFile,
+                                      DWORD* exitCode);

@@ -62,6 +62,14 @@ PLATFORM_API void Sleep(DWORD ms);
 // by the system when the process ends in any way, a crash included; started programs
 // do not inherit it. The name is a plain file name (no "/").
 PLATFORM_API BOOL CreateSingleInstanceLock(const char* name);
+// The holder of the lock `name` listens on a socket in the user's runtime directory;
+// when a later copy asks (AskToActivate), it brings its running modal dialog, else its
+// visible top-level window, to the front, and changes nothing else. FALSE when there is
+// no runtime directory of the user's only, or the socket cannot be made. (No Win32 call
+// of these names.)
+PLATFORM_API BOOL ListenForActivation(const char* name);
+// Asks the copy that holds the lock `name` to come to the front. TRUE when it was asked.
+PLATFORM_API BOOL AskToActivate(const char* name);
 
 // ---- Per-user settings store -------------------------------------------------
 // Keys are paths of the form "SOFTWARE\<organisation>\<application>[\<sub key>...]"

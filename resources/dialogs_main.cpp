@@ -58,6 +58,38 @@ static const DLGTEMPLATE kExportTemplate = {
     (int)(sizeof kExportItems / sizeof kExportItems[0]),
 };
 
+// Ours: setting up an empty data directory on the first start. The texts come from the
+// string table; the procedure places the controls in pixels.
+static const DLGITEMTEMPLATE kFirstStartItems[] = {
+    {WC_STATIC, "", kFirstStartText, WS_VISIBLE, 0, 13, 8, 290, 50},
+    {WC_STATIC, "", kFirstStartUserLabel, WS_VISIBLE, 0, 13, 62, 90, 14},
+    {WC_EDIT, "", kFirstStartUser, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 107, 60,
+     130, 16},
+    {WC_STATIC, "", kFirstStartPasswordLabel, WS_VISIBLE, 0, 13, 85, 90, 14},
+    {WC_EDIT, "", kFirstStartPassword,
+     WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD, 0, 107, 83, 130, 16},
+    {WC_STATIC, "", kFirstStartRepeatLabel, WS_VISIBLE, 0, 13, 108, 90, 14},
+    {WC_EDIT, "", kFirstStartRepeat,
+     WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD, 0, 107, 106, 130, 16},
+    {WC_BUTTON, "", kFirstStartOk, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 107, 135, 67, 25},
+    {WC_BUTTON, "", kFirstStartCancel, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 187, 135, 67,
+     25},
+};
+
+static const DLGTEMPLATE kFirstStartTemplate = {
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    0,
+    0,
+    0,
+    320,
+    175,
+    "",
+    "MS Sans Serif",
+    8,
+    kFirstStartItems,
+    (int)(sizeof kFirstStartItems / sizeof kFirstStartItems[0]),
+};
+
 struct MainDialog {
     UINT id;
     const DLGTEMPLATE* dialog;
@@ -66,6 +98,7 @@ struct MainDialog {
 static const MainDialog kMainDialogs[] = {
     {kDialogModeChoice, &kModeChoiceTemplate},
     {kDialogExport, &kExportTemplate},
+    {kDialogFirstStart, &kFirstStartTemplate},
 };
 
 const DLGTEMPLATE* FindMainDialog(UINT id)

@@ -31,6 +31,17 @@ constexpr int kModeOk = 1;
 constexpr int kModeCancel = 2;
 
 // The export dialog and its controls; the combo box lies outside the resized dialog.
+constexpr UINT kDialogFirstStart = 230; // ours: setting up an empty data directory
+constexpr int kFirstStartText = 1101;
+constexpr int kFirstStartUserLabel = 1102;
+constexpr int kFirstStartUser = 1103;
+constexpr int kFirstStartPasswordLabel = 1104;
+constexpr int kFirstStartPassword = 1105;
+constexpr int kFirstStartRepeatLabel = 1106;
+constexpr int kFirstStartRepeat = 1107;
+constexpr int kFirstStartOk = 1;
+constexpr int kFirstStartCancel = 2;
+
 constexpr UINT kDialogExport = 217;
 constexpr int kExportText = 1009;
 constexpr int kExportList = 1017;
@@ -128,6 +139,20 @@ constexpr int kStringScreenTooSmall = 90;
 // Ours: the program runs without the test module.
 constexpr int kStringNoSessionModule = 2000;
 constexpr int kStringNoAccessLog = 2001;
+constexpr int kStringDateInFuture = 2002; // a test date after today, refused at the date check
+
+// Ours: the first start in a data directory without a database.
+constexpr int kStringFirstStartTitle = 2010;
+constexpr int kStringFirstStartText = 2011; // a format with the data directory
+constexpr int kStringFirstStartUser = 2012;
+constexpr int kStringFirstStartPassword = 2013;
+constexpr int kStringFirstStartRepeat = 2014;
+constexpr int kStringFirstStartCreate = 2015;
+constexpr int kStringFirstStartBadUser = 2016;
+constexpr int kStringFirstStartBadPassword = 2017;
+constexpr int kStringFirstStartNotSame = 2018;
+constexpr int kStringFirstStartFailed = 2019; // a format with tolvane-admin's reason
+
 constexpr int kStringAccessLogNotUpgraded = 2023;
 
 // ---- Bitmaps -----------------------------------------------------------------------------

@@ -90,8 +90,14 @@ int DoWriteRecoveryFile(const PersonRecord* person, const ResultRecord* result, 
     std::time_t now = std::time(nullptr);
     std::tm local = {};
     localtime_r(&now, &local);
-    char date[16];
-    std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    // The result is kept under the test date it would have been stored with.
+    char date[40];
+    if (person->testDate.year > 0) {
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", (int)person->testDate.year,
+                      (int)person->testDate.month, (int)person->testDate.day);
+    } else {
+        std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    }
     char prefix[48];
     std::strftime(prefix, sizeof prefix, "result-%Y%m%d-%H%M%S-", &local);
 

@@ -5,8 +5,8 @@
 // every further line is a key, one tab and a value, ended by a line feed. Texts escape
 // a backslash as "\\", a tab as "\t", a line feed as "\n" and a carriage return as
 // "\r". The keys, in this order: NAME, SZID, SEX, AGE, TESTLEADER, OTHER (the person as
-// registered), DATE (YYYY-MM-DD, the day the session tried to store), QUESTIONNUMBER,
-// ANSWERS (the 91 answer characters).
+// registered), DATE (YYYY-MM-DD, the test date the result was to be stored with),
+// QUESTIONNUMBER, ANSWERS (the 91 answer characters).
 #pragma once
 
 #include <cstddef>

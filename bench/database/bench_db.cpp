@@ -77,3 +77,48 @@ void BenchLookupTexts(double key, int pst, char texts[12][512])
     memset(texts[11], 0, 512);
     snprintf(texts[11], 512, "%sPST_RAW=%d AND GRUPP='Kvinder'", select, pst);
 }
+
+// Stores `count` completed results of persons of both sexes, with answers that vary
+// from result to result, in one transaction.
+void BenchAddResults(long count)
+{
+    if (!DoBeginTransaction()) {
+        exit(1);
+    }
+    for (long r = 1; r <= count; ++r) {
+        int32_t id = (int32_t)r;
+        int32_t sex = 1 + (int32_t)(r % 2);
+        int32_t age = 18 + (int32_t)(r % 60);
+        char name[64];
+        snprintf(name, sizeof name, "Person %ld", r);
+        const DbParam person[] = {
+            {SQL_C_SLONG, SQL_INTEGER, 0, &id},
+            {SQL_C_CHAR, SQL_VARCHAR, 50, name},
+            {SQL_C_SLONG, SQL_INTEGER, 0, &sex},
+            {SQL_C_SLONG, SQL_INTEGER, 0, &age},
+        };
+        char answers[92];
+        answers[0] = '9';
+        for (int i = 1; i <= 90; ++i) {
+            const long v = (i * 7 + r * 3) % 11;
+            answers[i] = (char)(v > 4 ? (v == 10 ? '9' : '0' + v % 5) : '0' + v);
+        }
+        answers[91] = '\0';
+        const DbParam result[] = {
+            {SQL_C_SLONG, SQL_INTEGER, 0, &id},
+            {SQL_C_CHAR, SQL_VARCHAR, 91, answers},
+        };
+        if (!DoRunChange("INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE, TESTLEADER, PDDATE, "
+                         "OTHER, PASECDATA_COUNT, EXTRA2) VALUES (?, ?, 'SZ', ?, ?, 'Leder', "
+                         "'2024-03-05', 'annet', 0, 1)",
+                         person, 4) ||
+            !DoRunChange("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, TESTDATE, "
+                         "QUESTIONNUMBER, MODE) VALUES (?, ?, '2024-03-05', 90, 9)",
+                         result, 2)) {
+            exit(1);
+        }
+    }
+    if (!DoEndTransaction(1)) {
+        exit(1);
+    }
+}

@@ -12,3 +12,8 @@ const std::string& BenchStartDir();
 // The twelve lookup texts of one result (eleven by key, one by PST count), exactly as
 // the norm lookup builds them, for a woman whose every key is `key` and PST is `pst`.
 void BenchLookupTexts(double key, int pst, char texts[12][512]);
+
+// Stores `count` completed results (person IDs 1 … count) of persons of both sexes, with
+// answers that vary from result to result, in one transaction on the open connection.
+// Exits when a statement fails.
+void BenchAddResults(long count);

@@ -54,12 +54,12 @@ TEST_F(AdminTest, ExportItemsInColumnOrderAndMissingNormsFail)
             .c_str(),
         nullptr, 0));
     const std::string file = dir + "/ut.txt";
-    AdminRun run = RunAdmin({"export", "--items", "3,0-1", file}, "", dir);
+    AdminRun run = RunAdmin({"export", "--db", dir, "--items", "3,0-1", file});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadWholeFile(file), "NID\tNAVN\tIDNO\tALDER\t\r\n4\tÅse\t\t40\t\r\n");
 
     ASSERT_TRUE(DoRunChange("DELETE FROM NORMER_ZADOV WHERE PST_RAW = 90", nullptr, 0));
-    AdminRun missing = RunAdmin({"export", "--force", "--items", "9", file}, "", dir);
+    AdminRun missing = RunAdmin({"export", "--db", dir, "--force", "--items", "9", file});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("SQL_NO_DATA"), std::string::npos) << missing.err;
     EXPECT_NE(ReadWholeFile(file).find("\r\n4\t"), std::string::npos);

@@ -171,7 +171,7 @@ TEST_F(AdminTest, ImportNormsReplacesTheTableWithAValidFile)
     }
     std::string file = dir + "/licensed.tsv";
     WriteWholeFile(file, text);
-    AdminRun run = RunAdmin({"import-norms", file}, "", dir);
+    AdminRun run = RunAdmin({"import-norms", "--db", dir, file});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     Connect();

@@ -91,7 +91,7 @@ TEST_F(AdminTest, ScoreFailsWithoutPrintingWhenANormRowIsMissing)
     ASSERT_EQ(DoRunChange("DELETE FROM NORMER_ZADOV WHERE GRUPP='Man' AND PST_RAW=0", nullptr, 0),
               1);
     Disconnect();
-    AdminRun run = RunAdmin({"score", "--sex", "1", std::string(91, '9')}, "", dir);
+    AdminRun run = RunAdmin({"score", "--sex", "1", "--db", dir, std::string(91, '9')});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;

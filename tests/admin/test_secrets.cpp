@@ -58,7 +58,7 @@ TEST_F(AdminTest, UsersGetArgon2idPasswordsFromStandardInput)
     EXPECT_EQ(RunAdmin({"add-user", "--stdin", "--db", db, "Åse_lead"}, "other1\n").exitCode, 1);
     EXPECT_EQ(RunAdmin({"set-password", "--stdin", "--db", db, "nobody"}, "other1\n").exitCode, 1);
 
-    AdminRun changed = RunAdmin({"set-password", "--stdin", "Åse_lead"}, "andre99\n", dir);
+    AdminRun changed = RunAdmin({"set-password", "--stdin", "--db", dir, "Åse_lead"}, "andre99\n");
     ASSERT_EQ(changed.exitCode, 0) << changed.err;
     Connect();
     EXPECT_EQ(CheckUserPassword("Åse_lead", "førs7e"), 8);

@@ -147,6 +147,52 @@ TEST_F(AdminTest, SetupFindsTheDataDirectoryAsTheLauncherDoes)
     EXPECT_NE(bad.err.find("line 1"), std::string::npos) << bad.err;
 }
 
+// Without --db every command works on the data directory that setup made and the
+// launcher starts TOLVANE in, from whatever directory it is run; before setup the
+// failure names setup.
+TEST_F(AdminTest, CommandsWithoutDbUseTheDataDirectory)
+{
+    const std::string data = dir + "/klinikk/TOLVANE";
+    const std::string config = dir + "/tolvane.conf";
+    WriteWholeFile(config, "data-dir = " + data + "\n");
+    ScopedEnv configEnv("TOLVANE_SYSTEM_CONFIG", config.c_str());
+    const std::string elsewhere = dir + "/elsewhere";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+
+    AdminRun before = RunAdmin({"log", "--person", "42"}, "", elsewhere);
+    EXPECT_EQ(before.exitCode, 1);
+    EXPECT_NE(before.err.find(data), std::string::npos) << before.err;
+    EXPECT_NE(before.err.find("tolvane-admin setup"), std::string::npos) << before.err;
+    EXPECT_EQ(before.err.find("create-db"), std::string::npos) << before.err;
+
+    ASSERT_EQ(RunAdmin({"setup", "--user", "anna", "--stdin"}, "sikker9\n").exitCode, 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+    };
+    const Case cases[] = {
+        {{"add-user", "--stdin", "bodil"}, "passord1\n"},
+        {{"set-password", "--stdin", "anna"}, "nytt123\n"},
+        {{"score", "--sex", "2", std::string(91, '1')}, ""},
+        {{"export", elsewhere + "/ut.txt"}, ""},
+        {{"backup", elsewhere + "/kopi.mdb"}, ""},
+        {{"log", "--person", "42"}, ""},
+    };
+    for (const Case& c : cases) {
+        AdminRun run = RunAdmin(c.args, c.input, elsewhere);
+        EXPECT_EQ(run.exitCode, 0) << c.args[0] << ": " << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(elsewhere + "/TOLVANE.mdb"));
+    Connect(data + "/TOLVANE.mdb");
+    EXPECT_EQ(CheckUserPassword("bodil", "passord1"), 1);
+    EXPECT_EQ(CheckUserPassword("anna", "nytt123"), 1);
+    Disconnect();
+
+    AdminRun help = RunAdmin({"log", "--help"});
+    EXPECT_NE(help.out.find("data directory"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("/etc/tolvane/tolvane.conf"), std::string::npos) << help.out;
+}
+
 // The server setting: the settings file appears only once the server answered and
 // holds the tables.
 TEST_F(AdminTest, SetupServerWritesSettingsOnlyForADatabaseWithTheTables)

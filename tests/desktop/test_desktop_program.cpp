@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -257,6 +258,48 @@ TEST_F(DesktopProgram, StartScreenWindowIsFixedAndATestRunsFullScreenAndCannotBe
     Key("Escape");
     ASSERT_TRUE(PollUntil([&] { return !Running(); }, kWait));
     EXPECT_EQ(exitStatus_, 0);
+    program_ = -1;
+}
+
+// The window's class and icon; then a second start while the window is minimized: the second copy
+// ends at once with exit 0, and the first copy's window is shown again and is the active one, still
+// on its start screen.
+TEST_F(DesktopProgram, SecondStartBringsTheRunningWindowToTheFront)
+{
+    LogIn();
+    unsigned long main = 0;
+    ASSERT_TRUE(PollUntil([&] { return (main = FindVisible("^TOLVANE$")) != 0; }, kWait));
+    ASSERT_TRUE(PollUntil([&] { return ActiveWindow() == main; }, kWait));
+    // The window is tied to the menu entry by its class, and shows the program's icon.
+    std::ifstream entry(TOLVANE_DESKTOP_ENTRY);
+    std::string line, wmClass;
+    while (std::getline(entry, line)) {
+        if (line.rfind("StartupWMClass=", 0) == 0) {
+            wmClass = line.substr(15);
+        }
+    }
+    ASSERT_FALSE(wmClass.empty()) << "no StartupWMClass in the menu entry";
+    EXPECT_TRUE(Has(XProperty(main, "WM_CLASS"), (", \"" + wmClass + "\"").c_str()))
+        << XProperty(main, "WM_CLASS");
+    EXPECT_TRUE(Has(XProperty(main, "_NET_WM_ICON"), "Icon (64 x 64)"));
+    ASSERT_EQ(RunTool({"xdotool", "windowminimize", std::to_string(main)}), 0);
+    ASSERT_TRUE(PollUntil([&] { return Has(State(main), "HIDDEN"); }, kWait)) << State(main);
+
+    const pid_t second = StartTool({TOLVANE_BINARY}, dir_.c_str());
+    ASSERT_GT(second, 0);
+    int status = -1;
+    ASSERT_TRUE(PollUntil([&] { return ToolEnded(second, &status); }, kWait));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(
+        PollUntil([&] { return ActiveWindow() == main && !Has(State(main), "HIDDEN"); }, kWait))
+        << State(main) << " active " << ActiveWindow();
+    EXPECT_TRUE(Running());
+    Geometry g = GeometryOf(main);
+    EXPECT_EQ(g.width, 800);
+    EXPECT_EQ(g.height, 600);
+
+    Key("Escape"); // the start screen quits
+    ASSERT_TRUE(PollUntil([&] { return !Running(); }, kWait));
     program_ = -1;
 }
 

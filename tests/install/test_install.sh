@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build in BUILD into a temporary prefix and checks what a workstation
 # gets: the admin tool and the program start from the prefix (RUNPATH, no build tree),
-# the menu entry and metadata validate, and the program started by the launcher in a
-# data directory without a database shows the driver's message and then ends.
+# only the launcher and the admin tool are commands, the menu entry and metadata
+# validate; started by the launcher, the program sets up an empty data directory on its
+# first start (database and first user) and the login follows, and with a settings file
+# naming a server that does not answer it shows the driver's message, then that the
+# connection failed, and ends.
 #   test_install.sh BUILD
 set -euo pipefail
 # A grep at the end of a pipe reads all of its input (>/dev/null, never -q): under
@@ -25,8 +28,11 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 # The binaries find the project's libraries in the prefix.
-for bin in "$prefix/bin/TOLVANE" "$prefix/bin/tolvane-admin"; do
-    readelf -d "$bin" | grep 'RUNPATH.*\[\$ORIGIN/../lib/tolvane\]' >/dev/null || fail "RUNPATH of $bin"
+[ ! -e "$prefix/bin/TOLVANE" ] || fail "the program is a command beside the launcher"
+readelf -d "$prefix/bin/tolvane-admin" | grep 'RUNPATH.*\[\$ORIGIN/../lib/tolvane\]' >/dev/null ||
+    fail "RUNPATH of tolvane-admin"
+readelf -d "$prefix/lib/tolvane/TOLVANE" | grep 'RUNPATH.*\[\$ORIGIN\]' >/dev/null || fail "RUNPATH of TOLVANE"
+for bin in "$prefix/lib/tolvane/TOLVANE" "$prefix/bin/tolvane-admin"; do
     ldd "$bin" | grep 'not found' >/dev/null && fail "unresolved libraries of $bin: $(ldd "$bin")"
     for lib in $(ldd "$bin" | awk '/libTOLVANE_q_Zadov|libtolvane_platform|libostrav_brennik_zadov/ { print $3 }'); do
         case "$(readlink -f "$lib")" in
@@ -35,7 +41,7 @@ for bin in "$prefix/bin/TOLVANE" "$prefix/bin/tolvane-admin"; do
         esac
     done
 done
-ldd "$prefix/bin/TOLVANE" | grep "libTOLVANE_q_Zadov.so => $prefix/" >/dev/null ||
+ldd "$prefix/lib/tolvane/TOLVANE" | grep "libTOLVANE_q_Zadov.so => $prefix/" >/dev/null ||
     fail "the module is not loaded from the prefix"
 "$prefix/bin/tolvane-admin" --help | grep '^  setup ' >/dev/null || fail "tolvane-admin --help"
 
@@ -48,17 +54,20 @@ for size in 16 32 48 64 128 256; do
     file "$prefix/share/icons/hicolor/${size}x${size}/apps/no.brennikzadov.TOLVANE.png" |
         grep "$size x $size" >/dev/null || fail "icon $size"
 done
-for page in TOLVANE tolvane-admin; do
+for page in tolvane tolvane-admin; do
     MANWIDTH=80 man -l "$prefix/share/man/man1/$page.1" 2>&1 | grep "^NAME" >/dev/null || fail "man $page"
 done
 [ -s "$prefix/share/tolvane/schema.sql" ] || fail "schema"
 [ -f "$prefix/etc/tolvane/tolvane.conf" ] || fail "system-wide setting"
+for doc in README.md copyright changelog; do
+    [ -s "$prefix/share/doc/tolvane/$doc" ] || fail "share/doc/tolvane/$doc"
+done
+"$prefix/bin/tolvane" --version | grep -x 'TOLVANE [0-9.]*' >/dev/null || fail "tolvane --version"
 
-# The launcher: a new data directory (owner only), no database in it, under X.
+# The launcher under X, first with a settings file naming a server that does not
+# answer, then in a new data directory (owner only) without database.
 home=$work/home
-data=$work/shared/TOLVANE
 mkdir -p "$home"
-printf 'data-dir = %s\n' "$data" >"$work/tolvane.conf"
 # Xvfb picks a free display itself and writes its number once it accepts clients, so
 # tests running side by side never share a display.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
@@ -70,36 +79,74 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 display=:$(head -n 1 "$work/display")
-env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" QT_QPA_PLATFORM=xcb \
-    XDG_RUNTIME_DIR="$work" TOLVANE_SYSTEM_CONFIG="$work/tolvane.conf" \
-    "$prefix/bin/tolvane" >"$work/out" 2>"$work/err" &
-program=$!
+x() { DISPLAY=$display xdotool "$@"; }
+# Starts the launcher with the data directory $1.
+start() {
+    printf 'data-dir = %s\n' "$1" >"$work/tolvane.conf"
+    env -i PATH="$prefix/bin:/usr/bin:/bin" HOME="$home" DISPLAY="$display" QT_QPA_PLATFORM=xcb \
+        XDG_RUNTIME_DIR="$work" TOLVANE_SYSTEM_CONFIG="$work/tolvane.conf" \
+        "$prefix/bin/tolvane" >"$work/out" 2>"$work/err" &
+    program=$!
+}
+# The first visible window whose name matches $1, waited for while the program runs.
+window() {
+    local found=
+    for _ in $(seq 150); do
+        kill -0 "$program" 2>/dev/null || fail "TOLVANE ended before a window \"$1\": $(cat "$work/err")"
+        found=$(x search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    [ -n "$found" ] || fail "no window \"$1\""
+    echo "$found"
+}
+gone() {
+    for _ in $(seq 100); do
+        x search --onlyvisible --name "$1" 2>/dev/null | grep -x "$2" >/dev/null || return 0
+        sleep 0.1
+    done
+    fail "window \"$1\" stays"
+}
+ended() {
+    for _ in $(seq 100); do
+        kill -0 "$program" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$program" 2>/dev/null && fail "TOLVANE still runs: $1"
+    wait "$program" || true
+    program=
+}
 
+server=$work/server/TOLVANE
+mkdir -p "$server"
+key() { "$prefix/bin/tolvane-admin" encipher --key1 11 --key2 22 --stdin <<<"$1"; }
+printf 'driver = postgresql\nserver = 127.0.0.1\nport = 9\ndatabase = tolvane\nuser = %s\npassword = %s\nkey1 = 11\nkey2 = 22\n' \
+    "$(key ws)" "$(key secret)" >"$server/tolvane-db.conf"
+start "$server"
 # Each message box is a window captioned TOLVANE; the first holds the driver's words,
 # the second that the connection failed. Enter closes each.
 for box in 1 2; do
-    window=
-    for _ in $(seq 100); do
-        kill -0 "$program" 2>/dev/null || fail "TOLVANE ended before message box $box: $(cat "$work/err")"
-        window=$(DISPLAY=$display xdotool search --onlyvisible --name '^TOLVANE$' 2>/dev/null | head -n 1) || true
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no message box $box"
-    DISPLAY=$display xdotool windowfocus --sync "$window" key Return
-    for _ in $(seq 50); do
-        DISPLAY=$display xdotool search --onlyvisible --name '^TOLVANE$' 2>/dev/null | grep -x "$window" >/dev/null || break
-        sleep 0.1
-    done
+    w=$(window '^TOLVANE$')
+    x windowfocus --sync "$w" key Return
+    gone '^TOLVANE$' "$w"
 done
-for _ in $(seq 100); do
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program" 2>/dev/null && fail "TOLVANE still runs after the second message"
-wait "$program" || true
-program=
+ended "after the second message"
 grep -q 'error while loading' "$work/err" && fail "loader error: $(cat "$work/err")"
-grep -q 'no database in' "$work/err" || fail "the launcher did not say that there is no database"
+
+data=$work/shared/TOLVANE
+start "$data"
+w=$(window '^Klargj')
+x windowfocus --sync "$w" type --delay 20 anna
+x key Tab type --delay 20 sikker9
+x key Tab type --delay 20 sikker9
+x key Return
+login=$(window 'Passordkontroll')
+x windowfocus --sync "$login" type --delay 20 anna
+x key Tab type --delay 20 sikker9
+x key Return
+main=$(window '^TOLVANE$')
+x windowfocus --sync "$main" key Escape
+ended "after Escape on the start screen"
 [ "$(stat -c %a "$data")" = 700 ] || fail "data directory mode $(stat -c %a "$data")"
-echo "installed layout: ok ($(tr "\n" " " <"$work/err"))"
+[ "$(stat -c %a "$data/TOLVANE.mdb")" = 600 ] || fail "database mode $(stat -c %a "$data/TOLVANE.mdb")"
+echo "installed layout: ok"

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <ctime>
 #include <fstream>
 
 #include "main/form.h"
@@ -76,6 +77,16 @@ class FormTest : public ProgramTest
             SendDlgItemMessage(d, button, BM_CLICK, 0, 0);
         });
     }
+    // The local date `days` after today as the form takes it (DDMMYYYY).
+    static std::string DayFromToday(int days)
+    {
+        std::time_t when = std::time(nullptr) + (std::time_t)days * 24 * 3600;
+        std::tm local = {};
+        localtime_r(&when, &local);
+        char text[16];
+        std::strftime(text, sizeof text, "%d%m%Y", &local);
+        return text;
+    }
     const std::vector<std::string> kValid = {"Kari Nordmann", "12345", "K",       "37",
                                              "Leder",         "notat", "05032024"};
     std::string modeTitle_;
@@ -134,6 +145,23 @@ TEST_F(FormTest, AgeAndDateChecks)
                 << c.age << " " << c.date;
         } else {
             EXPECT_TRUE(shown.empty());
+        }
+    }
+    // A paper form is typed in on its day or later, never ahead of it.
+    const std::pair<int, int> byDay[] = {
+        {0, 0}, {1, kStringDateInFuture}, {366, kStringDateInFuture}};
+    for (const auto& [days, failure] : byDay) {
+        Fill({"Kari", "1", "K", "37", "Leder", "", DayFromToday(days).c_str()});
+        if (failure != 0) {
+            ScriptMessageBox(IDOK);
+        }
+        EXPECT_EQ(ValidateBackgroundForm(), failure == 0 ? 1 : 0) << days;
+        Pump();
+        std::vector<std::string> shown = TakeShown();
+        EXPECT_EQ(shown.size(), failure == 0 ? 0u : 1u) << days;
+        if (failure != 0 && !shown.empty()) {
+            EXPECT_EQ(shown[0], ProgramString(failure));
+            EXPECT_EQ(FocusedField(), kFieldDate);
         }
     }
     Fill({"Kari", "1", "K", "02", "Leder", "", "05032024"});
@@ -339,6 +367,10 @@ TEST_F(FormTest, HandOffInEachModeAndWhatFollows)
         EXPECT_EQ(std::string(call.person.NAME), "Kari Nordmann");
         EXPECT_EQ(call.person.SEX, 2);
         EXPECT_EQ(call.person.AGE, 37);
+        // The typed date goes with the person in both modes; it dates the stored result.
+        EXPECT_EQ(call.person.testDate.day, 5);
+        EXPECT_EQ(call.person.testDate.month, 3);
+        EXPECT_EQ(call.person.testDate.year, 2024);
         // Mode 1 covers the screen and hides the form while the module runs.
         const int width = c.mode == 1 ? GetSystemMetrics(SM_CXSCREEN) : 800;
         EXPECT_EQ(call.ownerRect.right - call.ownerRect.left, width);

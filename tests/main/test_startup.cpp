@@ -4,6 +4,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +13,15 @@
 #include <fstream>
 #include <thread>
 
+#include <QTimer>
+
+#include <functional>
+
 #include "main/program.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/message.h"
+#include "resources/dialogs_main.h"
 #include "platform/seam_script.h"
 #include "platform/window.h"
 
@@ -57,11 +66,108 @@ TEST(ScreenCheck, NeedsAtLeast800By600)
     }
 }
 
+// The options of the program and of tolvane-admin, with no display at all: the version
+// of the build, usage with exit 0, an unknown argument with exit 2.
+TEST(Options, VersionHelpAndUnknownArgumentsNeedNoDisplay)
+{
+    struct Case {
+        std::string command;
+        int exitCode;
+        std::string output; // the start of what it prints
+    };
+    const std::string program = TOLVANE_BINARY, admin = TOLVANE_ADMIN;
+    const Case cases[] = {
+        {program + " --version", 0, "TOLVANE 1.0\n"},
+        {program + " --help", 0, "usage: TOLVANE"},
+        {program + " --bogus", 2, ""},
+        {program + " extra", 2, ""},
+        {admin + " --version", 0, "tolvane-admin 1.0\n"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        const int code = RunCommand(
+            "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb " + c.command, "", &out);
+        EXPECT_EQ(code, c.exitCode) << c.command;
+        EXPECT_EQ(out.compare(0, c.output.size(), c.output), 0) << c.command << ": " << out;
+    }
+}
+
 using StartupTest = ProgramTest;
 
+// Plays the first-start dialog once it is up (at most five seconds later).
+static void OnFirstStartDialog(const std::function<void(HWND)>& play, int tries = 250)
+{
+    QTimer::singleShot(20, [=]() {
+        HWND focus = GetFocus();
+        HWND dialog = focus != nullptr ? GetParent(focus) : nullptr;
+        if (dialog == nullptr || WindowText(dialog) != ProgramString(kStringFirstStartTitle)) {
+            if (tries > 0) {
+                OnFirstStartDialog(play, tries - 1);
+            }
+            return;
+        }
+        play(dialog);
+    });
+}
+
+// A data directory without database or settings file: the set-up dialog checks what is
+// typed (a message and the dialog stays), makes the database and its first user with
+// tolvane-admin, and the login with that user follows.
+TEST_F(StartupTest, FirstStartSetsUpTheDataDirectoryAndTheLoginFollows)
+{
+    std::filesystem::remove(dir_ + "/TOLVANE.mdb");
+    const std::string admin = TOLVANE_ADMIN;
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin";
+    setenv("PATH", (admin.substr(0, admin.rfind('/')) + ":" + path).c_str(), 1);
+    struct Attempt {
+        std::string user, password, repeat;
+        int refusal; // string id of the message; 0: the set-up goes through
+    };
+    const std::vector<Attempt> attempts = {
+        {"ab", password_, password_, kStringFirstStartBadUser},
+        {user_, "12", "12", kStringFirstStartBadPassword},
+        {user_, password_, password_ + "x", kStringFirstStartNotSame},
+        {user_, password_, password_, 0},
+    };
+    std::string text;
+    std::vector<int> made; // whether the database was there after each attempt
+    OnFirstStartDialog([&](HWND dialog) {
+        text = WindowText(GetDlgItem(dialog, kFirstStartText));
+        for (const Attempt& a : attempts) {
+            if (a.refusal != 0) {
+                ScriptMessageBox(IDOK);
+            }
+            SetDlgItemText(dialog, kFirstStartUser, a.user.c_str());
+            SetDlgItemText(dialog, kFirstStartPassword, a.password.c_str());
+            SetDlgItemText(dialog, kFirstStartRepeat, a.repeat.c_str());
+            SendDlgItemMessage(dialog, kFirstStartOk, BM_CLICK, 0, 0);
+            made.push_back(std::filesystem::exists(dir_ + "/TOLVANE.mdb") ? 1 : 0);
+        }
+    });
+    const bool started = Start();
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_TRUE(started) << "the login with the new user reaches the start screen";
+    EXPECT_NE(text.find(dir_), std::string::npos) << text;
+    std::vector<std::string> shown;
+    for (const MessageBoxRecord& box : ScriptedMessageBoxes()) {
+        shown.push_back(box.text);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{ProgramString(kStringFirstStartBadUser),
+                                               ProgramString(kStringFirstStartBadPassword),
+                                               ProgramString(kStringFirstStartNotSame)}));
+    EXPECT_EQ(made, (std::vector<int>{0, 0, 0, 1}));
+    struct stat st = {};
+    ASSERT_EQ(stat((dir_ + "/TOLVANE.mdb").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Cancelling the set-up leaves the directory empty and the start-up goes on as without
+// it: the driver's message, then string 89.
 TEST_F(StartupTest, MissingDatabaseShowsDriverMessageThenString89AndNoWindowStays)
 {
     std::filesystem::remove(dir_ + "/TOLVANE.mdb");
+    OnFirstStartDialog(
+        [](HWND dialog) { SendDlgItemMessage(dialog, kFirstStartCancel, BM_CLICK, 0, 0); });
     ScriptMessageBox(IDOK);
     ScriptMessageBox(IDOK);
     EXPECT_FALSE(Start());
@@ -76,6 +182,7 @@ TEST_F(StartupTest, MissingDatabaseShowsDriverMessageThenString89AndNoWindowStay
     EXPECT_EQ(MessageBoxButtons(shown[1].type), MB_OK);
     EXPECT_EQ(gProgram.mainWindow, nullptr);
     EXPECT_TRUE(calls_.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/TOLVANE.mdb"));
 }
 
 TEST_F(StartupTest, CancelledLoginEndsTheProgramWithoutMessage)

@@ -301,6 +301,7 @@ TEST_F(ManualEntryGrid, PaperFormTypedInIsStored)
     });
     ScriptMessageBox(IDCANCEL);
     ScriptMessageBox(IDOK);
+    person_.testDate = DayDate{10, 12, 2025}; // typed into the background form
     EXPECT_EQ(RunZorb(2, 0, steps), 1);
     EXPECT_EQ(states, std::vector<int>{ResultView});
     EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{kAllMarked, kAllMarked}));
@@ -311,6 +312,8 @@ TEST_F(ManualEntryGrid, PaperFormTypedInIsStored)
     EXPECT_EQ(QueryInt("SELECT MODE FROM PASECDATA"), 9);
     EXPECT_EQ(QueryInt("SELECT PERSONALDATA_ID FROM PASECDATA"),
               QueryInt("SELECT ID FROM PERSONALDATA"));
+    EXPECT_EQ(QueryText("SELECT PDDATE FROM PERSONALDATA"), "2025-12-10");
+    EXPECT_EQ(QueryText("SELECT TESTDATE FROM PASECDATA"), "2025-12-10");
 }
 
 // A store that fails in the grid stores nothing, keeps the answers in a recovery file

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,16 +35,6 @@ const char kAllAnswered[] =
 void Press(HWND top, int id)
 {
     SendMessage(GetDlgItem(top, id), BM_CLICK, 0, 0);
-}
-
-std::string Today()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local = {};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
 }
 
 const int kDigitKeys[] = {Qt::Key_0, Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4};
@@ -108,11 +97,15 @@ TEST_F(Completion, WholeOnScreenTest)
         LogIn(top, kLeader, kLeaderPassword);
     });
     RECT ownerPlace = {};
+    DayDate shownDate = {};
     steps.push_back([&](HWND top) {
         states.push_back(gSession.state);
         GetWindowRect(owner_, &ownerPlace);
+        shownDate = gSession.person.PDDATE; // the viewer's person header shows it
         TypeKey(top, Qt::Key_Escape);
     });
+    // A paper form's date typed into the background form dates the stored result.
+    person_.testDate = DayDate{10, 12, 2025};
     int result = RunZorb(1, 0, steps);
 
     EXPECT_EQ(result, 1);
@@ -137,10 +130,13 @@ TEST_F(Completion, WholeOnScreenTest)
     EXPECT_EQ(QueryInt("SELECT AGE FROM PERSONALDATA WHERE ID = 1"), 36);
     EXPECT_EQ(QueryInt("SELECT EXTRA2 FROM PERSONALDATA WHERE ID = 1"), 1);
     EXPECT_EQ(QueryInt("SELECT PASECDATA_COUNT FROM PERSONALDATA WHERE ID = 1"), 0);
-    // The date of storing, not the date in the person record.
-    EXPECT_EQ(QueryText("SELECT PDDATE FROM PERSONALDATA WHERE ID = 1"), Today());
+    // The typed test date, not the day of storing nor the record's registration date.
+    EXPECT_EQ(QueryText("SELECT PDDATE FROM PERSONALDATA WHERE ID = 1"), "2025-12-10");
     EXPECT_EQ(QueryText("SELECT ANSWERS FROM PASECDATA WHERE PERSONALDATA_ID = 1"), typed);
-    EXPECT_EQ(QueryText("SELECT TESTDATE FROM PASECDATA WHERE PERSONALDATA_ID = 1"), Today());
+    EXPECT_EQ(QueryText("SELECT TESTDATE FROM PASECDATA WHERE PERSONALDATA_ID = 1"), "2025-12-10");
+    EXPECT_EQ(shownDate.day, 10);
+    EXPECT_EQ(shownDate.month, 12);
+    EXPECT_EQ(shownDate.year, 2025);
     EXPECT_EQ(QueryInt("SELECT QUESTIONNUMBER FROM PASECDATA WHERE PERSONALDATA_ID = 1"), 90);
     EXPECT_EQ(QueryInt("SELECT MODE FROM PASECDATA WHERE PERSONALDATA_ID = 1"), 9);
 }
@@ -241,8 +237,9 @@ TEST_F(Completion, ReopenedResultStoresNothing)
 // tolvane-admin recover stores.
 TEST_F(Completion, FailedStoreGoesToARecoveryFile)
 {
-    ScriptMessageBox(IDOK); // the prompt
-    ScriptMessageBox(IDOK); // the driver's message
+    person_.testDate = DayDate{9, 11, 2025}; // kept in the file, stored by recover
+    ScriptMessageBox(IDOK);                  // the prompt
+    ScriptMessageBox(IDOK);                  // the driver's message
     std::vector<SessionStep> steps;
     AddToItemNinety(&steps);
     steps.push_back([](HWND) { DoSetDBFault(0, "INSERT INTO PASECDATA"); });
@@ -292,7 +289,8 @@ TEST_F(Completion, FailedStoreGoesToARecoveryFile)
     EXPECT_EQ(RunAdminTool({"recover", "--db", dir_, file}, "", &out), 0);
     EXPECT_EQ(out, "1\n");
     EXPECT_EQ(QueryText("SELECT NAME FROM PERSONALDATA WHERE ID = 1"), "Åse Ærø Bjørnstad");
-    EXPECT_EQ(QueryText("SELECT PDDATE FROM PERSONALDATA WHERE ID = 1"), Today());
+    EXPECT_EQ(QueryText("SELECT PDDATE FROM PERSONALDATA WHERE ID = 1"), "2025-11-09");
+    EXPECT_EQ(QueryText("SELECT TESTDATE FROM PASECDATA WHERE PERSONALDATA_ID = 1"), "2025-11-09");
     EXPECT_EQ(QueryText("SELECT ANSWERS FROM PASECDATA WHERE PERSONALDATA_ID = 1"), expected);
     EXPECT_EQ(QueryInt("SELECT MODE FROM PASECDATA WHERE PERSONALDATA_ID = 1"), 9);
     // Stored once: the file is out of the way afterwards.
