@@ -2,6 +2,8 @@
 // standard error, option reading and opening the database a command works on.
 #pragma once
 
+#include <cstddef>
+
 #include <string>
 #include <vector>
 
@@ -48,9 +50,10 @@ int AdminUsageError(const char* usage, const char* format, ...)
 // Number of database messages reported since the last failure line (or start).
 int AdminMessageCount();
 
-// Reads the whole file at `path` into `out`. 1 read; 0 after AdminFail naming the file
-// and the system's reason.
-int AdminReadFile(const char* path, std::string* out);
+// Reads the whole file at `path` into `out` when it is a regular file of at most `limit`
+// bytes (a pipe or device is refused at once, never waited on or read without end). 1
+// read; 0 after AdminFail naming the file and the reason.
+int AdminReadFile(const char* path, size_t limit, std::string* out);
 
 // The usage line and the help text of one command.
 struct AdminCommandText {

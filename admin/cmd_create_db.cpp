@@ -24,6 +24,8 @@
 #include "database/settings.h"
 #include "database/sql_script.h"
 #include "database/users.h"
+#include "platform/durable.h"
+#include "platform/services.h"
 
 namespace
 {
@@ -121,100 +123,52 @@ int FillDatabase(const CreateRequest* request)
     return DoEndTransaction(filled) && filled;
 }
 
-// Removes a database file this run made and could not finish, with its journal.
-void RemoveUnfinishedFile(const std::string& path)
+// Removes the database file this run made and could not finish, with its journal.
+void RemoveUnfinishedFile(HDURABLE file)
 {
-    unlink(path.c_str());
-    unlink((path + "-journal").c_str());
+    unlink((std::string(GetDurableFilePath(file)) + "-journal").c_str());
+    AbortDurableFile(file);
 }
 
-// Makes an empty file readable by its owner only beside `target`, under a name of its
-// own, into `temp`. 1, or 0 after AdminFail.
-int MakeTemporaryFile(const std::string& target, std::string* temp)
+// Reports why `target` could not be made, from GetLastError. Returns 0.
+int FailToCreate(const std::string& target)
 {
-    *temp = target + ".new-XXXXXX";
-    int fd = mkostemp(&(*temp)[0], O_CLOEXEC);
-    if (fd < 0) {
-        AdminFail("cannot create a file beside %s: %s", target.c_str(), std::strerror(errno));
-        return 0;
+    if (GetLastError() == ERROR_FILE_EXISTS) {
+        AdminFail("%s exists already; it is not overwritten", target.c_str());
+    } else {
+        char reason[256];
+        GetSystemErrorText(GetLastError(), reason, sizeof reason);
+        AdminFail("cannot create %s: %s", target.c_str(), reason);
     }
-    // The mode is exactly owner read and write, whatever the umask.
-    int ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    int saved = errno;
-    close(fd);
-    if (!ok) {
-        unlink(temp->c_str());
-        AdminFail("cannot set the mode of %s: %s", temp->c_str(), std::strerror(saved));
-    }
-    return ok;
+    return 0;
 }
 
-// Flushes the file at `path` to the disk. 1, or 0 with errno set.
-int SyncFile(const std::string& path, int flags)
-{
-    int fd = open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) {
-        return 0;
-    }
-    int ok = fsync(fd) == 0;
-    int saved = errno;
-    close(fd);
-    errno = saved;
-    return ok;
-}
-
-// Puts the complete file `temp` in its place `target`, in one step and only when no
-// file is there. 1, or 0 after AdminFail (`temp` is left for the caller to remove).
-int PutInPlace(const std::string& temp, const std::string& target, const char* dir)
-{
-    if (!SyncFile(temp, O_RDONLY)) {
-        AdminFail("cannot write %s: %s", temp.c_str(), std::strerror(errno));
-        return 0;
-    }
-    // link() refuses an existing target, also one that appeared during the build.
-    if (link(temp.c_str(), target.c_str()) != 0) {
-        if (errno == EEXIST) {
-            AdminFail("%s exists already; it is not overwritten", target.c_str());
-        } else {
-            AdminFail("cannot create %s: %s", target.c_str(), std::strerror(errno));
-        }
-        return 0;
-    }
-    unlink(temp.c_str());
-    SyncFile(dir, O_RDONLY | O_DIRECTORY);
-    return 1;
-}
-
-// The embedded SQLite database: built beside its place and put there when complete,
-// so an interrupted run leaves no file under the database's name. 1, or 0 after
-// AdminFail.
+// The embedded SQLite database: a durable write of its file, built beside its place and
+// put there when complete, so an interrupted run leaves no file under the database's
+// name (and the next run removes what it left). 1, or 0 after AdminFail.
 int MakeSQLiteDatabase(const CreateRequest* request)
 {
     const std::string& target = request->file;
-    if (access(target.c_str(), F_OK) == 0) {
-        AdminFail("%s exists already; it is not overwritten", target.c_str());
-        return 0;
+    HDURABLE file = BeginDurableFile(target.c_str(), DURABLE_NEW);
+    if (file == nullptr) {
+        return FailToCreate(target);
     }
-    std::string temp;
-    if (!MakeTemporaryFile(target, &temp)) {
-        return 0;
-    }
+    const std::string temp = GetDurableFilePath(file);
     char connect[kConnectStringBytes];
     if (!DoSQLiteConnectString(temp.c_str(), 0, connect, sizeof connect) || !DoConnectDB(connect)) {
-        RemoveUnfinishedFile(temp);
+        RemoveUnfinishedFile(file);
         AdminFail("cannot open the new database %s", temp.c_str());
         return 0;
     }
     int filled = FillDatabase(request);
     AdminCloseDatabase();
     if (!filled) {
-        RemoveUnfinishedFile(temp);
+        RemoveUnfinishedFile(file);
         AdminFail("cannot make the database %s; no file was left", target.c_str());
         return 0;
     }
-    if (!PutInPlace(temp, target, request->dir)) {
-        RemoveUnfinishedFile(temp);
-        return 0;
+    if (!CommitDurableFile(file)) {
+        return FailToCreate(target);
     }
     return 1;
 }

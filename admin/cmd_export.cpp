@@ -7,9 +7,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "database/export_file.h"
 #include "database/norms.h"
+#include "platform/services.h"
 
 namespace
 {
@@ -24,9 +26,10 @@ const AdminCommandText kExportText = {
     "  0 name, 1 ID number, 2 sex, 3 age, 4 test leader, 5 remark, 6 test date,\n"
     "  7 the 90 answers, 8 the twelve raw scores, 9 the twelve T-scores.\n"
     "The program's start-up corrections of the norm tables run first. FILE is made\n"
-    "readable by its owner only; an existing FILE is replaced only with --force. Exit 1\n"
-    "when the database reported an error (FILE then holds the lines written before it)\n"
-    "or a norm row was missing (its T-score is written as 0).\n"};
+    "readable by its owner only and appears under its name only when complete; an\n"
+    "existing FILE is replaced only with --force, and only a regular file is replaced.\n"
+    "Exit 1 when the database reported an error while the rows were read (FILE is then\n"
+    "left as it was) or a norm row was missing (its T-score is written as 0).\n"};
 
 // Reads LIST into the item flags. 1 read; 0 for anything but numbers 0 to 9 and
 // ranges of them.
@@ -64,6 +67,14 @@ int ParseItems(const char* list, int selected[kExportItemCount])
     return list[0] != '\0';
 }
 
+// The system's text for `code`.
+std::string SystemText(DWORD code)
+{
+    char text[256];
+    GetSystemErrorText(code, text, sizeof text);
+    return text;
+}
+
 } // namespace
 
 int DoExportCommand(int argc, char** argv)
@@ -97,19 +108,28 @@ int DoExportCommand(int argc, char** argv)
     // The program corrects the norm tables at every start before it can export.
     DoFixNorms();
     AdminTakeMessageText();
-    FILE* out = DoOpenExportFile(file, force);
+    HDURABLE out = DoOpenExportFile(file, force);
     if (out == nullptr) {
+        const std::string reason = SystemText(GetLastError());
         AdminCloseDatabase();
-        return AdminFail("cannot write %s", file);
+        return AdminFail("cannot write %s: %s", file, reason.c_str());
     }
+    FILE* stream = GetDurableFileStream(out);
     ExportOutcome outcome = {0, 0};
-    DoWriteExportLines(out, selected, kNormsReadOnce, &outcome);
-    const int closed = DoCloseExportFile(out);
+    const int complete = DoWriteExportLines(stream, selected, kNormsReadOnce, &outcome);
+    const int writeFailed = std::ferror(stream);
+    const std::string writeReason = std::strerror(errno);
+    const int closed = DoCloseExportFile(out, complete);
+    const std::string reason = SystemText(GetLastError());
     DoLogExport(selected, file, "tolvane-admin: ", &outcome, closed);
     const int reported = AdminMessageCount();
     AdminCloseDatabase();
+    if (!closed && !writeFailed && !complete) {
+        return AdminFail("%s is not written: the database reported an error", file);
+    }
     if (!closed) {
-        return AdminFail("cannot write %s", file);
+        return AdminFail("cannot write %s: %s", file,
+                         writeFailed ? writeReason.c_str() : reason.c_str());
     }
     if (reported > 0) {
         return AdminFail("%s is written, but the database reported errors", file);

@@ -38,7 +38,7 @@ int DoImportNormsCommand(int argc, char** argv)
         return end;
     }
     std::string text;
-    if (!AdminReadFile(path, &text)) {
+    if (!AdminReadFile(path, kNormFileMaxBytes, &text)) {
         return kExitFailure;
     }
     std::vector<NormFileRow> rows;

@@ -18,7 +18,9 @@
 #include "instrument/scoring.h"
 #include "platform/app.h"
 #include "platform/gdi.h"
+#include "platform/durable.h"
 #include "platform/print.h"
+#include "platform/services.h"
 #include "printing/print_context.h"
 #include "printing/print_job.h"
 #include "resources/identity.h"
@@ -90,55 +92,33 @@ int LoadResult(int id)
     return 1;
 }
 
-// The printout into `temporary`, a file of the user's alone. 1 when the job completed.
-int PrintInto(const std::string& temporary)
+// Reports that `path` cannot be written, with the system's reason. Returns 0.
+int FailToWrite(const char* path)
 {
-    HDC printer = CreatePdfPrinterDC(temporary.c_str());
-    if (printer == nullptr) {
-        return 0;
-    }
-    const int printed = DoPrintJob(printer, 0);
-    DeleteDC(printer);
-    return printed;
+    char reason[256];
+    GetSystemErrorText(GetLastError(), reason, sizeof reason);
+    AdminFail("cannot write %s: %s", path, reason);
+    return 0;
 }
 
-// 1 when the file at `path` ends with the trailer of a PDF file: a write that failed on
-// the way (a full disk) leaves it without one.
-int IsWholePdf(const std::string& path)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return 0;
-    }
-    char tail[32] = {};
-    size_t got = 0;
-    if (std::fseek(file, -(long)(sizeof tail - 1), SEEK_END) == 0) {
-        got = std::fread(tail, 1, sizeof tail - 1, file);
-    }
-    std::fclose(file);
-    return got > 0 && std::strstr(tail, "%%EOF") != nullptr;
-}
-
-// Makes the printout in a new file beside `path` and gives it that name once it is whole.
+// Prints into `path`. The printer writes the PDF as a durable write: it appears under
+// that name only whole, readable by the user only, and only a regular file is replaced.
 int WritePdf(const char* path)
 {
-    std::string temporary = std::string(path) + ".XXXXXX";
-    const int fd = mkstemp(&temporary[0]);
-    if (fd < 0) {
-        AdminFail("cannot create %s: %s", path, std::strerror(errno));
+    if (!CheckDurableTarget(path, DURABLE_REPLACE)) {
+        return FailToWrite(path);
+    }
+    HDC printer = CreatePdfPrinterDC(path);
+    if (printer == nullptr) {
+        AdminFail("cannot write %s", path);
         return 0;
     }
-    close(fd);
-    if (!PrintInto(temporary) || !IsWholePdf(temporary)) {
-        unlink(temporary.c_str());
-        AdminFail("printing into %s failed", path);
-        return 0;
-    }
-    if (rename(temporary.c_str(), path) != 0) {
-        const int error = errno;
-        unlink(temporary.c_str());
-        AdminFail("cannot write %s: %s", path, std::strerror(error));
-        return 0;
+    SetLastError(0);
+    const int printed = DoPrintJob(printer, 0);
+    DeleteDC(printer);
+    if (!printed) {
+        const DWORD code = GetLastError();
+        return code != 0 ? FailToWrite(path) : (AdminFail("printing into %s failed", path), 0);
     }
     return 1;
 }

@@ -2,6 +2,8 @@
 // the session wrote instead (see session/recovery.h for its form).
 #include "admin/admin.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,7 +40,7 @@ int EndsWith(const std::string& text, const char* suffix)
 int ReadRecoveredResult(const char* path, RecoveredResult* recovered)
 {
     std::string text;
-    if (!AdminReadFile(path, &text)) {
+    if (!AdminReadFile(path, kRecoveryFileMaxBytes, &text)) {
         return 0;
     }
     std::string error;
@@ -62,6 +64,14 @@ int ClaimFile(const std::string& path, std::string* claimed)
     if (std::rename(path.c_str(), claimed->c_str()) != 0) {
         AdminFail("cannot claim %s: %s (is another recover storing it?)", path.c_str(),
                   std::strerror(errno));
+        return 0;
+    }
+    // The file holds patient data: readable by the user only from here on, also as
+    // FILE.stored, whatever mode it came with.
+    if (chmod(claimed->c_str(), S_IRUSR | S_IWUSR) != 0) {
+        const int code = errno;
+        std::rename(claimed->c_str(), path.c_str());
+        AdminFail("cannot make %s private: %s", path.c_str(), std::strerror(code));
         return 0;
     }
     return 1;

@@ -21,6 +21,8 @@
 #include "admin/password_input.h"
 #include "database/connection.h"
 #include "database/statement.h"
+#include "platform/durable.h"
+#include "platform/services.h"
 
 namespace
 {
@@ -117,10 +119,9 @@ struct ServerSetting {
     int applyGrants;
 };
 
-// Writes the settings file of `setting` into `folder`, owner-only, the role and the
-// password enciphered under fresh keys. 1 written; 0 after AdminFail.
-int WriteServerSettings(const std::string& folder, const ServerSetting& setting,
-                        const char* password)
+// The settings file of `setting`, the role and the password enciphered under fresh
+// keys, into `text` (the caller wipes it).
+void BuildServerSettings(const ServerSetting& setting, const char* password, std::string* text)
 {
     int32_t key1 = 1 + (int32_t)randombytes_uniform(2000000000u);
     int32_t key2 = 1 + (int32_t)randombytes_uniform(2000000000u);
@@ -128,32 +129,35 @@ int WriteServerSettings(const std::string& folder, const ServerSetting& setting,
     std::string secret;
     DoEnCryptStr(setting.role, key1, key2, &user);
     DoEnCryptStr(password, key1, key2, &secret);
-    std::string text = "# Written by tolvane-admin setup --server.\n"
-                       "driver = postgresql\n"
-                       "server = " +
-                       std::string(setting.host) + "\n";
+    *text = "# Written by tolvane-admin setup --server.\n"
+            "driver = postgresql\n"
+            "server = " +
+            std::string(setting.host) + "\n";
     if (setting.port != nullptr) {
-        text += "port = " + std::string(setting.port) + "\n";
+        *text += "port = " + std::string(setting.port) + "\n";
     }
-    text += "database = " + std::string(setting.database) + "\n";
-    text += "user = " + user + "\npassword = " + secret + "\n";
-    text += "key1 = " + std::to_string(key1) + "\nkey2 = " + std::to_string(key2) + "\n";
-    std::string path = folder + "/tolvane-db.conf";
-    mode_t old = umask(077);
-    FILE* f = std::fopen(path.c_str(), "wx");
-    umask(old);
-    if (f == nullptr) {
-        AdminFail("cannot write %s: %s", path.c_str(), std::strerror(errno));
-        return 0;
-    }
-    int ok = std::fputs(text.c_str(), f) >= 0;
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (fsync(fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
+    *text += "database = " + std::string(setting.database) + "\n";
+    *text += "user = " + user + "\npassword = " + secret + "\n";
+    *text += "key1 = " + std::to_string(key1) + "\nkey2 = " + std::to_string(key2) + "\n";
     sodium_memzero(&secret[0], secret.size());
-    if (!ok) {
-        unlink(path.c_str());
-        AdminFail("cannot write %s", path.c_str());
+}
+
+// Writes `text` as the new settings file `path` by a durable write: owner-only, whole
+// or not at all, never over an existing file. 1 written; 0 after AdminFail.
+int WriteSettingsFile(const std::string& path, const std::string& text)
+{
+    HDURABLE file = BeginDurableFile(path.c_str(), DURABLE_NEW);
+    if (file != nullptr && !WriteDurableFile(file, text.data(), text.size())) {
+        const DWORD code = GetLastError();
+        AbortDurableFile(file);
+        file = nullptr;
+        SetLastError(code);
+    }
+    if (file == nullptr || !CommitDurableFile(file)) {
+        char reason[256];
+        GetSystemErrorText(GetLastError(), reason, sizeof reason);
+        AdminFail("cannot write %s: %s", path.c_str(),
+                  GetLastError() == ERROR_FILE_EXISTS ? "it exists already" : reason);
         return 0;
     }
     return 1;
@@ -239,26 +243,26 @@ int SetUpServer(const std::string& dir, const ServerSetting& setting, int create
     if (!AdminReadSecret("Password of the server role: ", fromStdin, password)) {
         return kExitFailure;
     }
-    // The settings are tried from a folder of their own, so the directory only ever
-    // holds a settings file that has been shown to work.
-    std::string trial = dir + "/.setup-XXXXXX";
-    if (mkdtemp(&trial[0]) == nullptr) {
+    // The settings are tried from a staging folder of their own, so the directory only
+    // ever holds a settings file that has been shown to work; a run that is killed
+    // leaves at most that folder, which the next write into the directory removes.
+    char trial[4096];
+    if (!MakeDurableStagingFolder(dir.c_str(), trial, sizeof trial)) {
         sodium_memzero(password, sizeof password);
-        return AdminFail("cannot make a folder in %s: %s", dir.c_str(), std::strerror(errno));
+        char reason[256];
+        GetSystemErrorText(GetLastError(), reason, sizeof reason);
+        return AdminFail("cannot make a folder in %s: %s", dir.c_str(), reason);
     }
-    int ok = WriteServerSettings(trial, setting, password);
+    std::string text;
+    BuildServerSettings(setting, password, &text);
     sodium_memzero(password, sizeof password);
-    ok = ok && CheckServer(trial, createTables);
+    const std::string trialFile = std::string(trial) + "/tolvane-db.conf";
+    int ok = WriteSettingsFile(trialFile, text) && CheckServer(trial, createTables);
     ok = ok && (setting.grantRole == nullptr || GiveGrants(trial, setting));
-    std::string trialFile = trial + "/tolvane-db.conf";
-    std::string finalFile = dir + "/tolvane-db.conf";
-    if (ok && (Exists(finalFile) || rename(trialFile.c_str(), finalFile.c_str()) != 0)) {
-        AdminFail("cannot put %s in place: %s", finalFile.c_str(),
-                  Exists(finalFile) ? "it exists already" : std::strerror(errno));
-        ok = 0;
-    }
+    ok = ok && WriteSettingsFile(dir + "/tolvane-db.conf", text);
+    sodium_memzero(&text[0], text.size());
     unlink(trialFile.c_str());
-    rmdir(trial.c_str());
+    rmdir(trial);
     if (!ok) {
         return kExitFailure;
     }

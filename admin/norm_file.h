@@ -3,9 +3,14 @@
 // whole text before anything is stored, and names the line and column of a fault.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// The most a norm file can hold: a complete table is some hundred rows of under 100
+// bytes each.
+constexpr size_t kNormFileMaxBytes = 1024 * 1024;
 
 // The columns of a norm row, in the file's canonical order (any order is accepted).
 constexpr int kNormFileColumns = 16;

@@ -14,6 +14,9 @@ struct RecoveredResult {
     DayDate date; // the day the session tried to store
 };
 
+// The most a recovery file can hold: the program writes well under 4 KB.
+constexpr size_t kRecoveryFileMaxBytes = 4096;
+
 // Reads the recovery file text `text` (`size` bytes). 1 read, every field within what
 // the program writes: the header, the keys in their order, LF line ends, UTF-8 texts
 // of at most 50 characters (NAME, SZID and TESTLEADER not empty), SEX 1 or 2, AGE 2 to

@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "admin/messages.h"
+#include "platform/durable.h"
+#include "platform/services.h"
 
 int AdminFail(const char* format, ...)
 {
@@ -44,25 +46,23 @@ int AdminUsageError(const char* usage, const char* format, ...)
     return kExitUsage;
 }
 
-int AdminReadFile(const char* path, std::string* out)
+int AdminReadFile(const char* path, size_t limit, std::string* out)
 {
     out->clear();
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        AdminFail("cannot open %s: %s", path, std::strerror(errno));
+    char* data = nullptr;
+    size_t size = 0;
+    if (!ReadBoundedFile(path, limit, &data, &size)) {
+        char reason[256];
+        GetSystemErrorText(GetLastError(), reason, sizeof reason);
+        if (GetLastError() == ERROR_SOURCE_TOO_LARGE) {
+            AdminFail("cannot read %s: it is larger than %zu bytes", path, limit);
+        } else {
+            AdminFail("cannot read %s: %s", path, reason);
+        }
         return 0;
     }
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        out->append(buffer, n);
-    }
-    int failed = std::ferror(file);
-    std::fclose(file);
-    if (failed) {
-        AdminFail("cannot read %s", path);
-        return 0;
-    }
+    out->assign(data, size);
+    FreeBoundedFile(data, size);
     if (out->find('\0') != std::string::npos) {
         AdminFail("%s is not a text file (it holds a NUL byte)", path);
         return 0;

@@ -1,11 +1,12 @@
 // The database backup: SQLite through the open connection (VACUUM INTO), PostgreSQL by
-// pg_dump; the copy is made beside the target, checked, then renamed into place.
+// pg_dump; the copy is a durable write, checked before it is put in place.
 #include "database/backup.h"
 
 #include "database/accesslog.h"
 
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "database/settings.h"
 #include "database/statement.h"
 #include "database/text.h"
+#include "platform/durable.h"
 #include "platform/process.h"
 #include "platform/seam.h"
 #include "platform/services.h"
@@ -45,36 +47,37 @@ int ShowSystemError(int code)
     return ShowBackupError(text);
 }
 
-// Makes an empty file readable by the user only beside `target`, for the copy. Its path
-// goes to `temp`. 1, or 0 with errno set.
-int MakeTempBeside(const char* target, std::string* temp)
+// An anonymous file in memory, readable by the user only, that is gone with its last
+// descriptor: nothing of it ever lies on a disk. With `inherit` a started program
+// inherits it (and reaches it as /dev/fd/N). The descriptor, or -1 with errno set.
+int MakeMemoryFile(const char* name, int inherit)
 {
-    *temp = std::string(target) + ".XXXXXX";
-    const int fd = mkostemp(&(*temp)[0], O_CLOEXEC);
-    if (fd < 0) {
-        temp->clear();
-        return 0;
+    const int fd = memfd_create(name, inherit ? 0 : MFD_CLOEXEC);
+    if (fd >= 0 && fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        const int code = errno;
+        close(fd);
+        errno = code;
+        return -1;
     }
-    close(fd);
-    return 1;
+    return fd;
 }
 
-// Makes the copy's bytes durable and puts it in the target's place in one step. 1, or
-// 0 with errno set.
-int SyncAndRename(const std::string& temp, const char* target)
+// Up to `limit` bytes of the memory file `fd` from its start.
+std::string ReadMemoryFile(int fd, size_t limit)
 {
-    const int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return 0;
+    std::string text;
+    char buf[4096];
+    while (text.size() < limit) {
+        const ssize_t got = pread(fd, buf, sizeof buf, (off_t)text.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        text.append(buf, (size_t)got);
     }
-    const int synced = fsync(fd) == 0;
-    const int code = errno;
-    close(fd);
-    if (!synced) {
-        errno = code;
-        return 0;
-    }
-    return rename(temp.c_str(), target) == 0;
+    return text;
 }
 
 // Reads the SQLite copy at `path` back through the connection: it must attach, pass
@@ -125,37 +128,22 @@ static int BackupSQLite(const DbSettings* settings, const char* target)
         source.st_dev == existing.st_dev && source.st_ino == existing.st_ino) {
         return ShowSystemError(EBUSY);
     }
-    std::string temp;
-    if (!MakeTempBeside(target, &temp)) {
-        return ShowSystemError(errno);
+    HDURABLE copy = BeginDurableFile(target, DURABLE_REPLACE);
+    if (copy == nullptr) {
+        return ShowSystemError((int)GetLastError());
     }
+    const std::string temp = GetDurableFilePath(copy);
     // VACUUM INTO writes into the empty file made above; anything it makes beside it
     // gets the user's permissions only.
     const mode_t previousMask = umask(077);
-    const DbParam into = {SQL_C_CHAR, SQL_VARCHAR, (SQLULEN)temp.size(), &temp[0]};
+    const DbParam into = {SQL_C_CHAR, SQL_VARCHAR, (SQLULEN)temp.size(), (SQLPOINTER)temp.c_str()};
     int ok = DoRunChange("VACUUM INTO ?", &into, 1) && CheckSQLiteCopy(temp.c_str());
     umask(previousMask);
-    if (ok && !SyncAndRename(temp, target)) {
-        ok = ShowSystemError(errno);
-    }
     if (!ok) {
-        unlink(temp.c_str());
+        AbortDurableFile(copy);
+        return 0;
     }
-    return ok;
-}
-
-// A directory of the user's only for the password and error files: the runtime
-// directory, else the temporary directory (the files themselves are 0600).
-static std::string PrivateDirectory()
-{
-    const char* runtime = getenv("XDG_RUNTIME_DIR");
-    struct stat st;
-    if (runtime != nullptr && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
-        st.st_uid == getuid()) {
-        return runtime;
-    }
-    const char* tmp = getenv("TMPDIR");
-    return tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
+    return CommitDurableFile(copy) ? 1 : ShowSystemError((int)GetLastError());
 }
 
 // Appends `value` to a password-file line, with ":" and "\" escaped as libpq reads them.
@@ -170,14 +158,13 @@ static void AppendPassField(std::string* line, const char* value)
 }
 
 // Writes a password file for `user` and `password` that matches any server, port and
-// database. Its path goes to `path`. 1, or 0 with errno set (nothing left behind).
-int WritePassFile(const char* user, const char* password, std::string* path)
+// database into a memory file that started programs inherit. Its descriptor, or -1 with
+// errno set (nothing left behind).
+int WritePassFile(const char* user, const char* password)
 {
-    *path = PrivateDirectory() + "/tolvane-pgpass.XXXXXX";
-    const int fd = mkostemp(&(*path)[0], O_CLOEXEC);
+    const int fd = MakeMemoryFile("tolvane-pgpass", 1);
     if (fd < 0) {
-        path->clear();
-        return 0;
+        return -1;
     }
     std::string line = "*:*:*:";
     AppendPassField(&line, user);
@@ -187,35 +174,33 @@ int WritePassFile(const char* user, const char* password, std::string* path)
     const int written = write(fd, line.data(), line.size()) == (ssize_t)line.size();
     const int code = errno;
     sodium_memzero(&line[0], line.size());
-    close(fd);
     if (!written) {
-        unlink(path->c_str());
-        path->clear();
+        close(fd);
         errno = code != 0 ? code : EIO;
-        return 0;
+        return -1;
     }
-    return 1;
+    return fd;
 }
 
-// The first line of the file at `path` that is not empty, with the credentials masked;
-// empty when there is none.
-static void FirstLine(const char* path, const char* user, const char* password, char* out,
+// The first line of `text` that is not empty, with the credentials masked; empty when
+// there is none.
+static void FirstLine(const std::string& text, const char* user, const char* password, char* out,
                       size_t size)
 {
     out[0] = '\0';
-    FILE* file = fopen(path, "r");
-    if (file == nullptr) {
-        return;
-    }
-    char line[1024];
-    while (fgets(line, sizeof line, file) != nullptr) {
-        line[strcspn(line, "\r\n")] = '\0';
-        if (line[0] != '\0') {
-            DoCopyText(out, size, line, size);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        if (end > start) {
+            const std::string line = text.substr(start, end - start);
+            DoCopyText(out, size, line.c_str(), size);
             break;
         }
+        start = end + 1;
     }
-    fclose(file);
     DoMaskSecret(out, size, password);
     DoMaskSecret(out, size, user);
 }
@@ -226,39 +211,35 @@ static void FirstLine(const char* path, const char* user, const char* password, 
 int RunClient(const char* program, const char* const* args, int argCount, const char* const* env,
               int envCount, const char* user, const char* password)
 {
-    std::string errors = PrivateDirectory() + "/tolvane-pgerr.XXXXXX";
-    const int fd = mkostemp(&errors[0], O_CLOEXEC);
-    if (fd < 0) {
+    // Its error output stays in memory: it may name the server, the role or a table.
+    const int errors = MakeMemoryFile("tolvane-pgerr", 0);
+    if (errors < 0) {
         return ShowSystemError(errno);
     }
-    close(fd);
     DWORD exitCode = 0;
-    const BOOL ran =
-        RunProgramAndWait(program, args, argCount, env, envCount, errors.c_str(), &exitCode);
+    const BOOL ran = RunProgramAndWait(program, args, argCount, env, envCount, errors, &exitCode);
     int ok = ran && exitCode == 0;
     if (!ran) {
         ShowSystemError((int)GetLastError());
     } else if (!ok) {
         char text[kDBMessageChars + 1];
-        FirstLine(errors.c_str(), user, password, text, sizeof text);
+        std::string output = ReadMemoryFile(errors, 64 * 1024);
+        FirstLine(output, user, password, text, sizeof text);
+        sodium_memzero(&output[0], output.size());
         if (text[0] == '\0') {
             snprintf(text, sizeof text, "%s ended with exit code %u.", program, (unsigned)exitCode);
         }
         ShowBackupError(text);
     }
-    unlink(errors.c_str());
+    close(errors);
     return ok;
 }
 
-// 1 when the archive's table of contents, listed into `listPath`, holds the data of
-// every table. A data entry reads "… TABLE DATA public personaldata owner": the server
-// folds unquoted names to lower case.
-int ArchiveHoldsTables(const char* listPath)
+// 1 when the archive's table of contents `list` holds the data of every table. A data
+// entry reads "… TABLE DATA public personaldata owner": the server folds unquoted names
+// to lower case.
+int ArchiveHoldsTables(const std::string& list)
 {
-    FILE* file = fopen(listPath, "r");
-    if (file == nullptr) {
-        return 0;
-    }
     constexpr size_t kTables = sizeof kBackupTables / sizeof kBackupTables[0];
     std::string names[kTables];
     for (size_t t = 0; t < kTables; ++t) {
@@ -269,10 +250,14 @@ int ArchiveHoldsTables(const char* listPath)
         names[t] += " ";
     }
     int found[kTables] = {0};
-    char line[1024];
-    while (fgets(line, sizeof line, file) != nullptr) {
-        line[strcspn(line, "\r\n")] = '\0';
-        const std::string entry = std::string(line) + " ";
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find('\n', start);
+        if (end == std::string::npos) {
+            end = list.size();
+        }
+        const std::string entry = list.substr(start, end - start) + " ";
+        start = end + 1;
         if (entry.find(" TABLE DATA ") == std::string::npos) {
             continue;
         }
@@ -280,7 +265,6 @@ int ArchiveHoldsTables(const char* listPath)
             found[t] |= entry.find(names[t]) != std::string::npos;
         }
     }
-    fclose(file);
     for (int f : found) {
         if (!f) {
             return 0;
@@ -295,14 +279,16 @@ static int DumpPostgreSQL(const DbSettings* settings, const char* user, const ch
     if (strpbrk(user, "\r\n") != nullptr || strpbrk(password, "\r\n") != nullptr) {
         return ShowSystemError(EINVAL);
     }
-    std::string passFile;
-    if (!WritePassFile(user, password, &passFile)) {
-        return ShowSystemError(errno);
+    HDURABLE copy = BeginDurableFile(target, DURABLE_REPLACE);
+    if (copy == nullptr) {
+        return ShowSystemError((int)GetLastError());
     }
-    std::string temp;
-    if (!MakeTempBeside(target, &temp)) {
+    // The password reaches pg_dump as a password file in memory that it inherits: it
+    // never lies in a file on disk, and it is gone when both processes are.
+    const int passFile = WritePassFile(user, password);
+    if (passFile < 0) {
         const int code = errno;
-        unlink(passFile.c_str());
+        AbortDurableFile(copy);
         return ShowSystemError(code);
     }
     // The connection goes to the child in its environment, never on its command line,
@@ -312,37 +298,36 @@ static int DumpPostgreSQL(const DbSettings* settings, const char* user, const ch
     std::string port = "PGPORT=" + std::to_string(settings->port);
     std::string database = std::string("PGDATABASE=") + settings->database;
     std::string userVar = std::string("PGUSER=") + user;
-    std::string passVar = "PGPASSFILE=" + passFile;
+    std::string passVar = "PGPASSFILE=/dev/fd/" + std::to_string(passFile);
     const char* env[] = {host.c_str(), database.c_str(), userVar.c_str(), passVar.c_str(),
                          port.c_str()};
     const int envCount = settings->port != 0 ? 5 : 4;
-    std::string fileArg = "--file=" + temp;
+    std::string fileArg = std::string("--file=") + GetDurableFilePath(copy);
     std::string lockArg = "--lock-wait-timeout=" + std::to_string(settings->lockTimeoutMs);
     const char* dumpArgs[] = {"--format=custom", "--no-password", lockArg.c_str(), fileArg.c_str()};
     int ok = RunClient("pg_dump", dumpArgs, 4, env, envCount, user, password);
     sodium_memzero(&userVar[0], userVar.size());
-    unlink(passFile.c_str());
+    close(passFile);
     if (ok) {
-        std::string list;
-        if (!MakeTempBeside(temp.c_str(), &list)) {
+        // The table of contents is listed into memory as well.
+        const int list = MakeMemoryFile("tolvane-pglist", 1);
+        if (list < 0) {
             ok = ShowSystemError(errno);
         } else {
-            std::string listArg = "--file=" + list;
-            const char* listArgs[] = {"--list", listArg.c_str(), temp.c_str()};
+            std::string listArg = "--file=/dev/fd/" + std::to_string(list);
+            const char* listArgs[] = {"--list", listArg.c_str(), GetDurableFilePath(copy)};
             ok = RunClient("pg_restore", listArgs, 3, nullptr, 0, user, password);
-            if (ok && !ArchiveHoldsTables(list.c_str())) {
+            if (ok && !ArchiveHoldsTables(ReadMemoryFile(list, 4 * 1024 * 1024))) {
                 ok = ShowBackupError("The archive does not hold every table of the database.");
             }
-            unlink(list.c_str());
+            close(list);
         }
     }
-    if (ok && !SyncAndRename(temp, target)) {
-        ok = ShowSystemError(errno);
-    }
     if (!ok) {
-        unlink(temp.c_str());
+        AbortDurableFile(copy);
+        return 0;
     }
-    return ok;
+    return CommitDurableFile(copy) ? 1 : ShowSystemError((int)GetLastError());
 }
 
 int DecipherCredentials(DbSettings* settings, char* user, char* password)
@@ -371,15 +356,13 @@ static int BackupPostgreSQL(DbSettings* settings, const char* target)
 
 int DoBackupDatabase(DbSettings* settings, const char* target)
 {
-    // The copy replaces a file (or a link); renaming it over a device or a pipe would put
-    // the copy where the system keeps that node.
-    struct stat existing;
+    // The copy replaces a regular file only: never a link (dangling or not), a folder,
+    // a device or a pipe.
     int ok = 0;
     if (target == nullptr || target[0] == '\0') {
         ok = ShowSystemError(ENOENT);
-    } else if (lstat(target, &existing) == 0 && !S_ISREG(existing.st_mode) &&
-               !S_ISLNK(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
-        ok = ShowSystemError(EINVAL);
+    } else if (!CheckDurableTarget(target, DURABLE_REPLACE)) {
+        ok = ShowSystemError((int)GetLastError());
     } else {
         ok = settings->kind == kDBKindPostgreSQL ? BackupPostgreSQL(settings, target)
                                                  : BackupSQLite(settings, target);

@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "database/db_internal.h"
+#include "database/driver_registration.h"
 #include "database/errors.h"
 #include "database/settings.h"
 #include "database/text.h"
@@ -126,6 +127,11 @@ static void ShowConnectError(const char* connectString)
 int DoConnectDB(const char* connectString)
 {
     DoDisconnectDB();
+    // The driver manager is pointed at a registration without driver logs before its
+    // first call.
+    if (!DoUseOwnDriverRegistration()) {
+        return 0;
+    }
     if (!DbSucceeded(SQLAllocEnv(&gDbConnection.env), 0)) {
         gDbConnection.env = SQL_NULL_HENV;
         DbShowDriverText("");

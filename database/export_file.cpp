@@ -5,10 +5,6 @@
 
 #include "database/accesslog.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +22,7 @@
 #include "database/statement.h"
 #include "instrument/scoring.h"
 #include "platform/seam.h"
+#include "platform/services.h"
 
 const int kExportItemStringId[kExportItemCount] = {17, 18, 19, 20, 21, 22, 24, 51, 52, 53};
 
@@ -156,9 +153,10 @@ static void AppendLineEnd(LineBuffer* line)
     Append(line, "\r\n", 2);
 }
 
-static void WriteLine(FILE* file, const LineBuffer* line)
+// 1 when the line went into the stream's buffer; a failed write (a full disk) is 0.
+static int WriteLine(FILE* file, const LineBuffer* line)
 {
-    fwrite(line->text, 1, line->used, file);
+    return fwrite(line->text, 1, line->used, file) == line->used;
 }
 
 static void BuildHeader(const int selected[kExportItemCount], LineBuffer* line)
@@ -282,40 +280,35 @@ void DoLogExport(const int selected[kExportItemCount], const char* path, const c
     DoWriteAccessLogOutcome(kLogExport, kLogNoPerson, detail.c_str(), outcome->complete && closed);
 }
 
-FILE* DoOpenExportFile(const char* path, int replace)
+HDURABLE DoOpenExportFile(const char* path, int replace)
 {
-    // The file holds patient data: made anew, readable by the user only, whatever the
-    // umask or the mode of a file it replaces.
-    // Only a file (or a link to one) is replaced: never a device, pipe or socket.
-    struct stat existing;
-    if (lstat(path, &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+    HDURABLE file = BeginDurableFile(path, replace ? DURABLE_REPLACE : DURABLE_NEW);
+    if (file == nullptr || GetDurableFileStream(file) == nullptr) {
+        const DWORD code = GetLastError();
+        AbortDurableFile(file);
         MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
+        SetLastError(code);
         return nullptr;
     }
-    if (replace && unlink(path) != 0 && errno != ENOENT) {
-        MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
-        return nullptr;
-    }
-    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
-    FILE* file = fd >= 0 ? fdopen(fd, "a") : nullptr;
-    if (file == nullptr) {
-        if (fd >= 0) {
-            close(fd);
-        }
-        MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
-        return nullptr;
-    }
-    // Lines go to the file in large pieces: a line is some hundred bytes.
-    setvbuf(file, nullptr, _IOFBF, 1 << 16);
     return file;
 }
 
-int DoCloseExportFile(FILE* file)
+int DoCloseExportFile(HDURABLE file, int complete)
 {
-    const int failed = fflush(file) != 0 || ferror(file) || fsync(fileno(file)) != 0;
-    const int closeFailed = fclose(file) != 0;
-    if (failed || closeFailed) {
+    if (!complete) {
+        // Rows that ended at a failed write are reported here; a database error has
+        // shown its own message.
+        const int writeFailed = std::ferror(GetDurableFileStream(file));
+        AbortDurableFile(file);
+        if (writeFailed) {
+            MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
+        }
+        return 0;
+    }
+    if (!CommitDurableFile(file)) {
+        const DWORD code = GetLastError();
         MessageBox(nullptr, kExportFileError, "TOLVANE", MB_OK);
+        SetLastError(code);
         return 0;
     }
     return 1;
@@ -326,7 +319,7 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
 {
     static LineBuffer line;
     BuildHeader(selected, &line);
-    WriteLine(file, &line);
+    int written = WriteLine(file, &line);
     long lines = 1;
     int complete = 0;
 
@@ -354,7 +347,7 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
     }
     ScoreSet scores;
     memset(&scores, 0, sizeof scores);
-    while (stmt != SQL_NULL_HSTMT) {
+    while (stmt != SQL_NULL_HSTMT && written) {
         memset(&row, 0, sizeof row);
         const SQLRETURN rc = DoFetchRow(stmt);
         if (rc == SQL_NO_DATA) {
@@ -363,6 +356,7 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
         }
         if (!DbSucceeded(rc, 0)) {
             DoShowDBError(stmt);
+            complete = 0;
             break;
         }
         FixRow(&row);
@@ -370,14 +364,14 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
             DoScore(row.answers, row.sex, &scores, lookup);
         }
         BuildDataLine(&row, selected, &scores, &line);
-        WriteLine(file, &line);
+        written = WriteLine(file, &line);
         ++lines;
     }
     // The rows' read ends with its commit; one that fails leaves the export in doubt.
     complete = DoFinishQuery(stmt) && complete;
     DoForgetNormTable();
     if (outcome != nullptr) {
-        *outcome = {lines, complete};
+        *outcome = {lines, complete && written};
     }
-    return 1;
+    return complete && written;
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "platform/durable.h"
+
 // The ten export items in list order; the file's columns follow this order whatever
 // the order in which they were chosen.
 constexpr int kExportItemCount = 10;
@@ -35,10 +37,13 @@ size_t DoFormatTwoDecimals(double value, char* out, size_t size);
 // The text shown when the file cannot be made or written.
 extern const char kExportFileError[];
 
-// Makes `path` a new, empty file readable by the user only and opens it for writing. An
-// existing file is removed first when `replace` is 1, else it makes the call fail. Null
-// after kExportFileError in a box without owner.
-FILE* DoOpenExportFile(const char* path, int replace);
+// Begins the export file `path` as a durable write (platform/durable.h): the lines go
+// to a new file beside it, readable by the user only, and `path` itself is untouched
+// until DoCloseExportFile puts the whole file there. An existing regular file is
+// replaced when `replace` is 1, else it makes the close fail; a link, pipe, device or
+// folder at `path` is refused at once. Null after kExportFileError in a box without
+// owner (GetLastError tells why), with nothing touched.
+HDURABLE DoOpenExportFile(const char* path, int replace);
 
 // What one export gave: the lines handed to the file (the header included) and whether
 // every row was read.
@@ -53,8 +58,9 @@ struct ExportOutcome {
 // point whatever the locale; a tab, CR or LF inside a text is written as a space. The
 // norm table is read while the rows' statement is open, which on SQLite holds one read
 // of the database for both; rows are fetched one at a time, so memory does not grow
-// with their number. A database error ends the rows after its message and keeps the
-// lines written so far. Returns 1; `outcome` (may be null) says what was written.
+// with their number. Returns 1 when every row was read and written; 0 when a database
+// error ended the rows (after its message) or a write failed (the close then reports
+// it). `outcome` (may be null) says what was written.
 int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int normPath,
                        ExportOutcome* outcome = nullptr);
 
@@ -65,6 +71,9 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
 void DoLogExport(const int selected[kExportItemCount], const char* path, const char* detailPrefix,
                  const ExportOutcome* outcome, int closed);
 
-// Closes the file. 1 when every byte reached it; 0 after kExportFileError (box without
-// owner) when a write failed.
-int DoCloseExportFile(FILE* file);
+// Ends the export file. With `complete` 1 the file is synced and put in its place: 1
+// when `path` now holds it whole, 0 after kExportFileError (box without owner) when a
+// write failed, `path` then as it was. With `complete` 0 (the rows ended early) the new
+// file is removed, `path` stays as it was, and the result is 0 (after kExportFileError
+// when a write failed; a database error has shown its message already).
+int DoCloseExportFile(HDURABLE file, int complete);

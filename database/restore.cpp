@@ -79,20 +79,20 @@ static int CheckSQLiteBackup(const char* path)
     return ok;
 }
 
-// pg_restore lists the archive and the list names every table's data.
+// pg_restore lists the archive (into memory) and the list names every table's data.
 static int CheckServerArchive(const char* path)
 {
-    std::string list;
-    if (!MakeTempBeside(path, &list)) {
+    const int list = MakeMemoryFile("tolvane-pglist", 1);
+    if (list < 0) {
         return ShowSystemError(errno);
     }
-    const std::string listArg = "--file=" + list;
+    const std::string listArg = "--file=/dev/fd/" + std::to_string(list);
     const char* args[] = {"--list", listArg.c_str(), path};
     int ok = RunClient("pg_restore", args, 3, nullptr, 0, "", "");
-    if (ok && !ArchiveHoldsTables(list.c_str())) {
+    if (ok && !ArchiveHoldsTables(ReadMemoryFile(list, 4 * 1024 * 1024))) {
         ok = ShowBackupError("The archive does not hold every table of the database.");
     }
-    unlink(list.c_str());
+    close(list);
     return ok;
 }
 
@@ -160,11 +160,11 @@ int DoRestoreServerArchive(DbSettings* settings, const char* backup, int replace
     char user[kSettingBytes];
     char password[kSettingBytes];
     int ok = DecipherCredentials(settings, user, password);
-    std::string passFile;
+    int passFile = -1;
     if (ok && (strpbrk(user, "\r\n") != nullptr || strpbrk(password, "\r\n") != nullptr)) {
         ok = ShowSystemError(EINVAL);
     }
-    if (ok && !WritePassFile(user, password, &passFile)) {
+    if (ok && (passFile = WritePassFile(user, password)) < 0) {
         ok = ShowSystemError(errno);
     }
     if (ok) {
@@ -173,7 +173,7 @@ int DoRestoreServerArchive(DbSettings* settings, const char* backup, int replace
         const std::string host = std::string("PGHOST=") + settings->server;
         const std::string port = "PGPORT=" + std::to_string(settings->port);
         std::string userVar = std::string("PGUSER=") + user;
-        const std::string passVar = "PGPASSFILE=" + passFile;
+        const std::string passVar = "PGPASSFILE=/dev/fd/" + std::to_string(passFile);
         const char* env[] = {host.c_str(), userVar.c_str(), passVar.c_str(), port.c_str()};
         const std::string dbArg = "--dbname=dbname=" + QuotedConnValue(settings->database);
         const char* args[] = {
@@ -182,7 +182,9 @@ int DoRestoreServerArchive(DbSettings* settings, const char* backup, int replace
         ok = RunClient("pg_restore", args, replace ? 8 : 6, env, settings->port != 0 ? 4 : 3, user,
                        password);
         sodium_memzero(&userVar[0], userVar.size());
-        unlink(passFile.c_str());
+    }
+    if (passFile >= 0) {
+        close(passFile);
     }
     sodium_memzero(user, sizeof user);
     sodium_memzero(password, sizeof password);

@@ -3,7 +3,12 @@
 
 #include <sodium.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +16,8 @@
 #include "database/db_internal.h"
 #include "database/errors.h"
 #include "database/text.h"
+#include "platform/durable.h"
+#include "platform/services.h"
 #include "support/ostrav_brennik_zadov.h"
 
 // Where a settings value goes: a text field of DbSettings or an integer.
@@ -19,6 +26,9 @@ struct SettingKey {
     size_t textOffset; // offset of a text field, or 0 for an integer
     size_t intOffset;  // offset of an integer field when textOffset is 0
 };
+
+// The most a settings file may hold: a dozen short lines.
+constexpr size_t kSettingsFileMaxBytes = 64 * 1024;
 
 static const SettingKey kSettingKeys[] = {
     {"file", offsetof(DbSettings, file), 0},
@@ -41,7 +51,7 @@ void DoWipeDBSettings(DbSettings* settings)
 // Shows a problem of the settings file. Never shows a value: it may be a credential.
 static int SettingsError(const char* path, int line, const char* what)
 {
-    char text[kSettingBytes + 200];
+    char text[kSettingBytes + 600];
     if (line > 0) {
         snprintf(text, sizeof text, "%s, line %d: %s", path, line, what);
     } else {
@@ -85,6 +95,11 @@ static int ApplySetting(DbSettings* out, const char* path, int lineNo, char* nam
         }
         return 1;
     }
+    // A driver is a name the system's registration knows, never a library to load.
+    if (strcmp(name, "odbc-driver") == 0 && strchr(value, '/') != nullptr) {
+        return SettingsError(path, lineNo,
+                             "odbc-driver names a registered ODBC driver, not a library path.");
+    }
     for (const SettingKey& key : kSettingKeys) {
         if (strcmp(name, key.name) != 0) {
             continue;
@@ -108,6 +123,33 @@ static int ApplySetting(DbSettings* out, const char* path, int lineNo, char* nam
     return SettingsError(path, lineNo, "unknown setting.");
 }
 
+// Reads the settings file at `path` into *text (null when there is none; released with
+// FreeBoundedFile). It must be a regular file of at most kSettingsFileMaxBytes, owned
+// by the user (or the system administrator) and writable by nobody else: whoever may
+// change it chooses the server and the driver this user's process loads. 1 read or
+// absent; 0 after the message (an unreadable file is a failure, never "absent").
+static int ReadSettingsText(const char* path, char** text, size_t* size)
+{
+    *text = nullptr;
+    *size = 0;
+    struct stat st;
+    if (lstat(path, &st) != 0 && errno == ENOENT) {
+        return 1;
+    }
+    if (!ReadBoundedFile(path, kSettingsFileMaxBytes, text, size)) {
+        char reason[256];
+        GetSystemErrorText(GetLastError(), reason, sizeof reason);
+        return SettingsError(path, 0, reason);
+    }
+    if (fstatat(AT_FDCWD, path, &st, 0) != 0 || (st.st_uid != getuid() && st.st_uid != 0) ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        FreeBoundedFile(*text, *size);
+        *text = nullptr;
+        return SettingsError(path, 0, "the file must belong to you and be writable by you alone.");
+    }
+    return 1;
+}
+
 int DoReadDBSettings(const char* startDir, DbSettings* out)
 {
     memset(out, 0, sizeof *out);
@@ -118,31 +160,45 @@ int DoReadDBSettings(const char* startDir, DbSettings* out)
     if (!JoinPath(startDir, kDBSettingsFile, path, sizeof path)) {
         return SettingsError(kDBSettingsFile, 0, "start directory path too long.");
     }
-    FILE* file = fopen(path, "r");
+    char* text = nullptr;
+    size_t size = 0;
+    if (!ReadSettingsText(path, &text, &size)) {
+        return 0;
+    }
     int ok = 1;
-    if (file) {
+    if (text != nullptr) {
         char line[kSettingBytes + 64];
         int lineNo = 0;
-        while (ok && fgets(line, sizeof line, file)) {
+        size_t start = 0;
+        while (ok && start < size) {
             ++lineNo;
-            if (!strchr(line, '\n') && !feof(file)) {
+            const char* end = (const char*)memchr(text + start, '\n', size - start);
+            const size_t length = end != nullptr ? (size_t)(end - (text + start)) : size - start;
+            if (length >= sizeof line) {
                 ok = SettingsError(path, lineNo, "line too long.");
                 break;
             }
-            char* text = Trim(line);
-            if (text[0] == '\0' || text[0] == '#') {
+            memcpy(line, text + start, length);
+            line[length] = '\0';
+            start += length + 1;
+            if (strlen(line) != length) {
+                ok = SettingsError(path, lineNo, "a NUL byte in the line.");
+                break;
+            }
+            char* entry = Trim(line);
+            if (entry[0] == '\0' || entry[0] == '#') {
                 continue;
             }
-            char* equals = strchr(text, '=');
+            char* equals = strchr(entry, '=');
             if (!equals) {
                 ok = SettingsError(path, lineNo, "expected name = value.");
                 break;
             }
             *equals = '\0';
-            ok = ApplySetting(out, path, lineNo, Trim(text), Trim(equals + 1));
+            ok = ApplySetting(out, path, lineNo, Trim(entry), Trim(equals + 1));
         }
         sodium_memzero(line, sizeof line);
-        fclose(file);
+        FreeBoundedFile(text, size);
     }
     if (!ok) {
         return 0;

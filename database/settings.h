@@ -30,8 +30,10 @@ struct DbSettings {
 };
 
 // Reads `startDir`/tolvane-db.conf into `out`. Absent file: the SQLite default
-// (`startDir`/TOLVANE.mdb), result 1. Unreadable or invalid file: a message box naming
-// the file and line (never a value), result 0.
+// (`startDir`/TOLVANE.mdb), result 1. Unreadable, invalid or unsafe file (not a regular
+// file, over 64 KB, not the user's own or the administrator's, writable by others, an
+// odbc-driver given as a library path): a message box naming the file and line (never
+// a value), result 0; never a silent switch to the default.
 int DoReadDBSettings(const char* startDir, DbSettings* out);
 
 // Deciphers the credentials of `settings` in place and writes the connect string into

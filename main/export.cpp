@@ -64,12 +64,8 @@ static void OnExportInit(HWND dialog)
     SetFocus(dialog);
 }
 
-// The file the export dialog writes now, and what it was given, for its log row.
-static const char* gExportPath = nullptr;
-static ExportOutcome gExportOutcome = {0, 0};
-static int gExportSelected[kExportItemCount] = {0};
-
-int WriteExportFile(HWND dialog, FILE* file)
+// Reads the chosen items into `selected`. 0 after string 190 when none is chosen.
+static int ReadExportItems(HWND dialog, int selected[kExportItemCount])
 {
     int indices[kMaxSelectedRead];
     const int count = (int)SendDlgItemMessage(dialog, kExportList, LB_GETSELITEMS,
@@ -78,14 +74,12 @@ int WriteExportFile(HWND dialog, FILE* file)
         DoShowString(dialog, kStringExportChooseItem, MB_OK);
         return 0;
     }
-    int selected[kExportItemCount] = {0};
     for (int i = 0; i < count; ++i) {
         if (indices[i] >= 0 && indices[i] < kExportItemCount) {
             selected[indices[i]] = 1;
         }
     }
-    memcpy(gExportSelected, selected, sizeof gExportSelected);
-    return DoWriteExportLines(file, selected, kNormsReadOnce, &gExportOutcome);
+    return 1;
 }
 
 // Asks for the file; 1 with its path in `path`, 0 when cancelled.
@@ -113,22 +107,25 @@ static void OnExportOk(HWND dialog)
     if (!AskExportPath(dialog, path)) {
         return;
     }
-    FILE* file = DoOpenExportFile(path, 1);
+    // The items are checked before the file is touched: an existing file accepted for
+    // overwriting stays as it is when none is chosen.
+    int selected[kExportItemCount] = {0};
+    if (!ReadExportItems(dialog, selected)) {
+        return;
+    }
+    HDURABLE file = DoOpenExportFile(path, 1);
     if (file == nullptr) {
         return;
     }
-    gExportPath = path;
-    gExportOutcome = {0, 0};
-    const int written = WriteExportFile(dialog, file);
-    const int closed = DoCloseExportFile(file);
-    // An export that wrote no line (no item chosen) was not made; any other is logged
-    // with the lines the file got and whether it is whole.
-    if (written) {
-        DoLogExport(gExportSelected, gExportPath, nullptr, &gExportOutcome, closed);
-    }
-    gExportPath = nullptr;
-    // A file that did not reach the disk whole has been reported and is not shown.
-    if (closed && written) {
+    ExportOutcome outcome = {0, 0};
+    const int complete =
+        DoWriteExportLines(GetDurableFileStream(file), selected, kNormsReadOnce, &outcome);
+    const int closed = DoCloseExportFile(file, complete);
+    // Logged with the lines the file got and whether it is whole.
+    DoLogExport(selected, path, nullptr, &outcome, closed);
+    // The export appears under its name only whole; after a database error part way the
+    // file is left as it was and not shown.
+    if (closed) {
         const char* args[] = {path};
         StartProgram(kTextOpener, args, 1);
     }

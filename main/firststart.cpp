@@ -4,6 +4,7 @@
 #include "main/program.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -94,32 +95,24 @@ static void OnFirstStartInit(HWND dialog)
 // standard input. 1 done; 0 after a message with the tool's reason.
 static int RunSetup(HWND dialog, const char* user, const char* password)
 {
-    char errors[] = "/tmp/tolvane-setup-XXXXXX";
-    const int fd = mkostemp(errors, O_CLOEXEC);
-    if (fd >= 0) {
-        close(fd);
-    }
+    // The tool's error output stays in memory: it may name the user.
+    const int errors = memfd_create("tolvane-setup-errors", MFD_CLOEXEC);
     const char* args[] = {"setup", "--dir", gFirstStartDir, "--user", user, "--stdin"};
     std::string input = std::string(password) + "\n";
     DWORD exitCode = 1;
     const BOOL ran = RunProgramWithInput("tolvane-admin", args, 6, input.data(), input.size(),
-                                         fd >= 0 ? errors : nullptr, &exitCode);
+                                         errors, &exitCode);
     explicit_bzero(&input[0], input.size());
     char reason[kTextBytesOfDialog] = "";
     if (!ran) {
         GetSystemErrorText(GetLastError(), reason, sizeof reason);
-    } else if (fd >= 0) {
-        FILE* file = fopen(errors, "r");
-        if (file != nullptr) {
-            if (fgets(reason, sizeof reason, file) == nullptr) {
-                reason[0] = '\0';
-            }
-            fclose(file);
-        }
+    } else if (errors >= 0) {
+        const ssize_t got = pread(errors, reason, sizeof reason - 1, 0);
+        reason[got > 0 ? got : 0] = '\0';
         reason[strcspn(reason, "\r\n")] = '\0';
     }
-    if (fd >= 0) {
-        unlink(errors);
+    if (errors >= 0) {
+        close(errors);
     }
     if (ran && exitCode == 0) {
         return 1;

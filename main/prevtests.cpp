@@ -187,6 +187,7 @@ void PreviousTestsCommand(int id)
     switch (id) {
         case kCmdPreviousTests:
         case kButtonQuit:
+        case kCmdQuit: // Alt+A, the mark of the "&Avbryt" button
         case kCmdEscape:
             ClosePreviousTests();
             ShowStartScreen(gProgram.mainWindow);

@@ -126,10 +126,6 @@ int FillPreviousTestsList(HWND list);
 
 // Runs the export dialog over the main window until it is cancelled.
 void DoExportDialog();
-// Writes the header and the lines of the items selected in the export dialog's list to
-// `file`. 0 after string 190 when no item is selected (the file stays empty); else 1,
-// also after a database error part-way through the rows.
-int WriteExportFile(HWND dialog, FILE* file);
 
 // ---- backup.cpp ----------------------------------------------------------------------
 

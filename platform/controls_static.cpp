@@ -1,4 +1,4 @@
-// Static controls: a line of text (left, centred or right) or a picture. They are
+// Static controls: text broken into lines at words (left, centred or right) or a picture. They are
 // transparent, so the parent's drawing shows around the text.
 #include "platform/controls.h"
 #include "platform/controls_internal.h"
@@ -29,6 +29,9 @@ QWidget* CreateStaticWidget(Window* w, QWidget* parent)
     w->deliver = &Hosted<QLabel>::Deliver;
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(AlignmentOf(w->style));
+    // A text static breaks its text into lines at word boundaries, as Win32's left,
+    // centred and right statics do; a text longer than one line keeps its end.
+    label->setWordWrap(true);
     label->setFocusPolicy(Qt::NoFocus);
     if ((w->style & SS_BITMAP) != SS_BITMAP) {
         label->setText(WithoutMnemonic(w->text.c_str()));

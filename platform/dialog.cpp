@@ -1,5 +1,6 @@
 // Dialogs from templates: modal dialogs with their nested loops, modeless dialogs, the
-// dialog manager's keys and the dialog item calls.
+// dialog manager's keys (Tab, arrows within a group of radio buttons, Alt+letter) and
+// the dialog item calls.
 #include "platform/dialog.h"
 
 #include "platform/controls.h"
@@ -125,6 +126,55 @@ bool PressMnemonic(Window* d, UINT vk)
         }
     }
     return false;
+}
+
+// Gives `w` the focus as a key does, so the style marks the focused control.
+void FocusByKey(Window* w, bool back)
+{
+    SetFocus(w);
+    if (w->widget != nullptr) {
+        w->widget->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        // The style draws the focus mark only in a window whose focus a key has moved.
+        w->widget->window()->setAttribute(Qt::WA_KeyboardFocusChange, true);
+        w->widget->update();
+    }
+}
+
+bool IsRadioButton(const Window* w)
+{
+    const DWORD type = w->style & BS_TYPEMASK;
+    return w->kind == KIND_BUTTON && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
+}
+
+// An arrow key on a radio button: the next (or previous) visible, enabled radio button of
+// its group (the siblings from the last WS_GROUP at or before it to the next WS_GROUP),
+// round the end, takes the focus and is clicked, so the choice moves with the focus.
+// False when the focus is on no radio button, so the key goes on to the control.
+bool MoveInRadioGroup(Window* d, Window* focus, bool back)
+{
+    if (focus == nullptr || focus->parent != d || !IsRadioButton(focus)) {
+        return false;
+    }
+    const std::vector<Window*>& c = d->children;
+    const int at = (int)(std::find(c.begin(), c.end(), focus) - c.begin());
+    int first = at;
+    while (first > 0 && !(c[first]->style & WS_GROUP)) {
+        --first;
+    }
+    int end = at + 1;
+    while (end < (int)c.size() && !(c[end]->style & WS_GROUP)) {
+        ++end;
+    }
+    const int n = end - first;
+    for (int k = 1; k < n; ++k) {
+        Window* w = c[first + ((at - first) + (back ? n - k : k)) % n];
+        if (IsRadioButton(w) && w->enabled && w->shown) {
+            FocusByKey(w, back);
+            SendMessage(w, BM_CLICK, 0, 0);
+            return true;
+        }
+    }
+    return true;
 }
 
 // Makes the dialog window and its controls and runs WM_INITDIALOG. Returns null when the
@@ -330,13 +380,21 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg)
                 HWND from =
                     focus != nullptr && focus != d && IsDescendant(d, focus) ? focus : nullptr;
                 if (HWND next = GetNextDlgTabItem(d, from, back ? TRUE : FALSE)) {
-                    SetFocus(next);
+                    FocusByKey(LiveWindow(next), back);
                     if (LiveWindow(next)->kind == KIND_EDIT) {
                         SendMessage(next, EM_SETSEL, 0, -1);
                     }
                 }
                 return TRUE;
             }
+            case VK_LEFT:
+            case VK_UP:
+            case VK_RIGHT:
+            case VK_DOWN:
+                if (MoveInRadioGroup(d, target, msg->wParam == VK_LEFT || msg->wParam == VK_UP)) {
+                    return TRUE;
+                }
+                break;
             default: break;
         }
     } else if (msg->message == WM_SYSKEYDOWN && msg->wParam != VK_F4 && msg->wParam != VK_MENU) {

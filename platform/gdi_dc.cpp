@@ -161,6 +161,8 @@ bool BeginPainter(DcRecord* dc, QPaintDevice* device)
     dc->painter.setRenderHint(QPainter::Antialiasing, false);
     dc->painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     dc->painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // A PDF keeps bitmaps as drawn (deflated), not as JPEG with its fringes.
+    dc->painter.setRenderHint(QPainter::LosslessImageRendering, true);
     if (dc->hasClip) {
         dc->painter.setClipRect(dc->clip);
     }

@@ -33,24 +33,43 @@ QRect DeviceRect(const DcRecord* dc, int left, int top, int right, int bottom)
     return QRect(l, t, r - l, b - t);
 }
 
+// The pen's width in device pixels: width 0 is one device dot; width 1 and more is in
+// logical units, so under a printer's mapping a width-1 rule is 1/800 of the page.
 int DevicePenWidth(const DcRecord* dc, const GdiRecord* pen)
 {
-    if (pen->penWidth <= 1 || dc->mapMode == MM_TEXT) {
-        return pen->penWidth <= 1 ? 1 : pen->penWidth;
+    if (pen->penWidth < 1) {
+        return 1;
+    }
+    if (dc->mapMode == MM_TEXT) {
+        return pen->penWidth;
     }
     int width = (int)std::floor(pen->penWidth * std::fabs(dc->scaleX) + 0.5);
     return width < 1 ? 1 : width;
 }
 
+// The length in device pixels that a dash pattern counts in: the pen's width, but never
+// less than one logical unit, so a thin dashed pen on paper keeps visible gaps.
+int DashUnit(const DcRecord* dc, int width)
+{
+    if (dc->mapMode == MM_TEXT) {
+        return width;
+    }
+    const int unit = (int)std::floor(std::fabs(dc->scaleX) + 0.5);
+    return unit > width ? unit : width;
+}
+
 QPen QtPenOf(const DcRecord* dc, const GdiRecord* pen)
 {
     QPen result(ColourOf(pen->colour));
-    result.setWidth(DevicePenWidth(dc, pen));
+    const int width = DevicePenWidth(dc, pen);
+    result.setWidth(width);
     result.setCapStyle(Qt::FlatCap);
     result.setJoinStyle(Qt::MiterJoin);
     if (pen->penStyle == PS_DASH || pen->penStyle == PS_DOT) {
+        // The toolkit counts a pattern in pen widths.
         const qreal* pattern = pen->penStyle == PS_DASH ? DASH_PATTERN : DOT_PATTERN;
-        result.setDashPattern(QVector<qreal>{pattern[0], pattern[1]});
+        const qreal stretch = (qreal)DashUnit(dc, width) / width;
+        result.setDashPattern(QVector<qreal>{pattern[0] * stretch, pattern[1] * stretch});
     }
     return result;
 }
@@ -91,8 +110,9 @@ void FillDashedRun(DcRecord* dc, QPoint from, int length, bool horizontal, int w
                    const GdiRecord* pen)
 {
     const qreal* pattern = pen->penStyle == PS_DASH ? DASH_PATTERN : DOT_PATTERN;
-    int on = (int)pattern[0] * width;
-    int period = on + (int)pattern[1] * width;
+    const int unit = DashUnit(dc, width);
+    int on = (int)pattern[0] * unit;
+    int period = on + (int)pattern[1] * unit;
     int half = (width - 1) / 2;
     for (int start = 0; start < length; start += period) {
         int run = on < length - start ? on : length - start;

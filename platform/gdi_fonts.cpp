@@ -98,8 +98,10 @@ QFont BaseFont(const GdiRecord* font)
     f.setItalic(r.lfItalic != 0);
     f.setUnderline(r.lfUnderline != 0);
     f.setStrikeOut(r.lfStrikeOut != 0);
-    // Widths add up glyph by glyph, as the screens' layout expects.
+    // Widths add up glyph by glyph, as the screens' layout expects, and no ligature
+    // replaces letters: "fl" in a printed name stays two searchable letters.
     f.setKerning(false);
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

@@ -196,7 +196,8 @@ HPEN CreatePen(int style, int width, COLORREF colour)
     }
     GdiRecord* pen = NewGdiRecord(GDI_PEN);
     pen->penStyle = style;
-    pen->penWidth = width < 1 ? 1 : width;
+    // Width 0 stays 0: one device dot whatever the mapping (DevicePenWidth).
+    pen->penWidth = width < 0 ? 0 : width;
     pen->colour = colour & 0xFFFFFF;
     return pen->handle;
 }

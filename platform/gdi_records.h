@@ -3,6 +3,8 @@
 // include this header; screens see the handles of gdi.h alone.
 #pragma once
 
+#include "platform/durable.h"
+
 #include "platform/gdi.h"
 #include "platform/print.h"
 
@@ -86,7 +88,8 @@ struct DcRecord {
     bool painting;
     // Printer.
     QPrinter* printer;
-    QString pdfPath;
+    QString pdfPath;  // the PDF file chosen (the target, not the file being written)
+    HDURABLE pdfFile; // the durable write of the PDF between StartDoc and EndDoc
     int docState;
     int pagesEnded;
     bool aborted;

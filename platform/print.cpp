@@ -1,9 +1,13 @@
 // Printer device contexts over the toolkit's printer: the document and page sequence,
-// the abort procedure, and a printer that writes a PDF file directly.
+// the abort procedure, and a printer that writes a PDF file, always as a durable write.
+#include "platform/durable.h"
 #include "platform/gdi_internal.h"
 #include "platform/gdi_records.h"
+#include "platform/services.h"
 
-#include <QFile>
+#include <cstdio>
+#include <cstring>
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -23,16 +27,67 @@ DcRecord* PrinterOf(HDC handle)
     return dc != nullptr && dc->kind == DC_PRINTER ? dc : nullptr;
 }
 
-// Stops the job so that nothing of it is printed.
+// Points the toolkit's output back at the chosen file's name.
+void ForgetPdfFile(DcRecord* dc)
+{
+    dc->pdfFile = nullptr;
+    dc->printer->setOutputFileName(dc->pdfPath);
+}
+
+// Stops the job so that nothing of it is printed; a PDF file chosen stays as it was.
 void CancelJob(DcRecord* dc)
 {
     dc->printer->abort();
     EndPainter(dc);
-    if (!dc->pdfPath.isEmpty()) {
-        QFile::remove(dc->pdfPath);
+    if (dc->pdfFile != nullptr) {
+        AbortDurableFile(dc->pdfFile);
+        ForgetPdfFile(dc);
     }
     dc->docState = DOC_NONE;
     dc->aborted = true;
+}
+
+// 1 when the file at `path` ends with the trailer of a PDF file: a write that failed on
+// the way (a full disk) leaves it without one, and the toolkit does not say so.
+int IsWholePdf(const char* path)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return 0;
+    }
+    char tail[32] = {};
+    size_t got = 0;
+    if (std::fseek(file, -(long)(sizeof tail - 1), SEEK_END) == 0) {
+        got = std::fread(tail, 1, sizeof tail - 1, file);
+    }
+    std::fclose(file);
+    return got > 0 && std::strstr(tail, "%%EOF") != nullptr;
+}
+
+// Makes the PDF output of the document a durable write of the chosen file: the toolkit
+// writes the temporary file, and the chosen one is replaced only by a whole document.
+int BeginPdfFile(DcRecord* dc)
+{
+    dc->pdfFile = BeginDurableFile(dc->pdfPath.toUtf8().constData(), DURABLE_REPLACE);
+    if (dc->pdfFile == nullptr) {
+        return 0;
+    }
+    dc->printer->setOutputFileName(QString::fromUtf8(GetDurableFilePath(dc->pdfFile)));
+    return 1;
+}
+
+// Ends the PDF output: the chosen file becomes the whole document. 1, or 0 with the
+// chosen file as it was.
+int CommitPdfFile(DcRecord* dc)
+{
+    HDURABLE file = dc->pdfFile;
+    ForgetPdfFile(dc);
+    if (!IsWholePdf(GetDurableFilePath(file))) {
+        AbortDurableFile(file);
+        SetLastError(EIO);
+        return 0;
+    }
+    return CommitDurableFile(file);
 }
 
 } // namespace
@@ -106,9 +161,16 @@ int StartDoc(HDC handle, const DOCINFO* info)
     dc->printer->setDocName(title);
     dc->aborted = false;
     dc->pagesEnded = 0;
+    if (!dc->pdfPath.isEmpty() && !BeginPdfFile(dc)) {
+        return SP_ERROR;
+    }
     // Opening the output here makes an unwritable file or a missing printer fail the
     // start of the document rather than its first page.
     if (!BeginPainter(dc, dc->printer)) {
+        if (dc->pdfFile != nullptr) {
+            AbortDurableFile(dc->pdfFile);
+            ForgetPdfFile(dc);
+        }
         return SP_ERROR;
     }
     dc->docState = DOC_OPEN;
@@ -157,7 +219,16 @@ int EndDoc(HDC handle)
     }
     EndPainter(dc);
     dc->docState = DOC_NONE;
-    return dc->printer->printerState() == QPrinter::Error ? SP_ERROR : 1;
+    const int failed = dc->printer->printerState() == QPrinter::Error;
+    if (dc->pdfFile != nullptr) {
+        if (failed) {
+            AbortDurableFile(dc->pdfFile);
+            ForgetPdfFile(dc);
+            return SP_ERROR;
+        }
+        return CommitPdfFile(dc) ? 1 : SP_ERROR;
+    }
+    return failed ? SP_ERROR : 1;
 }
 
 int AbortDoc(HDC handle)

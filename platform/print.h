@@ -33,7 +33,7 @@ PLATFORM_API int StartPage(HDC dc);
 PLATFORM_API int EndPage(HDC dc);
 // Finishes the document (writes or submits it); SP_ERROR after an abort or failure.
 PLATFORM_API int EndDoc(HDC dc);
-// Cancels the job: nothing of it is printed, a PDF file being written is removed.
+// Cancels the job: nothing of it is printed, and a PDF file chosen stays as it was.
 PLATFORM_API int AbortDoc(HDC dc);
 
 // Paper sizes of a PDF printer.
@@ -41,7 +41,10 @@ constexpr int DMPAPER_LETTER = 1;
 constexpr int DMPAPER_A4 = 9;
 
 // A printer device context that writes a PDF file of A4 pages at 1200 dpi to `path`
-// (UTF-8). Freed by DeleteDC. Null when the path is empty.
+// (UTF-8). Freed by DeleteDC. Null when the path is empty. Every PDF output, this one's
+// and the print dialog's file output, is a durable write (platform/durable.h): `path`
+// is replaced at EndDoc by the whole document, readable by the user only, and StartDoc
+// fails (GetLastError why) when `path` is a link, folder, pipe or device.
 PLATFORM_API HDC CreatePdfPrinterDC(const char* path);
 // The same on portrait paper of size `paper` (DMPAPER_A4 or DMPAPER_LETTER); null for
 // any other size.

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -113,10 +114,10 @@ BOOL ShowPrintDialog(PRINTDLG* request)
 {
     QPrinter* printer = new QPrinter(QPrinter::HighResolution);
     printer->setCopyCount(request->copies > 0 ? request->copies : 1);
-    QPrintDialog dialog(printer, OwnerWidget(request->owner));
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, (request->flags & PD_NOPAGENUMS) == 0);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, (request->flags & PD_NOSELECTION) == 0);
-    if (dialog.exec() != QDialog::Accepted) {
+    QPrintDialog* dialog = BuildPrintDialog(request, printer);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    delete dialog;
+    if (!accepted) {
         delete printer;
         return FALSE;
     }
@@ -217,8 +218,46 @@ bool ReturnSavePath(OPENFILENAME* request, const std::string& path)
     return true;
 }
 
+namespace
+{
+
+// The toolkit's print dialog offers "Pages from" and a page list whatever its options
+// say, and shows them again each time it is shown; this one takes the whole range
+// group away once it is on screen.
+class PrintDialogWithoutPages : public QPrintDialog
+{
+  public:
+    using QPrintDialog::QPrintDialog;
+    void setVisible(bool visible) override
+    {
+        QPrintDialog::setVisible(visible);
+        if (QWidget* range = findChild<QWidget*>(QStringLiteral("gbPrintRange"))) {
+            range->hide();
+        }
+    }
+};
+
+} // namespace
+
+QPrintDialog* BuildPrintDialog(const PRINTDLG* request, QPrinter* printer)
+{
+    const bool pages = (request->flags & PD_NOPAGENUMS) == 0;
+    QWidget* owner = OwnerWidget(request->owner);
+    QPrintDialog* dialog =
+        pages ? new QPrintDialog(printer, owner) : new PrintDialogWithoutPages(printer, owner);
+    dialog->setOption(QAbstractPrintDialog::PrintPageRange, pages);
+    dialog->setOption(QAbstractPrintDialog::PrintSelection, (request->flags & PD_NOSELECTION) == 0);
+    dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    return dialog;
+}
+
 BOOL FinishPrintDialog(PRINTDLG* request, QPrinter* printer)
 {
+    if ((request->flags & PD_NOPAGENUMS) != 0) {
+        // Whatever the dialog let through, a job without page numbers prints every page.
+        printer->setPrintRange(QPrinter::AllPages);
+        printer->setPageRanges(QPageRanges());
+    }
     if ((request->flags & PD_RETURNDC) == 0) {
         delete printer;
         return TRUE;

@@ -6,6 +6,7 @@
 #include <string>
 
 class QMessageBox;
+class QPrintDialog;
 class QPrinter;
 
 // The caller's text for a message-box button (IDOK, IDCANCEL, IDYES, IDNO), given at
@@ -32,6 +33,10 @@ bool MessageBoxHasAnswer(UINT type, int answer);
 std::string CompleteSaveName(const OPENFILENAME* request, const std::string& chosen);
 // Copies the chosen path into the request; false when it does not fit.
 bool ReturnSavePath(OPENFILENAME* request, const std::string& path);
+// The real print dialog for the request, not yet shown, choosing into `printer`; the
+// caller deletes it. With PD_NOPAGENUMS it offers no page range.
+QPrintDialog* BuildPrintDialog(const PRINTDLG* request, QPrinter* printer);
 // Finishes an accepted print dialog: with PD_RETURNDC the printer becomes the request's
-// device context, else it is deleted. Takes ownership of the printer.
+// device context, else it is deleted; with PD_NOPAGENUMS the printer prints all pages.
+// Takes ownership of the printer.
 BOOL FinishPrintDialog(PRINTDLG* request, QPrinter* printer);

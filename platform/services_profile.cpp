@@ -1,5 +1,6 @@
 // Profile (INI) files: "[section]" lines and "key=value" lines, read and rewritten
 // line by line so that everything else in the file stays as it was.
+#include "platform/durable.h"
 #include "platform/services.h"
 #include "platform/text_internal.h"
 
@@ -51,20 +52,20 @@ std::string ProfilePath(const char* file)
     return dir + "/" + file;
 }
 
+// The most a profile file may hold; a larger one, or one that is no regular file, is
+// read as empty (a pipe is never waited on).
+constexpr size_t kProfileMaxBytes = 1024 * 1024;
+
 std::vector<ProfileLine> ReadProfile(const std::string& path)
 {
     std::vector<ProfileLine> lines;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
+    char* data = nullptr;
+    size_t size = 0;
+    if (!ReadBoundedFile(path.c_str(), kProfileMaxBytes, &data, &size)) {
         return lines;
     }
-    std::string content;
-    char buf[4096];
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        content.append(buf, got);
-    }
-    std::fclose(f);
+    const std::string content(data, size);
+    FreeBoundedFile(data, size);
     size_t start = 0;
     while (start < content.size()) {
         size_t end = content.find('\n', start);
@@ -138,41 +139,24 @@ bool BreaksLine(const char* text, const char* alsoForbidden)
            (alsoForbidden != nullptr && std::strpbrk(text, alsoForbidden) != nullptr);
 }
 
-// Writes the lines to a new file beside `path` and puts it in its place. The file is
-// readable by the user only: it may hold personal data.
+// Writes the lines by a durable write of `path`: readable by the user only (it may hold
+// personal data), and the previous file stays until the new one is whole.
 bool WriteProfile(const std::string& path, const std::vector<ProfileLine>& lines)
 {
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkostemp(&temp[0], O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
     std::string content;
     for (const ProfileLine& line : lines) {
         content += line.text;
         content += '\n';
     }
-    bool ok = true;
-    const char* p = content.data();
-    size_t n = content.size();
-    while (ok && n > 0) {
-        const ssize_t done = write(fd, p, n);
-        if (done < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = done > 0;
-        if (ok) {
-            p += done;
-            n -= (size_t)done;
-        }
+    HDURABLE file = BeginDurableFile(path.c_str(), DURABLE_REPLACE);
+    if (file == nullptr) {
+        return false;
     }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
+    if (!WriteDurableFile(file, content.data(), content.size())) {
+        AbortDurableFile(file);
+        return false;
     }
-    return ok;
+    return CommitDurableFile(file) == TRUE;
 }
 
 } // namespace

@@ -157,8 +157,8 @@ int DrawPrintPersonHeader(HDC dc, int left, int right, int y)
     SelectObject(dc, labelFont);
     TEXTMETRIC metrics = {};
     GetTextMetrics(dc, &metrics);
-    const int rowHeight =
-        metrics.tmHeight - metrics.tmInternalLeading + metrics.tmExternalLeading + 2;
+    // The whole cell height, so the bold values of one row clear those of the next.
+    const int rowHeight = metrics.tmHeight + metrics.tmExternalLeading + 2;
 
     const int firstRow = titleBottom + kFirstRowBelowTitle;
     char sex[32];

@@ -2,6 +2,8 @@
 // installation's override file laid over it entry by entry.
 #include "resources/embedded.h"
 #include "resources/resources.h"
+#include "platform/durable.h"
+#include "platform/services.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -189,31 +191,26 @@ void ReadTableFile(const char* data, size_t size, const char* origin, bool keepF
     }
 }
 
+// The most an override file may hold: every text of a deliverable many times over.
+constexpr size_t kOverrideFileMaxBytes = 1024 * 1024;
+
 // Reads the override file at `path` into `table`. A missing file is normal and silent;
-// a file that exists but cannot be read is reported on stderr and left out.
+// one that cannot be read, is no regular file (a pipe is never waited on) or is larger
+// than kOverrideFileMaxBytes is reported on stderr and left out.
 void ReadOverrideFile(const std::string& path, StringTable* table)
 {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) {
-        if (errno != ENOENT) {
-            fprintf(stderr, "TOLVANE: %s: %s; file not used\n", path.c_str(), strerror(errno));
+    char* data = nullptr;
+    size_t size = 0;
+    if (!ReadBoundedFile(path.c_str(), kOverrideFileMaxBytes, &data, &size)) {
+        if (GetLastError() != (DWORD)ENOENT) {
+            char reason[256];
+            GetSystemErrorText(GetLastError(), reason, sizeof reason);
+            fprintf(stderr, "TOLVANE: %s: %s; file not used\n", path.c_str(), reason);
         }
         return;
     }
-    std::string data;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
-        data.append(buf, n);
-    }
-    bool failed = ferror(f) != 0;
-    int err = errno;
-    fclose(f);
-    if (failed) {
-        fprintf(stderr, "TOLVANE: %s: %s; file not used\n", path.c_str(), strerror(err));
-        return;
-    }
-    ReadTableFile(data.data(), data.size(), path.c_str(), true, table);
+    ReadTableFile(data, size, path.c_str(), true, table);
+    FreeBoundedFile(data, size);
 }
 
 // The folder of the override files: TOLVANE_DATA_DIR when set and not empty, else the

@@ -9,6 +9,7 @@
 #include "platform/paint.h"
 #include "platform/seam.h"
 #include "platform/window.h"
+#include "platform/window_frame.h"
 #include "session/draw_shared.h"
 #include "session/module.h"
 #include "session/recovery.h"
@@ -106,6 +107,8 @@ void CommandFinished(WPARAM wParam)
             if (RunSessionLogin()) {
                 SetScreenSaverRunning(0);
                 EnterResultView();
+                // The test leader reads the result in the ordinary window again.
+                SetWindowFullScreen(gSession.ownerWindow, FALSE);
                 MoveWindow(gSession.ownerWindow, gSession.screenWidth / 2 - kClientWidth / 2,
                            gSession.screenHeight / 2 - kClientHeight / 2, kClientWidth,
                            kClientHeight, TRUE);

@@ -67,12 +67,12 @@ static double TimedExport(const std::string& path, const int selected[kExportIte
 {
     const double cpuStart = CpuNow();
     const double start = Now();
-    FILE* file = DoOpenExportFile(path.c_str(), 1);
+    HDURABLE file = DoOpenExportFile(path.c_str(), 1);
     if (file == nullptr) {
         exit(1);
     }
-    DoWriteExportLines(file, selected, normPath);
-    if (!DoCloseExportFile(file)) {
+    const int complete = DoWriteExportLines(GetDurableFileStream(file), selected, normPath);
+    if (!DoCloseExportFile(file, complete)) {
         exit(1);
     }
     const double seconds = Now() - start;

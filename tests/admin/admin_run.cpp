@@ -25,6 +25,17 @@ AdminRun RunAdmin(const std::vector<std::string>& args, const std::string& input
     return RunProgram(TOLVANE_ADMIN, args, input, cwd);
 }
 
+std::vector<char*> AdminArgv(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(TOLVANE_ADMIN));
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
 AdminRun RunAdminOnTerminal(const std::vector<std::string>& args,
                             const std::vector<std::string>& prompts,
                             const std::vector<std::string>& typed, std::string* shown)
@@ -32,12 +43,7 @@ AdminRun RunAdminOnTerminal(const std::vector<std::string>& args,
     int terminal = -1;
     pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (pid == 0) {
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TOLVANE_ADMIN));
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
+        std::vector<char*> argv = AdminArgv(args);
         execv(TOLVANE_ADMIN, argv.data());
         _exit(127);
     }

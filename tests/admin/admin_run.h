@@ -17,6 +17,9 @@ typedef ProgramRun AdminRun;
 AdminRun RunAdmin(const std::vector<std::string>& args, const std::string& input = "",
                   const std::string& cwd = "");
 
+// The argument vector of tolvane-admin with `args` for execv (valid while `args` is).
+std::vector<char*> AdminArgv(const std::vector<std::string>& args);
+
 // Lines of `text` without their line ends.
 // Runs tolvane-admin on a terminal of its own and answers each prompt in turn: waits
 // for `prompts[i]` in what the terminal shows, then types `typed[i]`. `shown` is all the

@@ -109,6 +109,17 @@ std::vector<TextFit> ControlTextFits(HWND window)
         if (text.isEmpty()) {
             continue;
         }
+        auto* label = qobject_cast<QLabel*>(c->widget);
+        if (label != nullptr && label->wordWrap()) {
+            // Lines broken at words within the width: what counts is whether all of them
+            // are inside the static.
+            const QRect room = label->contentsRect();
+            const QRect lines =
+                label->fontMetrics().boundingRect(QRect(0, 0, room.width(), INT_MAX / 2),
+                                                  Qt::TextWordWrap | label->alignment(), text);
+            fits.push_back(TextFit{c->id, text.toStdString(), lines.height(), room.height()});
+            continue;
+        }
         int width = c->widget->fontMetrics().horizontalAdvance(text);
         fits.push_back(TextFit{c->id, text.toStdString(), width, Room(c->widget)});
     }

@@ -1,7 +1,7 @@
 // Whether the texts of a window's controls fit inside them: each control's text measured
 // in its own font against the room its style leaves for the text (a button's label area,
 // an edit field's text area, a radio button's label beside its indicator, a static's
-// whole width).
+// whole width; a static that breaks its text into lines against its height).
 #pragma once
 
 #include <string>
@@ -12,8 +12,8 @@
 struct TextFit {
     int id;
     std::string text;
-    int width; // of the text, pixels
-    int room;  // for the text, pixels
+    int width; // of the text, pixels; for a static that wraps, the height of its lines
+    int room;  // for the text, pixels; for a static that wraps, its height
 };
 
 // One row per visible control of `window` with a text (mnemonic marks left out).

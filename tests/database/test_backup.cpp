@@ -88,13 +88,17 @@ TEST_P(BackupTest, CopyOpensWithEveryRowAndIsTheUsersOnly)
 }
 
 // Each failure: the system's text in the "Error" box without owner; the database goes
-// on and nothing is left beside the target.
+// on and nothing is left beside the target. Only a regular file is replaced: a pipe, a
+// folder or a link (dangling or not) stays as it is.
 TEST_P(BackupTest, FailuresShowTheSystemsTextAndLeaveNothing)
 {
     DoEnsureAccessLog("no log", "old log");
     Store("Åse");
     std::filesystem::create_directory(dir_ + "/folder");
     ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("TOLVANE.mdb", (dir_ + "/link").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere.mdb", (dir_ + "/dangling").c_str()), 0);
+    const char* const kLinkText = "It is a symbolic link, not a file; choose the file itself.";
     struct Case {
         std::string target;
         const char* text;
@@ -103,7 +107,9 @@ TEST_P(BackupTest, FailuresShowTheSystemsTextAndLeaveNothing)
         {file_, "Device or resource busy"},
         {dir_ + "/missing/TOLVANE_backup.mdb", "No such file or directory"},
         {dir_ + "/folder", "Is a directory"},
-        {dir_ + "/pipe", "Invalid argument"},
+        {dir_ + "/pipe", "It is a pipe, device or socket, not a file."},
+        {dir_ + "/link", kLinkText},
+        {dir_ + "/dangling", kLinkText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
@@ -113,14 +119,16 @@ TEST_P(BackupTest, FailuresShowTheSystemsTextAndLeaveNothing)
         EXPECT_EQ(box.caption, "Error");
         EXPECT_EQ(box.owner, nullptr);
         EXPECT_EQ(MessageBoxIcon(box.type), MB_ICONINFORMATION);
-        EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"TOLVANE.mdb", "folder", "pipe"}));
+        EXPECT_EQ(FilesInDir(),
+                  (std::vector<std::string>{"TOLVANE.mdb", "dangling", "folder", "link", "pipe"}));
         EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/folder"));
         EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PERSONALDATA"), 1);
     }
     // Each failed backup is one row marked failed; none reads as done.
+    const int failures = (int)(sizeof cases / sizeof cases[0]);
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'backup' AND SUCCEEDED = 0"),
-              4);
-    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'backup'"), 4);
+              failures);
+    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'backup'"), failures);
     Store("Bjørn");
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 2);
 }
@@ -130,7 +138,7 @@ TEST_P(BackupTest, FailuresShowTheSystemsTextAndLeaveNothing)
 // they do after every whole store.
 TEST_P(BackupTest, BackupsWhileAnotherProcessStoresAreConsistent)
 {
-    const int stores = 300;
+    const int stores = 600;
     std::string command =
         std::string(TOLVANE_DB_HELPER) + " store " + std::to_string(stores) + " '" + connect_ + "'";
     FILE* helper = popen(command.c_str(), "r");

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
+#include <chrono>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -32,6 +35,14 @@ static std::string Encipher(const std::string& plain, int32_t key1, int32_t key2
         out += hex;
     }
     return out;
+}
+
+static std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 static void WriteFile(const std::string& path, const std::string& text)
@@ -81,6 +92,8 @@ TEST_P(DbTest, BadSettingsFailWithoutShowingSecrets)
         {"driver = sqlite\ncolour = blue\n", "line 2"},
         {"driver = sqlite\nlock-timeout = soon\n", "line 2"},
         {"driver = postgresql\nserver = /tmp\n", "required"},
+        {"driver = postgresql\nodbc-driver = /tmp/evil.so\n", "not a library path"},
+        {std::string(70000, '#'), "larger"},
     };
     if (GetParam() == Driver::PostgreSQL) {
         // Keys that do not match the enciphered user, and a user the server does not know.
@@ -102,9 +115,46 @@ TEST_P(DbTest, BadSettingsFailWithoutShowingSecrets)
     }
 }
 
-// A process that connects, stores and disconnects leaves no driver log behind in a
-// shared place: nothing new of it in the temporary directory or the start directory.
-TEST_P(DbTest, DriverWritesNoLogFiles)
+// A settings file that someone else may change, or that cannot be read, is a failure
+// with its message within a second: never a silent switch to the local database file.
+TEST_P(DbTest, UnsafeOrUnreadableSettingsFileIsRefused)
+{
+    DoDisconnectDB();
+    const std::string path = dir_ + "/tolvane-db.conf";
+    const std::string sqlite = "driver = sqlite\n";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* shows;
+    } cases[] = {
+        {"writable by others", [&] { WriteFile(path, sqlite), chmod(path.c_str(), 0666); },
+         "writable by you alone"},
+        {"writable by the group", [&] { WriteFile(path, sqlite), chmod(path.c_str(), 0620); },
+         "writable by you alone"},
+        {"another user's",
+         [&] { WriteFile(path, sqlite), (void)!chown(path.c_str(), 65534, 65534); },
+         "belong to you"},
+        {"a pipe", [&] { mkfifo(path.c_str(), 0600); }, "not a regular file"},
+        {"a folder", [&] { mkdir(path.c_str(), 0700); }, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(DoOpenDatabase(dir_.c_str()), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        std::vector<std::string> shown = TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find(c.shows), std::string::npos) << shown[0];
+        std::filesystem::remove(path);
+    }
+}
+
+// Runs the helper's store with the driver registration in `registration` (empty: the
+// one installed) and expects no new file of it in the temporary directories or in
+// `startDir`.
+static void ExpectNoLogFilesOfHelper(const std::string& connect, const std::string& startDir,
+                                     const std::string& registration)
 {
     auto listing = [](const std::string& dir) {
         std::set<std::string> names;
@@ -114,20 +164,58 @@ TEST_P(DbTest, DriverWritesNoLogFiles)
         return names;
     };
     const char* tmp = getenv("TMPDIR");
-    const std::vector<std::string> shared = {"/tmp", tmp ? tmp : "/tmp", dir_};
+    const std::vector<std::string> shared = {"/tmp", tmp ? tmp : "/tmp", startDir};
     std::vector<std::set<std::string>> before;
     for (const std::string& dir : shared) {
         before.push_back(listing(dir));
     }
+    const char* previous = getenv("ODBCSYSINI");
+    const std::string kept = previous != nullptr ? previous : "";
+    if (!registration.empty()) {
+        setenv("ODBCSYSINI", registration.c_str(), 1);
+    }
     int status = 0;
-    RunHelper({"store", "1", connect_}, &status);
-    ASSERT_EQ(status, 0);
+    const std::string out = RunHelper({"store", "1", connect}, &status);
+    if (previous != nullptr) {
+        setenv("ODBCSYSINI", kept.c_str(), 1);
+    } else {
+        unsetenv("ODBCSYSINI");
+    }
+    ASSERT_EQ(status, 0) << out;
     for (size_t i = 0; i < shared.size(); ++i) {
         for (const std::string& name : listing(shared[i])) {
             // Other programs may come and go in /tmp meanwhile; the helper's are ours.
-            bool ours = shared[i] == dir_ || name.find("db_helper") != std::string::npos;
+            bool ours = (shared[i] == startDir && name.rfind("odbc", 0) != 0) ||
+                        name.find("db_helper") != std::string::npos;
             EXPECT_FALSE(ours && before[i].count(name) == 0) << shared[i] << "/" << name;
         }
+    }
+}
+
+// A process that connects, stores and disconnects leaves no driver log behind in a
+// shared place: nothing new of it in the temporary directory or the start directory,
+// with the installed registration and with pristine copies of the one the PostgreSQL
+// driver's package registers (communication log on), also with its debug log on.
+TEST_P(DbTest, DriverWritesNoLogFiles)
+{
+    std::vector<std::string> registrations = {""};
+    if (GetParam() == Driver::PostgreSQL) {
+        const std::string pristine = ReadFile("/usr/share/psqlodbc/odbcinst.ini.template");
+        ASSERT_NE(pristine.find("CommLog\t\t= 1"), std::string::npos) << pristine;
+        std::string debug = pristine;
+        for (size_t at; (at = debug.find("Debug\t\t= 0")) != std::string::npos;) {
+            debug.replace(at, 11, "Debug\t\t= 1");
+        }
+        for (const std::string& text : {pristine, debug}) {
+            const std::string folder = dir_ + "/odbc" + std::to_string(registrations.size());
+            std::filesystem::create_directory(folder);
+            WriteFile(folder + "/odbcinst.ini", text);
+            registrations.push_back(folder);
+        }
+    }
+    for (const std::string& registration : registrations) {
+        SCOPED_TRACE(registration.empty() ? "installed registration" : registration);
+        ExpectNoLogFilesOfHelper(connect_, dir_, registration);
     }
 }
 

@@ -140,14 +140,15 @@ class ExportTest : public DbTest
                        bool logged = false)
     {
         std::string path = dir_ + "/export-" + std::to_string(++exports_) + ".txt";
-        FILE* file = DoOpenExportFile(path.c_str(), 1);
+        HDURABLE file = DoOpenExportFile(path.c_str(), 1);
         EXPECT_NE(file, nullptr);
         if (file == nullptr) {
             return "";
         }
         ExportOutcome outcome = {-1, -1};
-        EXPECT_EQ(DoWriteExportLines(file, selected.data(), normPath, &outcome), 1);
-        const int closed = DoCloseExportFile(file);
+        EXPECT_EQ(
+            DoWriteExportLines(GetDurableFileStream(file), selected.data(), normPath, &outcome), 1);
+        const int closed = DoCloseExportFile(file, 1);
         EXPECT_EQ(closed, 1);
         if (logged) {
             DoLogExport(selected.data(), path.c_str(), nullptr, &outcome, closed);
@@ -277,12 +278,16 @@ TEST_P(ExportTest, NorwegianLocaleWritesTheSameBytes)
     EXPECT_NE(inC.find("\t2.00\t2.00\t"), std::string::npos) << inC;
 }
 
-// A file that cannot be made: the message, and nothing made or removed. A pipe is not
-// a file to replace.
+// A file that cannot be made: the message, and nothing made or removed. A pipe, a
+// folder or a link (dangling or not) is not a file to replace.
 TEST_P(ExportTest, FileThatCannotBeMadeShowsCode1829)
 {
     ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0600), 0);
-    for (const std::string& path : {dir_ + "/missing/export.txt", dir_ + "/pipe"}) {
+    ASSERT_EQ(mkdir((dir_ + "/folder").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("folder", (dir_ + "/link").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere.txt", (dir_ + "/dangling").c_str()), 0);
+    for (const std::string& path : {dir_ + "/missing/export.txt", dir_ + "/pipe", dir_ + "/folder",
+                                    dir_ + "/link", dir_ + "/dangling"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(DoOpenExportFile(path.c_str(), 1), nullptr);
         EXPECT_EQ(TakeShown(), std::vector<std::string>{"Fel vid skrivning av fil (code 1829)"});
@@ -291,6 +296,9 @@ TEST_P(ExportTest, FileThatCannotBeMadeShowsCode1829)
     struct stat st;
     ASSERT_EQ(lstat((dir_ + "/pipe").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(lstat((dir_ + "/dangling").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(access((dir_ + "/nowhere.txt").c_str(), F_OK), -1);
 }
 
 // An existing file is replaced whole, with the user's permissions only.
@@ -302,52 +310,77 @@ TEST_P(ExportTest, ExistingFileIsReplaced)
         old << "old contents that are longer than the new file";
     }
     chmod(path.c_str(), 0666);
-    FILE* file = DoOpenExportFile(path.c_str(), 1);
+    HDURABLE file = DoOpenExportFile(path.c_str(), 1);
     ASSERT_NE(file, nullptr);
     std::vector<int> name = Selected({kExportName});
-    DoWriteExportLines(file, name.data(), kNormsReadOnce);
-    ASSERT_EQ(DoCloseExportFile(file), 1);
+    EXPECT_EQ(ReadAll(path), "old contents that are longer than the new file");
+    ASSERT_EQ(DoWriteExportLines(GetDurableFileStream(file), name.data(), kNormsReadOnce), 1);
+    ASSERT_EQ(DoCloseExportFile(file, 1), 1);
     EXPECT_EQ(ReadAll(path), "NID\tNAVN\t\r\n");
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-// A database error part-way through the rows: one message, and the lines written
-// before it stay. The log row counts the lines the file got and says the export
-// failed; a whole export is logged as done with its lines.
-TEST_P(ExportTest, ErrorPartWayKeepsTheLinesSoFar)
+// A database error part-way through the rows, or a failing rows statement: one
+// message, and the target as it was (absent, or the earlier export), nothing beside it.
+// The log row counts the lines the file was handed and says the export failed; a whole
+// export is logged as done with its lines.
+TEST_P(ExportTest, DatabaseErrorLeavesTheTargetAsItWas)
 {
     DoEnsureAccessLog("no log", "old log");
     for (int id = 1; id <= 4; ++id) {
         AddPerson(id, "P", 2, 33);
         AddResult(id, Answers("1"));
     }
-    DoSetDBFetchFault(3);
-    EXPECT_EQ(Export(Selected({kExportAge}), kNormsReadOnce, true),
-              "NID\tALDER\t\r\n1\t33\t\r\n2\t33\t\r\n");
-    EXPECT_EQ(TakeShown().size(), 1u);
-    EXPECT_EQ(DoGetDBCallCounts().faultsInjected, 1);
-    const std::string whole = Export(Selected({kExportAge}), kNormsReadOnce, true);
+    const std::string earlier = dir_ + "/earlier.txt";
+    {
+        std::ofstream old(earlier);
+        old << "the earlier export";
+    }
+    const std::vector<int> age = Selected({kExportAge});
+    const struct {
+        const char* what;
+        int fetchFault;
+        const char* statementFault;
+    } cases[] = {{"third fetch", 3, nullptr},
+                 {"rows statement", 0, "FROM PERSONALDATA, PASECDATA"}};
+    for (const auto& c : cases) {
+        for (const std::string& path : {dir_ + "/new.txt", earlier}) {
+            SCOPED_TRACE(std::string(c.what) + " into " + path);
+            HDURABLE file = DoOpenExportFile(path.c_str(), 1);
+            ASSERT_NE(file, nullptr);
+            if (c.fetchFault > 0) {
+                DoSetDBFetchFault(c.fetchFault);
+            } else {
+                DoSetDBFault(0, c.statementFault);
+            }
+            ExportOutcome outcome = {-1, -1};
+            EXPECT_EQ(DoWriteExportLines(GetDurableFileStream(file), age.data(), kNormsReadOnce,
+                                         &outcome),
+                      0);
+            DoClearDBFault();
+            const int closed = DoCloseExportFile(file, 0);
+            EXPECT_EQ(closed, 0);
+            EXPECT_EQ(outcome.complete, 0);
+            if (c.fetchFault > 0 && path != earlier) {
+                DoLogExport(age.data(), path.c_str(), nullptr, &outcome, closed);
+            }
+            EXPECT_EQ(TakeShown().size(), 1u);
+            EXPECT_EQ(ReadAll(path), path == earlier ? "the earlier export" : "");
+            EXPECT_EQ(access((dir_ + "/new.txt").c_str(), F_OK), -1);
+        }
+    }
+    EXPECT_EQ(RemoveDurableLeftovers(dir_.c_str()), 0);
+    const std::string whole = Export(age, kNormsReadOnce, true);
     EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 5);
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'export'"), 2);
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE SUCCEEDED = 0 AND DETAIL = 'items "
-                       "3; 3 lines; export-1.txt'"),
+                       "3; 3 lines; new.txt'"),
               1);
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE SUCCEEDED = 1 AND DETAIL = 'items "
-                       "3; 5 lines; export-2.txt'"),
+                       "3; 5 lines; export-1.txt'"),
               1);
-}
-
-// A failing rows statement: its message, and the header stays.
-TEST_P(ExportTest, FailingRowsStatementKeepsTheHeader)
-{
-    AddPerson(1, "Kari", 2, 33);
-    AddResult(1, Answers("1"));
-    DoSetDBFault(0, "FROM PERSONALDATA, PASECDATA");
-    EXPECT_EQ(Export(Selected({kExportName})), "NID\tNAVN\t\r\n");
-    DoClearDBFault();
-    EXPECT_EQ(TakeShown().size(), 1u);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // with keys and clicks through the X server and read back through the window manager's
 // properties: the start screen's window offers neither maximizing nor resizing and
 // refuses both; during an on-screen test the main window is full screen, refuses the
-// close request, and comes back as it was when the test is left.
+// close request, and comes back as it was when the test is left; every screen on the
+// road to a test answers the keyboard alone.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -158,6 +159,25 @@ class DesktopProgram : public testing::Test
         Key("Return");
     }
 
+    // From the start screen: Alt+N, the background form filled in by keyboard, Enter in
+    // "Annet". True once the mode choice has the keyboard; its window goes to `choice`.
+    bool FillFormToModeChoice(unsigned long* choice)
+    {
+        Key("alt+n");
+        for (const char* value : {"Kari Nordmann", "12345", "K", "37", "Leder"}) {
+            Type(value);
+            Key("Tab");
+        }
+        Type("notat");
+        Key("Return");
+        return PollUntil(
+            [&] {
+                return (*choice = FindVisible("Registreringsform")) != 0 &&
+                       ActiveWindow() == *choice;
+            },
+            kWait);
+    }
+
     bool Running()
     {
         return !ToolEnded(program_, &exitStatus_);
@@ -194,20 +214,8 @@ TEST_F(DesktopProgram, StartScreenWindowIsFixedAndATestRunsFullScreenAndCannotBe
     EXPECT_EQ(start.width, 800);
     EXPECT_EQ(start.height, 600);
 
-    // The background form, filled in by keyboard; Enter in "Annet" continues.
-    Key("alt+n");
-    for (const char* value : {"Kari Nordmann", "12345", "K", "37", "Leder"}) {
-        Type(value);
-        Key("Tab");
-    }
-    Type("notat");
-    Key("Return");
     unsigned long choice = 0;
-    ASSERT_TRUE(PollUntil(
-        [&] {
-            return (choice = FindVisible("Registreringsform")) != 0 && ActiveWindow() == choice;
-        },
-        kWait));
+    ASSERT_TRUE(FillFormToModeChoice(&choice));
     // "Testing", then OK.
     ASSERT_EQ(RunTool({"xdotool", "mousemove", "--window", std::to_string(choice), "50", "50",
                        "click", "1"}),
@@ -300,6 +308,51 @@ TEST_F(DesktopProgram, SecondStartBringsTheRunningWindowToTheFront)
 
     Key("Escape"); // the start screen quits
     ASSERT_TRUE(PollUntil([&] { return !Running(); }, kWait));
+    program_ = -1;
+}
+
+// Keys alone, as a person without a mouse goes: Alt+T to the previous-tests list, Alt+E
+// to its export dialog and Escape out of it, Alt+A back to the start screen, Alt+N to the
+// form, and in the mode choice the arrow keys choose "Testing" before Enter confirms.
+TEST_F(DesktopProgram, EveryScreenOnTheRoadToATestByKeysAlone)
+{
+    LogIn();
+    unsigned long main = 0;
+    ASSERT_TRUE(PollUntil([&] { return (main = FindVisible("^TOLVANE$")) != 0; }, kWait));
+    ASSERT_TRUE(PollUntil([&] { return ActiveWindow() == main; }, kWait));
+
+    Key("alt+t");
+    Key("alt+e");
+    unsigned long exportDialog = 0;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            return (exportDialog = FindVisible("Eksporter data")) != 0 &&
+                   ActiveWindow() == exportDialog;
+        },
+        kWait))
+        << "Alt+E on the list opened no export dialog";
+    Key("Escape");
+    ASSERT_TRUE(PollUntil(
+        [&] { return FindVisible("Eksporter data") == 0 && ActiveWindow() == main; }, kWait));
+    // Alt+A leaves the list; only the start screen answers Alt+N with the form.
+    Key("alt+a");
+    unsigned long choice = 0;
+    ASSERT_TRUE(FillFormToModeChoice(&choice)) << "no mode choice: Alt+A did not leave the list";
+    // Down chooses "Skåring", Up "Testing" again; Enter is OK.
+    Key("Down");
+    Key("Up");
+    Key("Return");
+    ASSERT_TRUE(PollUntil([&] { return Has(State(main), "FULLSCREEN"); }, kWait))
+        << "the arrows chose no on-screen test: " << State(main);
+
+    Key("alt+F4");
+    LogIn();
+    ASSERT_TRUE(PollUntil([&] { return !Has(State(main), "FULLSCREEN") && ActiveWindow() == main; },
+                          kWait));
+    Key("Escape");
+    Key("Escape");
+    ASSERT_TRUE(PollUntil([&] { return !Running(); }, kWait));
+    EXPECT_EQ(exitStatus_, 0);
     program_ = -1;
 }
 

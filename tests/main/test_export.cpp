@@ -202,9 +202,13 @@ TEST_F(ExportDialogTest, ToolWritesTheDialogsBytes)
 }
 
 // Nothing chosen: string 190 over the dialog, an empty file, no editor.
-TEST_F(ExportDialogTest, NoItemChosenLeavesAnEmptyFile)
+TEST_F(ExportDialogTest, NoItemChosenLeavesAnExistingFileAsItWas)
 {
     AddPerson(1, "Åse", 2, 41);
+    {
+        std::ofstream earlier(dir_ + "/tom.txt");
+        earlier << "the earlier export";
+    }
     ScriptSaveAs("tom");
     ScriptMessageBox(IDOK);
     HWND exportDialog = nullptr;
@@ -215,8 +219,7 @@ TEST_F(ExportDialogTest, NoItemChosenLeavesAnEmptyFile)
     ASSERT_EQ(ScriptedMessageBoxes().size(), 1u);
     EXPECT_EQ(ScriptedMessageBoxes()[0].text, ProgramString(190));
     EXPECT_EQ(ScriptedMessageBoxes()[0].owner, exportDialog);
-    EXPECT_TRUE(std::filesystem::exists(dir_ + "/tom.txt"));
-    EXPECT_EQ(ReadAll(dir_ + "/tom.txt"), "");
+    EXPECT_EQ(ReadAll(dir_ + "/tom.txt"), "the earlier export");
     EXPECT_TRUE(ScriptedStarts().empty());
 }
 
@@ -241,16 +244,15 @@ TEST_F(ExportDialogTest, FileThatCannotBeMadeAndCancelledSave)
     EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/mappe.txt"));
 }
 
-// A database error part-way through the rows: its message, the lines so far, and the
-// editor still opens the file; the export's one log row says it failed, with the lines
-// the file got.
-TEST_F(ExportDialogTest, DatabaseErrorPartWayStillOpensTheFile)
+// A database error part-way through the rows: its message, no file under the chosen
+// name, and no editor; the export's one log row says it failed, with the lines the file
+// was handed.
+TEST_F(ExportDialogTest, DatabaseErrorPartWayLeavesNoFileAndNoEditor)
 {
     AddPerson(1, "Åse", 2, 41);
     AddPerson(2, "Bjørn", 1, 52);
     ScriptSaveAs("delvis");
     ScriptMessageBox(IDOK);
-    ScriptStartProgram(true);
     InExportDialog([&](HWND dialog) {
         ClickItem(dialog, 3);
         // The second fetch is the second row.
@@ -258,9 +260,9 @@ TEST_F(ExportDialogTest, DatabaseErrorPartWayStillOpensTheFile)
         PressOk(dialog);
         DoClearDBFault();
     });
-    EXPECT_EQ(ReadAll(dir_ + "/delvis.txt"), "NID\tALDER\t\r\n1\t41\t\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/delvis.txt"));
     EXPECT_EQ(ScriptedMessageBoxes().size(), 1u);
-    EXPECT_EQ(ScriptedStarts().size(), 1u);
+    EXPECT_TRUE(ScriptedStarts().empty());
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'export'"), 1);
     EXPECT_EQ(QueryInt("SELECT SUCCEEDED FROM ACCESSLOG WHERE ACTION = 'export' AND DETAIL = "
                        "'items 3; 2 lines; delvis.txt'"),

@@ -1,6 +1,7 @@
 // Every text that the program's screens place in a control fits inside it: the start
-// screen, the background form with a full test date, the mode-choice dialog and the
-// previous-tests list, in the program's own fonts.
+// screen, the background form with a full test date, the mode-choice dialog, the
+// previous-tests list and its export dialog (the instruction whole in its lines), in the
+// program's own fonts. CTest runs it at the scales 1, 1.5 and 2.
 #include <QTimer>
 
 #include <cstdio>
@@ -55,7 +56,14 @@ TEST_F(TextFitTest, EveryScreensTextsFitTheirControls)
     ASSERT_EQ(gProgram.screenState, kScreenList);
     screens.push_back({"previous tests", ControlTextFits(gProgram.mainWindow)});
 
-    ASSERT_EQ(screens.size(), 4u);
+    QTimer::singleShot(0, [&]() {
+        HWND dialog = GetActiveWindow();
+        screens.push_back({"export dialog", ControlTextFits(dialog)});
+        SendDlgItemMessage(dialog, IDCANCEL, BM_CLICK, 0, 0);
+    });
+    Command(kButtonExport);
+
+    ASSERT_EQ(screens.size(), 5u);
     for (const Screen& s : screens) {
         SCOPED_TRACE(s.name);
         EXPECT_FALSE(s.fits.empty());

@@ -1,6 +1,6 @@
 // Dialogs: modal loops with the owner disabled, EndDialog's value, the dialog manager's
-// keys (Escape, Enter, Tab, Alt+letter), nested modal dialogs, the message-filter hook of
-// the modal loop, and modeless dialogs in a program's own loop.
+// keys (Escape, Enter, Tab with a visible focus, arrows in a radio group, Alt+letter), nested modal
+// dialogs, the message-filter hook of the modal loop, and modeless dialogs in a program's own loop.
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/hooks.h"
@@ -11,7 +11,9 @@
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
+#include <QImage>
 #include <QLineEdit>
+#include <QStyleOption>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -274,6 +276,59 @@ TEST(Dialog, AltLetterOfALabelFocusesTheControlAfterIt)
     RunDialog(run, &kDialog, Owner());
     EXPECT_EQ(focused, 61);
     EXPECT_TRUE(run.commands.empty());
+}
+
+// Two radio buttons that the procedure checks itself (as the mode choice has them), then
+// a group of its own, then OK.
+const DLGITEMTEMPLATE kRadioItems[] = {
+    {"Button", "Valg", 30, WS_VISIBLE | BS_GROUPBOX, 0, 5, 5, 150, 50},
+    {"Button", "Testing", 31, kTab | BS_RADIOBUTTON, 0, 10, 15, 100, 12},
+    {"Button", "Skåring", 32, kTab | BS_RADIOBUTTON, 0, 10, 30, 100, 12},
+    {"Button", "Annen", 33, kTab | WS_GROUP | BS_AUTORADIOBUTTON, 0, 10, 60, 100, 12},
+    {"Button", "&OK", 1, kTab | WS_GROUP | BS_DEFPUSHBUTTON, 0, 10, 80, 40, 14},
+};
+const DLGTEMPLATE kRadioDialog = {WS_POPUP | DS_MODALFRAME, 0, 0,           0, 170, 100, "Radio",
+                                  "MS Sans Serif",          8, kRadioItems, 5};
+
+// The arrow keys move the focus within a group of radio buttons, round its end and never
+// into the next group, and click each button they move to; Tab marks the focused
+// control visibly, as the style draws a keyboard focus.
+TEST(Dialog, ArrowsChooseWithinARadioGroupAndTabShowsTheFocus)
+{
+    DialogRun run;
+    std::vector<int> trail;
+    QImage unfocused, focused;
+    bool keyboardFocusState = false;
+    auto key = [&](Qt::Key k) {
+        run.steps.push_back([k](HWND) { Type(GetFocus(), k); });
+        run.steps.push_back([&](HWND) { trail.push_back(GetDlgCtrlID(GetFocus())); });
+    };
+    run.steps.push_back([&](HWND dialog) {
+        SetFocus(GetDlgItem(dialog, 1));
+        unfocused = WidgetOf(GetDlgItem(dialog, 31))->grab().toImage();
+        Type(GetFocus(), Qt::Key_Tab); // round to the first tab stop: "Testing"
+    });
+    run.steps.push_back([&](HWND dialog) {
+        QWidget* testing = WidgetOf(GetDlgItem(dialog, 31));
+        trail.push_back(GetDlgCtrlID(GetFocus()));
+        focused = testing->grab().toImage();
+        QStyleOption option;
+        option.initFrom(testing);
+        keyboardFocusState = (option.state & QStyle::State_HasFocus) &&
+                             (option.state & QStyle::State_KeyboardFocusChange);
+    });
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_Up);
+    key(Qt::Key_Right);
+    run.steps.push_back([](HWND dialog) { EndDialog(dialog, 0); });
+    EXPECT_EQ(RunDialog(run, &kRadioDialog, Owner()), 0);
+
+    EXPECT_EQ(trail, (std::vector<int>{31, 32, 31, 32, 31}));
+    EXPECT_EQ(run.commands, (std::vector<WPARAM>{32, 31, 32, 31}));
+    EXPECT_TRUE(keyboardFocusState);
+    ASSERT_EQ(unfocused.size(), focused.size());
+    EXPECT_NE(unfocused, focused) << "the focused radio button looks as it does unfocused";
 }
 
 TEST(Dialog, NestedModalDialogsRunOnTheOneThreadAndUnwindInOrder)

@@ -4,6 +4,7 @@
 #include "platform/gdi_guard.h"
 #include "platform/print.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -12,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -88,6 +93,12 @@ BOOL CountingAbortProc(HDC, int)
 {
     gAbort.calls += 1;
     return gAbort.stopAt == 0 || gAbort.calls < gAbort.stopAt ? TRUE : FALSE;
+}
+
+QByteArray ReadWhole(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
 }
 
 class PrintTest : public testing::Test
@@ -268,6 +279,217 @@ TEST_F(PrintTest, ReleasingThePrinterMidJobCancelsIt)
     EXPECT_TRUE(DeleteDC(dc));
     dc = nullptr;
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// A PDF file chosen is replaced only by a whole document, readable by the user only,
+// whatever the umask; an aborted job leaves the earlier file as it was.
+TEST_F(PrintTest, AnEarlierFileStaysUntilTheWholeDocumentReplacesIt)
+{
+    {
+        QFile earlier(pdf);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the earlier printout");
+    }
+    const mode_t oldMask = umask(022);
+    DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    StartPage(dc);
+    Text(dc, 100, 100, "cancelled");
+    EXPECT_GT(AbortDoc(dc), 0);
+    EXPECT_EQ(ReadWhole(pdf), QByteArray("the earlier printout"));
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    Text(dc, 100, 100, "printed");
+    EndPage(dc);
+    EXPECT_EQ(ReadWhole(pdf), QByteArray("the earlier printout"));
+    ASSERT_GT(EndDoc(dc), 0);
+    umask(oldMask);
+    EXPECT_TRUE(PageText(pdf, 1).contains("printed"));
+    EXPECT_EQ(QFile::permissions(pdf),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"job.pdf"}));
+}
+
+// A pipe or a link as the PDF file fails the start of the document and stays as it is.
+TEST(Print, APipeOrALinkIsNoPdfFile)
+{
+    QTemporaryDir dir;
+    const std::string fifo = dir.filePath("pipe.pdf").toStdString();
+    const std::string link = dir.filePath("link.pdf").toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("nowhere.pdf", link.c_str()), 0);
+    for (const std::string& path : {fifo, link}) {
+        SCOPED_TRACE(path);
+        HDC dc = CreatePdfPrinterDC(path.c_str());
+        ASSERT_NE(dc, nullptr);
+        DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
+        EXPECT_EQ(StartDoc(dc, &info), SP_ERROR);
+        EXPECT_TRUE(DeleteDC(dc));
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                  .size(),
+              2);
+}
+
+// Device dots across a horizontal rule at column `x` of a 1200-dpi rendering of page 1,
+// counted down from row `fromY` (device pixels of the printable area).
+struct RuleScan {
+    int thickness;  // black rows at the column
+    int longestGap; // longest white run along the rule's middle row over `length` dots
+};
+
+RuleScan ScanRule(const QTemporaryDir& dir, const QString& pdf, int x, int fromY, int length)
+{
+    const int margin = 167; // the printable area's corner on the sheet, in dots
+    const QString png = dir.filePath("rule");
+    RunTool("pdftoppm", {"-r", "1200", "-gray", "-aa", "no", "-aaVector", "no", "-x",
+                         QString::number(margin + x), "-y", QString::number(margin + fromY), "-W",
+                         QString::number(length), "-H", "60", "-singlefile", "-png", pdf, png});
+    const QImage strip(png + ".png");
+    RuleScan scan = {0, 0};
+    if (strip.isNull()) {
+        return scan;
+    }
+    int middle = -1;
+    for (int row = 0; row < strip.height(); ++row) {
+        if (qGray(strip.pixel(0, row)) < 128) {
+            scan.thickness += 1;
+            middle = middle < 0 ? row : middle;
+        }
+    }
+    middle += scan.thickness / 2;
+    int gap = 0;
+    for (int column = 0; middle >= 0 && column < strip.width(); ++column) {
+        gap = qGray(strip.pixel(column, middle)) < 128 ? 0 : gap + 1;
+        scan.longestGap = gap > scan.longestGap ? gap : scan.longestGap;
+    }
+    return scan;
+}
+
+// Pens on paper: width 0 is one device dot, width 1 and more counts in logical units
+// (a width-1 rule is 1/800 of the printable width), and a dashed rule keeps gaps that
+// can be seen.
+TEST_F(PrintTest, PenWidthsAndDashesCountInLogicalUnitsOnPaper)
+{
+    struct PenCase {
+        int style;
+        int width;
+        int y; // logical
+        int thicknessDots;
+        int minGapDots;
+    };
+    const int unit = (PRINTABLE_WIDTH + 400) / 800; // 12 dots
+    const PenCase cases[] = {
+        {PS_SOLID, 0, 100, 1, 0},        {PS_SOLID, 1, 200, unit, 0},
+        {PS_SOLID, 2, 300, 2 * unit, 0}, {PS_DASH, 1, 400, unit, 6 * unit},
+        {PS_DASH, 0, 500, 1, 6 * unit},
+    };
+    DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    SetLogicalPage(dc);
+    for (const PenCase& c : cases) {
+        ScopedSelectObject pen(dc, CreatePen(c.style, c.width, RGB(0, 0, 0)), true);
+        MoveToEx(dc, 100, c.y, nullptr);
+        LineTo(dc, 700, c.y);
+    }
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    for (const PenCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " width " << c.width);
+        const int deviceY = (int)std::lround(c.y * PRINTABLE_WIDTH / 800.0);
+        const RuleScan scan = ScanRule(dir, pdf, 200 * unit, deviceY - 30, 40 * unit);
+        EXPECT_NEAR(scan.thickness, c.thicknessDots, 1);
+        if (c.minGapDots > 0) {
+            EXPECT_GE(scan.longestGap, c.minGapDots);
+        } else {
+            EXPECT_EQ(scan.longestGap, 0);
+        }
+    }
+}
+
+// Bitmaps go into the PDF losslessly: every pixel of a many-coloured bitmap comes back
+// out of the file as it was drawn.
+TEST_F(PrintTest, BitmapsAreStoredLosslessly)
+{
+    constexpr int kSide = 32;
+    ScopedMemoryDC memory(dc);
+    ScopedSelectObject bitmap(memory.dc, CreateCompatibleBitmap(memory.dc, kSide, kSide), true);
+    auto colourAt = [](int x, int y) { return RGB(x * 8, y * 8, ((x * 7 + y * 3) % 16) * 16 + 1); };
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            SetPixel(memory.dc, x, y, colourAt(x, y));
+        }
+    }
+    DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    SetLogicalPage(dc);
+    ASSERT_TRUE(StretchBlt(dc, 100, 100, 79, 59, memory.dc, 0, 0, kSide, kSide, SRCCOPY));
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+
+    const QString list = RunTool("pdfimages", {"-list", pdf});
+    EXPECT_FALSE(list.contains("jpeg")) << list.toStdString();
+    const QString root = dir.filePath("out");
+    RunTool("pdfimages", {"-png", pdf, root});
+    const QImage out(root + "-000.png");
+    ASSERT_EQ(out.size(), QSize(kSide, kSide)) << list.toStdString();
+    int wrong = 0;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const COLORREF c = colourAt(x, y);
+            wrong += out.pixel(x, y) != qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// Text comes out of a PDF as it was typed: no font the pages use joins "fl", "fi" or
+// "ff" into one ligature glyph, so a search for the name finds it.
+TEST_F(PrintTest, TextKeepsItsLettersWithoutLigatures)
+{
+    struct FontCase {
+        const char* face;
+        BYTE family;
+        int weight;
+        bool italic;
+    };
+    const FontCase cases[] = {
+        {"New Times Roman", FF_ROMAN, FW_NORMAL, false},
+        {"New Times Roman", FF_ROMAN, FW_BOLD, false},
+        {"New Times Roman", FF_ROMAN, FW_NORMAL, true},
+        {"Times New Roman", FF_ROMAN, FW_NORMAL, false},
+        {"Arial", FF_SWISS, FW_NORMAL, false},
+        {"Arial", FF_SWISS, FW_BOLD, false},
+    };
+    const char* names = "Enflagg Fiskefinn Staffeldt";
+    DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    for (const FontCase& c : cases) {
+        ASSERT_GT(StartPage(dc), 0);
+        SetLogicalPage(dc);
+        ScopedSelectObject font(dc,
+                                CreateFont(-14, 0, 0, 0, c.weight, c.italic ? 1 : 0, 0, 0, 0,
+                                           OUT_TT_PRECIS, 0, 0, VARIABLE_PITCH | c.family, c.face),
+                                true);
+        Text(dc, 50, 120, names);
+        ASSERT_GT(EndPage(dc), 0);
+    }
+    ASSERT_GT(EndDoc(dc), 0);
+    for (int i = 0; i < (int)(sizeof cases / sizeof cases[0]); ++i) {
+        SCOPED_TRACE(testing::Message()
+                     << cases[i].face << " " << cases[i].weight << " " << cases[i].italic);
+        const QString text = PageText(pdf, i + 1);
+        EXPECT_TRUE(text.contains(names)) << text.toStdString();
+    }
 }
 
 TEST(Print, UnwritableOutputFailsTheStartOfTheDocument)

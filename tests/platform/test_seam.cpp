@@ -9,11 +9,15 @@
 #include "platform/window_internal.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -324,6 +328,41 @@ TEST_F(Scripted, PrintDialogRecordsTheRequestAndReturnsAPrinterDC)
 }
 
 // ---- Starting programs -------------------------------------------------------
+
+// The job prints every page it draws, so the real dialog offers no page range (nor a
+// current page or a selection), and a range chosen anyway does not reach the printer.
+TEST(RealPrintDialog, WithoutPageNumbersNoRangeIsOfferedOrKept)
+{
+    PRINTDLG request = {};
+    request.flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
+    QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    QPrintDialog* dialog = BuildPrintDialog(&request, printer);
+    dialog->show();
+    // The range choices sit in the options part that the dialog opens on request.
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+        if (b->text().contains("Options")) {
+            b->click();
+        }
+    }
+    QCoreApplication::processEvents();
+    std::vector<std::string> offered;
+    for (QRadioButton* r : dialog->findChildren<QRadioButton*>()) {
+        const bool choosable = r->isVisibleTo(dialog) && r->isEnabledTo(dialog);
+        if (choosable && r->text() != "Color" && r->text() != "Grayscale" && r->text() != "Off") {
+            offered.push_back(r->text().toStdString());
+        }
+    }
+    EXPECT_TRUE(offered.empty()) << offered.front();
+    delete dialog;
+
+    printer->setPrintRange(QPrinter::PageRange);
+    printer->setFromTo(2, 3);
+    ASSERT_TRUE(FinishPrintDialog(&request, printer));
+    ASSERT_NE(nullptr, request.dc);
+    EXPECT_EQ(QPrinter::AllPages, printer->printRange());
+    EXPECT_EQ(0, printer->fromPage());
+    DeleteDC(request.dc);
+}
 
 TEST_F(Scripted, ProgramStartIsRecordedWithItsArguments)
 {

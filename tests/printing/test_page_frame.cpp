@@ -175,11 +175,11 @@ TEST_F(PageFrameTest, ReportPageCarriesThePersonHeaderAndItsNumber)
     EXPECT_NEAR(date.left, years.right + 50, 1.5);
     EXPECT_NEAR(tested.left, date.right + 5, 1.5);
     EXPECT_NEAR(sex.top, date.top, 1.0);
-    // The other text on the second row, the content 25 units below it.
+    // The other text on the second row, the content h + 25 units below it.
     EXPECT_NEAR(other.left, kPrintLeft, 1.5);
     EXPECT_NEAR(referred.left, other.right + 5, 1.5);
-    EXPECT_GT(other.top, sex.top + 10);
-    EXPECT_LT(other.top, sex.top + 20);
+    // Rows h = cell height 14 + external leading 0 + 2 apart, so they do not touch.
+    EXPECT_NEAR(other.top - sex.top, 16, 0.75);
     EXPECT_GT(content.top, other.bottom + 20);
     EXPECT_LT(content.top, other.bottom + 35);
 

@@ -35,6 +35,7 @@
 #include "session/context.h"
 #include "session/module.h"
 #include "session/zorb.h"
+#include "tests/common/text_fit.h"
 
 namespace
 {
@@ -243,6 +244,7 @@ TEST_F(ReportSelectionTest, DialogPlacesItsControlsAndHidesTheReservedBoxes)
     RECT window = {}, desktop = {};
     std::vector<int> hiddenShown;
     std::vector<std::vector<int>> placed;
+    std::vector<TextFit> fits;
     RunSelection({Act([&](HWND selection) {
         GetWindowRect(selection, &window);
         GetWindowRect(GetDesktopWindow(), &desktop);
@@ -260,8 +262,12 @@ TEST_F(ReportSelectionTest, DialogPlacesItsControlsAndHidesTheReservedBoxes)
                 hiddenShown.push_back(id);
             }
         }
+        fits = ControlTextFits(selection);
         ClickControl(selection, kSelectionCancel);
     })});
+    // Every text whole in its control (CTest runs this at the scales 1, 1.5 and 2 too).
+    EXPECT_FALSE(fits.empty());
+    EXPECT_EQ(Overflowing(fits), std::vector<std::string>{});
     EXPECT_EQ(window.right - window.left, 350);
     EXPECT_EQ(window.bottom - window.top, 285);
     EXPECT_EQ(window.left, (desktop.right - 350) / 2);

@@ -2,6 +2,7 @@
 // view, the finished page behind the login, re-opened results that store nothing, and a
 // store that fails, whose answers go to a recovery file that tolvane-admin stores later.
 #include <QTest>
+#include <QWidget>
 
 #include <sys/stat.h>
 
@@ -21,6 +22,8 @@
 #include "platform/seam_script.h"
 #include "platform/services.h"
 #include "platform/window.h"
+#include "platform/window_frame.h"
+#include "platform/window_internal.h"
 #include "session/context.h"
 #include "test_session_driver.h"
 #include "tests/common/fault_sweep.h"
@@ -98,18 +101,23 @@ TEST_F(Completion, WholeOnScreenTest)
     });
     RECT ownerPlace = {};
     DayDate shownDate = {};
+    bool ownerFullScreen = true;
     steps.push_back([&](HWND top) {
         states.push_back(gSession.state);
         GetWindowRect(owner_, &ownerPlace);
         shownDate = gSession.person.PDDATE; // the viewer's person header shows it
+        ownerFullScreen = owner_->widget->windowState().testFlag(Qt::WindowFullScreen);
         TypeKey(top, Qt::Key_Escape);
     });
     // A paper form's date typed into the background form dates the stored result.
     person_.testDate = DayDate{10, 12, 2025};
+    // The program shows an on-screen test in the window manager's full-screen state.
+    ASSERT_TRUE(SetWindowFullScreen(owner_, TRUE));
     int result = RunZorb(1, 0, steps);
 
     EXPECT_EQ(result, 1);
     EXPECT_EQ(states, (std::vector<int>{Instructions, ItemPages, Finished, -1, ResultView}));
+    EXPECT_FALSE(ownerFullScreen);
     EXPECT_EQ(finishedButton, (std::vector<int>{350, 537, 100, 40}));
     EXPECT_EQ(panel, RGB(207, 224, 243));
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{kAllAnswered});

@@ -1,5 +1,6 @@
 // Every text that the session places in a control fits inside it: the instruction
 // page's buttons, the login dialog and the result view's buttons, in the control font.
+// CTest runs it at the scales 1, 1.5 and 2.
 #include <Qt>
 
 #include <cstdio>
