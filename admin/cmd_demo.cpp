@@ -30,7 +30,7 @@ const AdminCommandText kDemoText = {
 int ReadExamples(const char* path, std::vector<DemoExample>* examples)
 {
     std::string text;
-    if (!AdminReadFile(path, &text)) {
+    if (!AdminReadFile(path, kDemoFileMaxBytes, &text)) {
         return 0;
     }
     std::string error;

@@ -8,6 +8,10 @@
 
 #include "admin/recovery_file.h"
 
+// The largest data file read: room for over a thousand examples (a line is about 200
+// bytes), so that a wrong file (a device, an image) is refused instead of read.
+constexpr size_t kDemoFileMaxBytes = 256 * 1024;
+
 // One example: the person, the completed result, its date, and how it was answered, the
 // access-log detail a session writes ("on screen" or "manual entry").
 struct DemoExample {
