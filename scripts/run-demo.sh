@@ -41,8 +41,14 @@ if [ ! -f demo/TOLVANE.mdb ]; then
         exit 1
     fi
     echo "The demo database holds $(printf '%s\n' "$examples" | wc -l) example results of made-up persons (data/demo-results.tsv)."
-    printf 'Brukernavn: %s\nPassord: %s\n' "$user" "$password" > demo/LOGIN.txt
-    chmod 600 demo/LOGIN.txt
+    # The login is written beside its name (mktemp: owner only), synced, then renamed.
+    login=$(mktemp demo/LOGIN.txt.XXXXXX)
+    if ! { printf 'Brukernavn: %s\nPassord: %s\n' "$user" "$password" >"$login" &&
+        sync "$login" && mv -f "$login" demo/LOGIN.txt && sync demo; }; then
+        rm -f "$login" demo/TOLVANE.mdb
+        echo "The demo login could not be kept in demo/LOGIN.txt; nothing was kept." >&2
+        exit 1
+    fi
     echo "Demo login (shown only now, kept in demo/LOGIN.txt): user $user, password $password"
     unset password
 fi
