@@ -19,7 +19,7 @@ namespace
 // Top-level windows in the full-screen state, with the place and size the program gave
 // them.
 struct FullScreenWindow {
-    Window* window;
+    HWND window; // its handle: a destroyed window's record may be freed and its address reused
     QPoint place;
     QSize size;
 };
@@ -28,7 +28,7 @@ std::vector<FullScreenWindow> gFullScreen;
 FullScreenWindow* FullScreenOf(const Window* w)
 {
     for (FullScreenWindow& f : gFullScreen) {
-        if (f.window == w) {
+        if (f.window == w->handle) {
             return &f;
         }
     }
@@ -145,7 +145,7 @@ BOOL SetWindowFullScreen(HWND hwnd, BOOL on)
     QWidget* widget = w->widget;
     FullScreenWindow* f = FullScreenOf(w);
     if (on && f == nullptr) {
-        gFullScreen.push_back(FullScreenWindow{w, widget->pos(), widget->size()});
+        gFullScreen.push_back(FullScreenWindow{w->handle, widget->pos(), widget->size()});
         // The window manager sizes a full-screen window itself.
         widget->setMinimumSize(0, 0);
         widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
