@@ -344,6 +344,16 @@ TEST_F(DesktopProgram, EveryScreenOnTheRoadToATestByKeysAlone)
     Key("Return");
     ASSERT_TRUE(PollUntil([&] { return Has(State(main), "FULLSCREEN"); }, kWait))
         << "the arrows chose no on-screen test: " << State(main);
+    // Alt+F4 is the window manager's: it closes the window that it has as the active one.
+    // Until it has handed that to the session dialog, the key would ask the main window,
+    // which refuses while the test runs, as it must.
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            const unsigned long active = ActiveWindow();
+            return active != 0 && active != main && active != choice;
+        },
+        kWait))
+        << "the session dialog never got the keyboard";
 
     Key("alt+F4");
     LogIn();
