@@ -114,7 +114,7 @@ int WritePdf(const char* path)
         return 0;
     }
     SetLastError(0);
-    const int printed = DoPrintJob(printer, 0);
+    const int printed = DoPrintJob(printer, nullptr);
     DeleteDC(printer);
     if (!printed) {
         const DWORD code = GetLastError();

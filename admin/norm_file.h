@@ -53,5 +53,5 @@ int DoReadNormFile(const char* text, const char* name, const NormFileRules* rule
 // Replaces all rows of `table` (NORMER_ZADOV or NORMER) with `rows`, stored under the
 // norm group of `rules`, inside the transaction the caller holds open. 1 or 0 after the
 // database message.
-int DoStoreNormRows(const char* table, const NormFileRules* rules,
-                    const std::vector<NormFileRow>& rows);
+[[nodiscard]] int DoStoreNormRows(const char* table, const NormFileRules* rules,
+                                  const std::vector<NormFileRow>& rows);

@@ -70,9 +70,9 @@ const char* const kOutcomeColumns[] = {
     "ALTER TABLE ACCESSLOG ADD COLUMN DBROLE VARCHAR(63)",
 };
 
-// Shared by the program's and the module's copies of this library (see the header).
-const char kUserVariable[] = "TOLVANE_ACCESS_LOG_USER";
-const char kStateVariable[] = "TOLVANE_ACCESS_LOG";
+AccessLogContext gOwnContext = {0, 0, {0}};
+// The context the rows are written with: this copy's own, or the one handed over.
+AccessLogContext* gContext = &gOwnContext;
 
 // How rows reach the log of the open connection.
 enum LogWay {
@@ -92,10 +92,10 @@ struct AccessLogLayout {
 
 AccessLogLayout gLayout = {SQL_NULL_HDBC, kWayUnknown, 0};
 
-int LogIsOff()
+// The user of the rows, or null before one is set.
+const char* LogUser()
 {
-    const char* state = std::getenv(kStateVariable);
-    return state != nullptr && std::strcmp(state, "off") == 0;
+    return gContext->hasUser ? gContext->user : nullptr;
 }
 
 // Runs `sql` without the checked path and reads the first column of its first row as a
@@ -320,16 +320,27 @@ int DoCreateAccessLog()
     return DoCreateAccessLogWriter();
 }
 
+AccessLogContext* DoAccessLogContext()
+{
+    return gContext;
+}
+
+void DoUseAccessLogContext(AccessLogContext* context)
+{
+    gContext = context != nullptr ? context : &gOwnContext;
+}
+
 int DoEnsureAccessLog(const char* cannotAddText, const char* cannotUpgradeText)
 {
-    unsetenv(kUserVariable);
-    setenv(kStateVariable, "on", 1);
+    gContext->off = 0;
+    gContext->hasUser = 0;
+    gContext->user[0] = '\0';
     DbForgetAccessLogLayout();
     if (!LogExists()) {
         if (RunOrTell(DoCreateAccessLog, cannotAddText)) {
             return 1;
         }
-        setenv(kStateVariable, "off", 1);
+        gContext->off = 1;
         return 0;
     }
     FindLayout();
@@ -350,13 +361,14 @@ int DoAccessLogHasOutcome()
 
 void DoSetAccessLogUser(const char* user)
 {
-    setenv(kUserVariable, user != nullptr ? user : "", 1);
+    DoCopyText(gContext->user, sizeof gContext->user, user != nullptr ? user : "", 50);
+    gContext->hasUser = 1;
 }
 
 int DoWriteAccessLogResult(const char* user, const char* action, int32_t personId,
                            const char* detail, int succeeded)
 {
-    if (LogIsOff()) {
+    if (gContext->off) {
         return 1;
     }
     // Outside a transaction the row (and on an older server the counter step) is one of
@@ -379,10 +391,22 @@ int DoWriteAccessLogAs(const char* user, const char* action, int32_t personId, c
 
 int DoWriteAccessLog(const char* action, int32_t personId, const char* detail)
 {
-    return DoWriteAccessLogResult(std::getenv(kUserVariable), action, personId, detail, 1);
+    return DoWriteAccessLogResult(LogUser(), action, personId, detail, 1);
 }
 
 int DoWriteAccessLogOutcome(const char* action, int32_t personId, const char* detail, int succeeded)
 {
-    return DoWriteAccessLogResult(std::getenv(kUserVariable), action, personId, detail, succeeded);
+    return DoWriteAccessLogResult(LogUser(), action, personId, detail, succeeded);
+}
+
+std::string DoLogDetailList(const char* prefix, const char* word, const std::vector<int>& numbers)
+{
+    std::string detail = prefix != nullptr ? prefix : "";
+    detail += word;
+    const char* separator = " ";
+    for (int n : numbers) {
+        detail += separator + std::to_string(n);
+        separator = ",";
+    }
+    return detail;
 }

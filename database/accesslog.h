@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The actions, as they are written to ACCESSLOG.ACTION.
 constexpr const char* kLogLogin = "login";
@@ -45,7 +47,24 @@ int DoCreateAccessLogWriter();
 
 // Makes the table (and on a server its writer) inside the open transaction. 1, or 0
 // after the database's message.
-int DoCreateAccessLog();
+[[nodiscard]] int DoCreateAccessLog();
+
+// What the rows of one process share: whether the log is on and the user of the login.
+// The program and its module link their own copies of this library; the program's copy
+// owns the one context and hands it to the module with every call into it, whose copy
+// then uses it (DoUseAccessLogContext). Nothing of it is in the environment, so no
+// child process inherits the user.
+struct AccessLogContext {
+    int off;     // the log is off for this run (it could not be added)
+    int hasUser; // 0 until a user is set: the rows' USERID is empty
+    char user[4 * 50 + 1];
+};
+
+// The context this copy of the library writes with.
+AccessLogContext* DoAccessLogContext();
+// Makes this copy write with `context` (another copy's, handed over) from now on; null
+// goes back to its own.
+void DoUseAccessLogContext(AccessLogContext* context);
 
 // Start-up: adds ACCESSLOG to a database that lacks it, leaving the other tables
 // untouched; when it cannot be added (no right to), shows one message, `cannotAddText`
@@ -53,14 +72,11 @@ int DoCreateAccessLog();
 // as it did without a log. An older log gains the columns SUCCEEDED and DBROLE, and on
 // a server the sequence and the function; where the role may not make them, one
 // message, `cannotUpgradeText`, and rows go on being written as that log takes them.
-// Also forgets any user a parent process left in the environment. Returns 1 when the
-// log is on.
+// Also forgets the user of an earlier login. Returns 1 when the log is on.
 int DoEnsureAccessLog(const char* cannotAddText, const char* cannotUpgradeText);
 
 // The user of the rows that follow: the name of the accepted login (in the program),
-// the system account (in tolvane-admin). The program and its module link their own
-// copies of this library; both read the user and whether the log is on from the
-// process environment, which they share.
+// the system account (in tolvane-admin).
 void DoSetAccessLogUser(const char* user);
 
 // 1 when the open connection's log has the columns SUCCEEDED and DBROLE (an older one
@@ -82,3 +98,7 @@ int DoWriteAccessLogOutcome(const char* action, int32_t personId, const char* de
                             int succeeded);
 int DoWriteAccessLogResult(const char* user, const char* action, int32_t personId,
                            const char* detail, int succeeded);
+
+// A row's detail that names what was chosen: `prefix` (may be null), `word`, then the
+// numbers separated by commas ("items 0,3,7").
+std::string DoLogDetailList(const char* prefix, const char* word, const std::vector<int>& numbers);

@@ -14,4 +14,4 @@ struct DbSettings;
 // place; only a regular file or a free name is a target. 1 done; 0 after the reason in a box
 // captioned "Error" (a database failure: the driver's message), with the target as it was.
 // `settings` is wiped before returning, its credentials included.
-int DoBackupDatabase(DbSettings* settings, const char* target);
+[[nodiscard]] int DoBackupDatabase(DbSettings* settings, const char* target);

@@ -4,6 +4,7 @@
 
 #include <sodium.h>
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -272,6 +273,8 @@ int DoBeginTransaction()
         }
         gDbConnection.inTransaction = 0;
     }
+    // A caller that breaks the contract stops here in a debug build.
+    assert(!gDbConnection.inTransaction && "transactions never nest");
     if (gDbConnection.inTransaction) {
         // Transactions do not nest: an inner end would commit the outer one early. The
         // open transaction is doomed, so its own end rolls it back.

@@ -22,13 +22,13 @@ struct DbConnectionState {
 // driver's diagnostic (DoShowDBError without a statement), frees what it allocated
 // and returns 0. The driver's completed connect string is wiped, never kept. The
 // caller wipes `connectString` itself when it holds a password.
-int DoConnectDB(const char* connectString);
+[[nodiscard]] int DoConnectDB(const char* connectString);
 
 // Builds the connect string from the settings file in `startDir` (see
 // database/README.md; absent = the embedded SQLite default "TOLVANE.mdb" in
 // `startDir`), connects with it and wipes every deciphered credential and the string
 // before returning. 1 connected; 0 failed (a message has been shown).
-int DoOpenDatabase(const char* startDir);
+[[nodiscard]] int DoOpenDatabase(const char* startDir);
 
 // Disconnects and frees the connection and the environment, in that order, when this
 // module owns them; forgets handed-in handles. Safe to call twice. Returns 0.
@@ -51,7 +51,7 @@ void DoMaskSecret(char* text, size_t size, const char* secret);
 // a bounded busy wait. `create` 0 makes a missing file fail the connect (the normal
 // case); 1 lets the driver create it (only for making a new database). 1 written; 0
 // when it does not fit into `size` bytes.
-int DoSQLiteConnectString(const char* path, int create, char* out, size_t size);
+[[nodiscard]] int DoSQLiteConnectString(const char* path, int create, char* out, size_t size);
 
 // Transactions for operations that must be all or nothing. DoBeginTransaction turns
 // auto-commit off; DoEndTransaction commits (`commit` 1) or rolls back (0) and turns
@@ -59,5 +59,5 @@ int DoSQLiteConnectString(const char* path, int create, char* out, size_t size);
 // message. Transactions do not nest: a begin inside an open transaction is refused
 // with a programming-error message and dooms the open one, whose end then rolls back
 // and returns 0. End only a transaction whose begin returned 1.
-int DoBeginTransaction();
-int DoEndTransaction(int commit);
+[[nodiscard]] int DoBeginTransaction();
+[[nodiscard]] int DoEndTransaction(int commit);

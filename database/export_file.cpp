@@ -12,6 +12,7 @@
 #include <cstring>
 #include <locale.h>
 #include <string>
+#include <vector>
 
 #include "database/connection.h"
 #include "database/db_internal.h"
@@ -264,15 +265,13 @@ static void FixRow(ExportRow* row)
 void DoLogExport(const int selected[kExportItemCount], const char* path, const char* detailPrefix,
                  const ExportOutcome* outcome, int closed)
 {
-    std::string detail = detailPrefix != nullptr ? detailPrefix : "";
-    detail += "items";
-    const char* separator = " ";
+    std::vector<int> items;
     for (int i = 0; i < kExportItemCount; ++i) {
         if (selected[i]) {
-            detail += separator + std::to_string(i);
-            separator = ",";
+            items.push_back(i);
         }
     }
+    std::string detail = DoLogDetailList(detailPrefix, "items", items);
     detail += "; " + std::to_string(outcome->lines) + " lines";
     const char* slash = path != nullptr ? std::strrchr(path, '/') : nullptr;
     detail += "; ";

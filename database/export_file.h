@@ -76,4 +76,4 @@ void DoLogExport(const int selected[kExportItemCount], const char* path, const c
 // write failed, `path` then as it was. With `complete` 0 (the rows ended early) the new
 // file is removed, `path` stays as it was, and the result is 0 (after kExportFileError
 // when a write failed; a database error has shown its message already).
-int DoCloseExportFile(HDURABLE file, int complete);
+[[nodiscard]] int DoCloseExportFile(HDURABLE file, int complete);

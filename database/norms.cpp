@@ -93,7 +93,7 @@ int DoReadNorm(double key, int32_t pstCount, int sex, NormRow* row)
     return result;
 }
 
-void DoTScores(ScoreSet* scores, int sex)
+void DoTScoresBy(ScoreSet* scores, int sex, NormReader read)
 {
     for (int m = 0; m <= kMeasureCount; ++m) {
         scores->m[m].t = 0;
@@ -101,13 +101,18 @@ void DoTScores(ScoreSet* scores, int sex)
     static const int kByKey[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, kMeasureGSI, kMeasurePSDI};
     NormRow row;
     for (int measure : kByKey) {
-        if (DoReadNorm(scores->m[measure].key, -9, sex, &row)) {
+        if (read(scores->m[measure].key, -9, sex, &row)) {
             scores->m[measure].t = row.t[kNormColumnOfMeasure[measure]];
         }
     }
-    if (DoReadNorm(-9.0, scores->pst, sex, &row)) {
+    if (read(-9.0, scores->pst, sex, &row)) {
         scores->m[kMeasurePST].t = row.t[kNormColumnOfMeasure[kMeasurePST]];
     }
+}
+
+void DoTScores(ScoreSet* scores, int sex)
+{
+    DoTScoresBy(scores, sex, DoReadNorm);
 }
 
 int DoFixNorms()

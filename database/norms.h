@@ -27,8 +27,13 @@ void DoFormatNormKey(double key, char* out, size_t size);
 // fetch's return code and the driver's message.
 int DoReadNorm(double key, int32_t pstCount, int sex, NormRow* row);
 
-// Fills the twelve T-scores of `scores` (keys and PST already computed); a lookup that
-// fails leaves its measure at 0 and the next one still runs. A TScoreLookup.
+// One norm lookup, as DoReadNorm does it.
+typedef int (*NormReader)(double key, int32_t pstCount, int sex, NormRow* row);
+
+// Fills the twelve T-scores of `scores` (keys and PST already computed), each looked up
+// with `read`; a lookup that fails leaves its measure at 0 and the next one still runs.
+void DoTScoresBy(ScoreSet* scores, int sex, NormReader read);
+// DoTScoresBy with DoReadNorm. A TScoreLookup.
 void DoTScores(ScoreSet* scores, int sex);
 
 // The three start-up corrections of the norm tables. Each failure shows its message;

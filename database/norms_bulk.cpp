@@ -191,17 +191,5 @@ static int ReadNormFromTable(double key, int32_t pstCount, int sex, NormRow* row
 
 void DoTScoresFromTable(ScoreSet* scores, int sex)
 {
-    for (int m = 0; m <= kMeasureCount; ++m) {
-        scores->m[m].t = 0;
-    }
-    static const int kByKey[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, kMeasureGSI, kMeasurePSDI};
-    NormRow row;
-    for (int measure : kByKey) {
-        if (ReadNormFromTable(scores->m[measure].key, -9, sex, &row)) {
-            scores->m[measure].t = row.t[kNormColumnOfMeasure[measure]];
-        }
-    }
-    if (ReadNormFromTable(-9.0, scores->pst, sex, &row)) {
-        scores->m[kMeasurePST].t = row.t[kNormColumnOfMeasure[kMeasurePST]];
-    }
+    DoTScoresBy(scores, sex, ReadNormFromTable);
 }

@@ -11,7 +11,7 @@ struct ScoreSet;
 // exactly the keys its statement would match; where several rows match, the first in
 // the table's order is kept, the one a lookup's fetch returns. 1 read; 0 after the
 // driver's message (the table in memory is then empty).
-int DoLoadNormTable();
+[[nodiscard]] int DoLoadNormTable();
 
 // Fills the twelve T-scores of `scores` from the table in memory, like DoTScores. A key
 // or count with no row shows the messages of a lookup that found no row and leaves its

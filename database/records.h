@@ -39,12 +39,12 @@ struct ResultRecord {
 
 // Reads person `id` into `record`. 1 found; 0 no row or error (message shown, record
 // unchanged). The record's testDate is not touched.
-int DoReadPD(int32_t id, PersonRecord* record);
+[[nodiscard]] int DoReadPD(int32_t id, PersonRecord* record);
 
 // Reads the result of person `personId`. 1 found; 9 no row when `missingIsNormal` is 1
 // (no message); 0 no row otherwise, or an error (message shown). On 0 and 9 the
 // record is cleared: empty answers, mode 0, other number 0, other text empty.
-int DoReadPASEC(int32_t personId, int missingIsNormal, ResultRecord* record);
+[[nodiscard]] int DoReadPASEC(int32_t personId, int missingIsNormal, ResultRecord* record);
 
 // Advances IDCOUNTER.IDNOW by one and returns the new value, atomically (the increment
 // and the read in one transaction, so two workstations never get the same ID). -1
@@ -54,15 +54,15 @@ int32_t DoNextPersonID();
 // Inserts `record` as a new person with today's date and an ID from DoNextPersonID;
 // sets record->ID, EXTRA2 1 and PASECDATA_COUNT 0. 1 or 0 (message shown; a failed
 // insert leaves the counter advanced).
-int DoInsertPD(PersonRecord* record);
+[[nodiscard]] int DoInsertPD(PersonRecord* record);
 
 // Inserts `result` for person record->ID with today's date; result->personId becomes
 // record->ID. 1 or 0 (message shown).
-int DoInsertPASEC(PersonRecord* record, ResultRecord* result);
+[[nodiscard]] int DoInsertPASEC(PersonRecord* record, ResultRecord* result);
 
 // Deletes the person row / the result rows of `id`. 1 (also when no row matched) or 0.
-int DoDeletePD(int32_t id);
-int DoDeletePASEC(int32_t id);
+[[nodiscard]] int DoDeletePD(int32_t id);
+[[nodiscard]] int DoDeletePASEC(int32_t id);
 
 // Stores a completed new result all or nothing: the counter step, the person, the
 // result (mode 9) and its access-log row (with `logDetail`: how it was answered) in one
@@ -70,15 +70,16 @@ int DoDeletePASEC(int32_t id);
 // success record->PDDATE and result->testDate hold that day. 1 stored (record->ID and
 // result->personId hold the new ID); 0 after the message of the failing call, with
 // nothing stored and the counter unchanged (record->ID stays 0).
-int DoStoreNewResult(PersonRecord* record, ResultRecord* result, const char* logDetail = nullptr);
+[[nodiscard]] int DoStoreNewResult(PersonRecord* record, ResultRecord* result,
+                                   const char* logDetail = nullptr);
 
 // Stores a completed result that was kept elsewhere (a recovery file) as a new person,
 // both rows dated `date`, with its access-log row, all or nothing, and only once: when the same
 // person (texts, sex, age, date) with the same answers is stored already, nothing is stored. 1
 // stored; 2 found stored before; on both record->ID and result->personId hold the person's ID. 0
 // after the message of the failing call, nothing stored.
-int DoStoreKeptResult(PersonRecord* record, ResultRecord* result, DayDate date);
+[[nodiscard]] int DoStoreKeptResult(PersonRecord* record, ResultRecord* result, DayDate date);
 
 // Deletes person `id`, its result rows and logs it, in one transaction. 1 or 0 (message
 // shown, nothing deleted).
-int DoDeletePerson(int32_t id);
+[[nodiscard]] int DoDeletePerson(int32_t id);

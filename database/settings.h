@@ -34,14 +34,14 @@ struct DbSettings {
 // file, over 64 KB, not the user's own or the administrator's, writable by others, an
 // odbc-driver given as a library path): a message box naming the file and line (never
 // a value), result 0; never a silent switch to the default.
-int DoReadDBSettings(const char* startDir, DbSettings* out);
+[[nodiscard]] int DoReadDBSettings(const char* startDir, DbSettings* out);
 
 // Deciphers the credentials of `settings` in place and writes the connect string into
 // `out` (`size` bytes, kConnectStringBytes is enough). The deciphered credentials are
 // wiped from `settings` before returning; the caller wipes `out` after connecting.
 // 1 written; 0 when it does not fit or a value holds a character the string cannot
 // carry (a message box, never the value).
-int DoBuildConnectString(DbSettings* settings, char* out, size_t size);
+[[nodiscard]] int DoBuildConnectString(DbSettings* settings, char* out, size_t size);
 
 // Wipes a settings record (credentials included).
 void DoWipeDBSettings(DbSettings* settings);

@@ -13,8 +13,8 @@ void DoSplitSqlText(const char* text, std::vector<std::string>* statements);
 // Runs the statements of `text` in order as changes on the open connection, inside the
 // transaction the caller holds. 1 all ran; 0 after the message of the first failure
 // (the statements after it do not run).
-int DoRunSqlText(const char* text);
+[[nodiscard]] int DoRunSqlText(const char* text);
 
 // Runs the SQL script at `path` in one transaction of its own. 1 all ran and were
 // committed; 0 after the message of the first failure (everything rolled back).
-int DoRunSqlScript(const char* path);
+[[nodiscard]] int DoRunSqlScript(const char* path);

@@ -52,7 +52,7 @@ int DoFinishQuery(SQLHSTMT stmt);
 // marker order, executes, commits (unless a transaction is open) and releases the
 // statement. 1 on success (a change that matched no row included); 0 after the message
 // of the failing call.
-int DoRunChange(const char* sql, const DbParam* params, int count);
+[[nodiscard]] int DoRunChange(const char* sql, const DbParam* params, int count);
 
 // Clears text read into a bound buffer: a NULL column gives an empty text, and text
 // the driver cut at the end of the buffer is cut back to its last whole UTF-8

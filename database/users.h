@@ -24,4 +24,4 @@ int ChangeUserPassword(const char* user, const char* newPassword,
 
 // Adds a user row with the Argon2id form of `password`. 1 added; 0 error (message
 // shown; an existing user name fails on the unique key).
-int DoAddUser(const char* user, const char* password);
+[[nodiscard]] int DoAddUser(const char* user, const char* password);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "database/export_file.h"
 #include "platform/controls.h"
@@ -25,12 +26,7 @@ constexpr int kSavePathBytes = 4 * kSavePathChars + 1;
 // user's default application for text files.
 constexpr char kTextOpener[] = "xdg-open";
 
-struct ControlPlace {
-    int id;
-    int x, y, cx, cy;
-};
-
-static const ControlPlace kExportPlaces[] = {
+static const DialogControlPlace kExportPlaces[] = {
     {kExportText, 20, 10, 400, 95},
     {kExportList, 20, 100, 300, 180},
     {kExportOk, 20, 310, 100, 40},
@@ -39,18 +35,11 @@ static const ControlPlace kExportPlaces[] = {
 
 static void OnExportInit(HWND dialog)
 {
-    for (const ControlPlace& p : kExportPlaces) {
+    for (const DialogControlPlace& p : kExportPlaces) {
         SendDlgItemMessage(dialog, p.id, WM_SETFONT, (WPARAM)gProgram.uiFont, FALSE);
     }
-    RECT desktop = {0, 0, 0, 0};
-    GetWindowRect(GetDesktopWindow(), &desktop);
-    const int width = desktop.right - desktop.left;
-    const int height = desktop.bottom - desktop.top;
-    SetWindowPos(dialog, HWND_NOTOPMOST, (width - kExportDialogWidth) / 2,
-                 (height - kExportDialogHeight) / 2, kExportDialogWidth, kExportDialogHeight, 0);
-    for (const ControlPlace& p : kExportPlaces) {
-        MoveWindow(GetDlgItem(dialog, p.id), p.x, p.y, p.cx, p.cy, TRUE);
-    }
+    PlaceDialog(dialog, {kExportDialogWidth, kExportDialogHeight, 0, HWND_NOTOPMOST, 0,
+                         kExportPlaces, (int)std::size(kExportPlaces), false});
     char text[1024];
     DoLoadString(kStringExportHelp, text, (int)sizeof text);
     SetDlgItemText(dialog, kExportText, text);

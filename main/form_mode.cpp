@@ -4,6 +4,7 @@
 #include "main/program.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -17,12 +18,10 @@
 constexpr int kDialogWidth = 400;
 constexpr int kDialogHeight = 200;
 
-struct ControlPlace {
-    int id;
-    int x, y, cx, cy;
-};
+// The dialog is centred as if it were this tall.
+constexpr int kDialogCentreHeight = 300;
 
-static const ControlPlace kModePlaces[] = {
+static const DialogControlPlace kModePlaces[] = {
     {kModeGroup, 20, 10, 360, 90},    {kModeTesting, 40, 40, 300, 20},
     {kModeScoring, 40, 65, 300, 20},  {kModeOk, 20, 120, 100, 40},
     {kModeCancel, 140, 120, 100, 40},
@@ -34,7 +33,7 @@ static int gModeChoice = 0;
 static void OnModeInit(HWND dialog)
 {
     SendMessage(dialog, WM_SETFONT, (WPARAM)gProgram.uiFont, FALSE);
-    for (const ControlPlace& p : kModePlaces) {
+    for (const DialogControlPlace& p : kModePlaces) {
         SendDlgItemMessage(dialog, p.id, WM_SETFONT, (WPARAM)gProgram.uiFont, FALSE);
     }
     char format[256];
@@ -42,15 +41,8 @@ static void OnModeInit(HWND dialog)
     DoLoadString(kStringModeDialogTitle, format, (int)sizeof format);
     snprintf(title, sizeof title, format, kCaption);
     SetWindowText(dialog, title);
-    RECT desktop = {0, 0, 0, 0};
-    GetWindowRect(GetDesktopWindow(), &desktop);
-    const int width = desktop.right - desktop.left;
-    const int height = desktop.bottom - desktop.top;
-    SetWindowPos(dialog, HWND_TOPMOST, (width - kDialogWidth) / 2, (height - 300) / 2, kDialogWidth,
-                 kDialogHeight, 0);
-    for (const ControlPlace& p : kModePlaces) {
-        MoveWindow(GetDlgItem(dialog, p.id), p.x, p.y, p.cx, p.cy, TRUE);
-    }
+    PlaceDialog(dialog, {kDialogWidth, kDialogHeight, kDialogCentreHeight, HWND_TOPMOST, 0,
+                         kModePlaces, (int)std::size(kModePlaces), false});
     gModeChoice = 0;
 }
 

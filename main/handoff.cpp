@@ -2,6 +2,7 @@
 // entry; the state record holds it so that every call goes through one place.
 #include "main/program.h"
 
+#include "database/accesslog.h"
 #include "database/connection.h"
 #include "platform/seam.h"
 #include "session/exports.h"
@@ -18,5 +19,6 @@ int DoCallModule(int mode, int32_t personId)
         return 0;
     }
     return gProgram.zorbEntry(gProgram.mainWindow, gProgram.instance, mode, personId,
-                              &gProgram.currentPerson, DoGetDBEnv(), DoGetDBConnection());
+                              &gProgram.currentPerson, DoGetDBEnv(), DoGetDBConnection(),
+                              DoAccessLogContext());
 }

@@ -132,7 +132,7 @@ static int OnCreate(HWND hwnd)
     DoLoadString(kStringNoAccessLog, noAccessLog, (int)sizeof noAccessLog);
     DoLoadString(kStringAccessLogNotUpgraded, oldAccessLog, (int)sizeof oldAccessLog);
     DoEnsureAccessLog(noAccessLog, oldAccessLog);
-    if (DoPwd_Zorb(DoGetDBEnv(), DoGetDBConnection()) != 1) {
+    if (DoPwd_Zorb(DoGetDBEnv(), DoGetDBConnection(), DoAccessLogContext()) != 1) {
         return 0;
     }
     ShowStartScreen(hwnd);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "database/accesslog.h"
 #include "database/odbc.h"
 #include "database/records.h"
 #include "platform/message.h"
@@ -27,7 +28,8 @@ constexpr int kStartDirBytes = 4 * 1024 + 1; // 1024 characters of UTF-8 and the
 // The module's entry: owner, caller instance, mode, person id, the current person,
 // environment, connection. Non-zero when the module finished the run.
 typedef int (*ZorbEntry)(HWND owner, HINSTANCE caller, int mode, int32_t personId,
-                         const PersonRecord* person, SQLHENV env, SQLHDBC dbc);
+                         const PersonRecord* person, SQLHENV env, SQLHDBC dbc,
+                         AccessLogContext* log);
 
 struct ProgramState {
     HINSTANCE instance;

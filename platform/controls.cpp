@@ -76,7 +76,8 @@ WNDPROC ControlProcOfKind(WindowKind kind)
 void NotifyParent(Window* w, WORD code)
 {
     if (w->alive && w->parent != nullptr) {
-        SendMessage(w->parent, WM_COMMAND, MAKEWPARAM((WORD)w->id, code), (LPARAM)w);
+        SendMessage(HandleOf(w->parent), WM_COMMAND, MAKEWPARAM((WORD)w->id, code),
+                    (LPARAM)HandleOf(w));
     }
 }
 
@@ -127,13 +128,13 @@ void ActivateMnemonic(Window* dialog, Window* control)
     if (control->kind == KIND_BUTTON && (control->style & BS_TYPEMASK) != BS_GROUPBOX) {
         DWORD type = control->style & BS_TYPEMASK;
         if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) {
-            SetFocus(control);
+            SetFocus(HandleOf(control));
         }
-        SendMessage(control, BM_CLICK, 0, 0);
+        SendMessage(HandleOf(control), BM_CLICK, 0, 0);
         return;
     }
     // A label or group box hands the focus to the control after it.
-    if (HWND next = GetNextDlgTabItem(dialog, control, FALSE)) {
+    if (HWND next = GetNextDlgTabItem(HandleOf(dialog), HandleOf(control), FALSE)) {
         SetFocus(next);
     }
 }

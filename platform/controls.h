@@ -281,4 +281,3 @@ PLATFORM_API BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
 PLATFORM_API BOOL SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw);
 // Returns the previous position.
 PLATFORM_API int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw);
-PLATFORM_API int GetScrollPos(HWND hwnd, int bar);

@@ -76,7 +76,7 @@ void ClearGroup(Window* w)
             break;
         }
         if (s != w && s->kind == KIND_BUTTON && TypeOf(s) == BS_AUTORADIOBUTTON) {
-            SendMessage(s, BM_SETCHECK, BST_UNCHECKED, 0);
+            SendMessage(HandleOf(s), BM_SETCHECK, BST_UNCHECKED, 0);
         }
     }
 }
@@ -113,7 +113,7 @@ QWidget* CreateButtonWidget(Window* w, QWidget* parent)
     switch (TypeOf(w)) {
         case BS_GROUPBOX: {
             Hosted<QGroupBox>* g = new Hosted<QGroupBox>(parent);
-            g->win = w;
+            g->win = HandleOf(w);
             g->setFocusPolicy(Qt::NoFocus);
             w->deliver = &Hosted<QGroupBox>::Deliver;
             g->setTitle(WithoutMnemonic(w->text.c_str()));
@@ -122,7 +122,7 @@ QWidget* CreateButtonWidget(Window* w, QWidget* parent)
         case BS_CHECKBOX:
         case BS_AUTOCHECKBOX: {
             Hosted<CheckBoxWidget>* c = new Hosted<CheckBoxWidget>(parent);
-            c->win = w;
+            c->win = HandleOf(w);
             c->automatic = IsAuto(w);
             w->deliver = &Hosted<CheckBoxWidget>::Deliver;
             button = c;
@@ -131,7 +131,7 @@ QWidget* CreateButtonWidget(Window* w, QWidget* parent)
         case BS_RADIOBUTTON:
         case BS_AUTORADIOBUTTON: {
             Hosted<RadioWidget>* r = new Hosted<RadioWidget>(parent);
-            r->win = w;
+            r->win = HandleOf(w);
             r->automatic = IsAuto(w);
             r->setAutoExclusive(false);
             w->deliver = &Hosted<RadioWidget>::Deliver;
@@ -140,7 +140,7 @@ QWidget* CreateButtonWidget(Window* w, QWidget* parent)
         }
         default: {
             Hosted<QPushButton>* p = new Hosted<QPushButton>(parent);
-            p->win = w;
+            p->win = HandleOf(w);
             p->setAutoDefault(false);
             // Shown as the default; Enter never reaches the widget, the dialog manager acts.
             p->setDefault(TypeOf(w) == BS_DEFPUSHBUTTON);

@@ -29,7 +29,7 @@ void SetEditText(Window* w, const char* text)
 QWidget* CreateEditWidget(Window* w, QWidget* parent)
 {
     Hosted<QLineEdit>* edit = new Hosted<QLineEdit>(parent);
-    edit->win = w;
+    edit->win = HandleOf(w);
     w->deliver = &Hosted<QLineEdit>::Deliver;
     edit->setFocusPolicy(Qt::StrongFocus);
     edit->setFrame((w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE));

@@ -221,7 +221,7 @@ class ListBoxWidget : public QListWidget
 QWidget* CreateListBoxWidget(Window* w, QWidget* parent)
 {
     Hosted<ListBoxWidget>* list = new Hosted<ListBoxWidget>(parent);
-    list->win = w;
+    list->win = HandleOf(w);
     w->deliver = &Hosted<ListBoxWidget>::Deliver;
     if (w->style & LBS_EXTENDEDSEL) {
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -253,7 +253,7 @@ QWidget* CreateListBoxWidget(Window* w, QWidget* parent)
 QWidget* CreateComboBoxWidget(Window* w, QWidget* parent)
 {
     Hosted<QComboBox>* combo = new Hosted<QComboBox>(parent);
-    combo->win = w;
+    combo->win = HandleOf(w);
     w->deliver = &Hosted<QComboBox>::Deliver;
     combo->setEditable(false);
     combo->setFocusPolicy(Qt::StrongFocus);

@@ -279,10 +279,10 @@ void OnColumnClick(Window* w, int column)
         return;
     }
     NMLISTVIEW nm = {};
-    nm.hdr = NMHDR{w, (uintptr_t)w->id, LVN_COLUMNCLICK};
+    nm.hdr = NMHDR{HandleOf(w), (uintptr_t)w->id, LVN_COLUMNCLICK};
     nm.iItem = -1;
     nm.iSubItem = column;
-    SendMessage(w->parent, WM_NOTIFY, (WPARAM)w->id, (LPARAM)&nm);
+    SendMessage(HandleOf(w->parent), WM_NOTIFY, (WPARAM)w->id, (LPARAM)&nm);
 }
 
 int InsertColumn(ListView* view, int index, const LVCOLUMN* column)
@@ -505,7 +505,7 @@ int FindItem(ListModel* model, int start, const LVFINDINFO* find)
 QWidget* CreateListViewWidget(Window* w, QWidget* parent)
 {
     Hosted<ListView>* view = new Hosted<ListView>(parent);
-    view->win = w;
+    view->win = HandleOf(w);
     w->deliver = &Hosted<ListView>::Deliver;
     view->setRootIsDecorated(false);
     view->setItemsExpandable(false);

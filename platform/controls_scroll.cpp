@@ -45,7 +45,7 @@ struct BarOwner {
 void SendScroll(const BarOwner& o, WORD code, int position)
 {
     if (o.w->alive) {
-        HWND target = o.control != 0 && o.w->parent != nullptr ? o.w->parent : o.w;
+        HWND target = HandleOf(o.control != 0 && o.w->parent != nullptr ? o.w->parent : o.w);
         SendMessage(target, o.message, MAKEWPARAM(code, (WORD)position), o.control);
     }
 }
@@ -129,10 +129,10 @@ void AttachOwnScrollBar(Window* w)
 QWidget* CreateScrollBarWidget(Window* w, QWidget* parent)
 {
     Hosted<QScrollBar>* bar = new Hosted<QScrollBar>(Qt::Vertical, parent);
-    bar->win = w;
+    bar->win = HandleOf(w);
     w->deliver = &Hosted<QScrollBar>::Deliver;
     w->vscroll = ScrollState{0, 100, 0, 0, 0, false};
-    ConnectBar(bar, BarOwner{w, WM_VSCROLL, (LPARAM)w});
+    ConnectBar(bar, BarOwner{w, WM_VSCROLL, (LPARAM)HandleOf(w)});
     return bar;
 }
 
@@ -197,12 +197,6 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw)
     }
     SetScrollInfo(hwnd, bar, &info, redraw);
     return TRUE;
-}
-
-int GetScrollPos(HWND hwnd, int bar)
-{
-    Window* w = LiveWindow(hwnd);
-    return w != nullptr ? StateOf(w, bar)->pos : 0;
 }
 
 int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw)

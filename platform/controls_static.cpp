@@ -25,7 +25,7 @@ Qt::Alignment AlignmentOf(DWORD style)
 QWidget* CreateStaticWidget(Window* w, QWidget* parent)
 {
     Hosted<QLabel>* label = new Hosted<QLabel>(parent);
-    label->win = w;
+    label->win = HandleOf(w);
     w->deliver = &Hosted<QLabel>::Deliver;
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(AlignmentOf(w->style));

@@ -94,21 +94,23 @@ void PressDefault(Window* d, Window* focus)
     }
     int id = target != nullptr ? target->id : IDOK;
     if (target == nullptr) {
-        target = LiveWindow(GetDlgItem(d, IDOK));
+        target = LiveWindow(GetDlgItem(HandleOf(d), IDOK));
     }
     if (target != nullptr && !target->enabled) {
         return;
     }
-    SendMessage(d, WM_COMMAND, MAKEWPARAM((WORD)id, BN_CLICKED), (LPARAM)target);
+    SendMessage(HandleOf(d), WM_COMMAND, MAKEWPARAM((WORD)id, BN_CLICKED),
+                (LPARAM)HandleOf(target));
 }
 
 void PressCancel(Window* d)
 {
-    Window* cancel = LiveWindow(GetDlgItem(d, IDCANCEL));
+    Window* cancel = LiveWindow(GetDlgItem(HandleOf(d), IDCANCEL));
     if (cancel != nullptr && !cancel->enabled) {
         return;
     }
-    SendMessage(d, WM_COMMAND, MAKEWPARAM((WORD)IDCANCEL, BN_CLICKED), (LPARAM)cancel);
+    SendMessage(HandleOf(d), WM_COMMAND, MAKEWPARAM((WORD)IDCANCEL, BN_CLICKED),
+                (LPARAM)HandleOf(cancel));
 }
 
 // Alt+letter: the first visible, enabled control whose text marks that letter.
@@ -120,7 +122,7 @@ bool PressMnemonic(Window* d, UINT vk)
     QChar letter((ushort)vk);
     for (Window* c : d->children) {
         if ((c->kind == KIND_BUTTON || c->kind == KIND_STATIC) && c->enabled &&
-            IsWindowVisible(c) && MnemonicOf(c) == letter) {
+            IsWindowVisible(HandleOf(c)) && MnemonicOf(c) == letter) {
             ActivateMnemonic(d, c);
             return true;
         }
@@ -131,7 +133,7 @@ bool PressMnemonic(Window* d, UINT vk)
 // Gives `w` the focus as a key does, so the style marks the focused control.
 void FocusByKey(Window* w, bool back)
 {
-    SetFocus(w);
+    SetFocus(HandleOf(w));
     if (w->widget != nullptr) {
         w->widget->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
         // The style draws the focus mark only in a window whose focus a key has moved.
@@ -170,7 +172,7 @@ bool MoveInRadioGroup(Window* d, Window* focus, bool back)
         Window* w = c[first + ((at - first) + (back ? n - k : k)) % n];
         if (IsRadioButton(w) && w->enabled && w->shown) {
             FocusByKey(w, back);
-            SendMessage(w, BM_CLICK, 0, 0);
+            SendMessage(HandleOf(w), BM_CLICK, 0, 0);
             return true;
         }
     }
@@ -196,7 +198,7 @@ Window* MakeDialog(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DLGPROC
         y = (screen.height() - cy) / 2;
     } else if (Window* o = LiveWindow(owner)) {
         POINT p = {x, y};
-        ClientToScreen(TopLevelOf(o), &p);
+        ClientToScreen(HandleOf(TopLevelOf(o)), &p);
         x = p.x;
         y = p.y;
     }
@@ -271,17 +273,17 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog, HW
     if (owner != nullptr && owner->kind == KIND_DESKTOP) {
         owner = nullptr;
     }
-    Window* d = MakeDialog(instance, dialog, owner, proc, param);
+    Window* d = MakeDialog(instance, dialog, HandleOf(owner), proc, param);
     if (d == nullptr) {
         return -1;
     }
     bool ownerDisabled = false;
     if (owner != nullptr && owner->enabled) {
-        EnableWindow(owner, FALSE);
+        EnableWindow(HandleOf(owner), FALSE);
         ownerDisabled = true;
     }
     if (!d->dialogEnded) {
-        ShowWindow(d, SW_SHOW);
+        ShowWindow(HandleOf(d), SW_SHOW);
     }
     gModal.push_back(d);
     MSG msg;
@@ -294,7 +296,7 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog, HW
         if (CallMsgFilter(&msg, MSGF_DIALOGBOX)) {
             continue;
         }
-        if (!IsDialogMessage(d, &msg)) {
+        if (!IsDialogMessage(HandleOf(d), &msg)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
@@ -302,13 +304,13 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog, HW
     gModal.erase(std::find(gModal.begin(), gModal.end(), d));
     INT_PTR result = d->dialogResult;
     // The owner comes back before the dialog goes, so it gets the activation.
-    if (ownerDisabled && LiveWindow(owner) != nullptr) {
-        EnableWindow(owner, TRUE);
+    if (ownerDisabled && LiveWindow(HandleOf(owner)) != nullptr) {
+        EnableWindow(HandleOf(owner), TRUE);
     }
     if (d->alive) {
-        DestroyWindow(d);
+        DestroyWindow(HandleOf(d));
     }
-    if (LiveWindow(owner) != nullptr && IsWindowVisible(owner)) {
+    if (LiveWindow(HandleOf(owner)) != nullptr && IsWindowVisible(HandleOf(owner))) {
         ActivateTopLevel(owner);
     }
     return result;
@@ -333,15 +335,9 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog, HW
         return nullptr;
     }
     if (dialog->style & WS_VISIBLE) {
-        ShowWindow(d, SW_SHOW);
+        ShowWindow(HandleOf(d), SW_SHOW);
     }
-    return d;
-}
-
-HWND CreateDialogParam(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc, LPARAM param)
-{
-    const DLGTEMPLATE* t = FindDialogTemplate(instance, templateId);
-    return CreateDialogIndirectParam(instance, t, owner, proc, param);
+    return HandleOf(d);
 }
 
 HWND CreateDialog(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc)
@@ -359,7 +355,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
     d->dialogResult = result;
     d->dialogEnded = true;
     // Wakes a loop that waits, so it sees the end without further input.
-    PostMessage(d, WM_NULL, 0, 0);
+    PostMessage(HandleOf(d), WM_NULL, 0, 0);
     return TRUE;
 }
 
@@ -377,9 +373,10 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg)
             case VK_TAB: {
                 bool back = GetKeyState(VK_SHIFT) < 0;
                 Window* focus = LiveWindow(GetFocus());
-                HWND from =
-                    focus != nullptr && focus != d && IsDescendant(d, focus) ? focus : nullptr;
-                if (HWND next = GetNextDlgTabItem(d, from, back ? TRUE : FALSE)) {
+                HWND from = focus != nullptr && focus != d && IsDescendant(d, focus)
+                                ? HandleOf(focus)
+                                : nullptr;
+                if (HWND next = GetNextDlgTabItem(HandleOf(d), from, back ? TRUE : FALSE)) {
                     FocusByKey(LiveWindow(next), back);
                     if (LiveWindow(next)->kind == KIND_EDIT) {
                         SendMessage(next, EM_SETSEL, 0, -1);
@@ -414,7 +411,7 @@ HWND GetDlgItem(HWND dialog, int id)
     }
     for (Window* c : d->children) {
         if (c->id == id) {
-            return c;
+            return HandleOf(c);
         }
     }
     return nullptr;
@@ -483,7 +480,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
     int n = (int)c.size();
     int at = -1;
     for (int i = 0; i < n; ++i) {
-        if (c[i] == control) {
+        if (c[i]->handle == control) {
             at = i;
         }
     }
@@ -493,7 +490,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
         Window* w = c[(start + step * k + n * 2) % n];
         // The control's own visibility: the dialog itself may not be shown yet.
         if ((w->style & WS_TABSTOP) && w->enabled && w->shown) {
-            return w;
+            return HandleOf(w);
         }
     }
     return nullptr;

@@ -50,10 +50,29 @@ PLATFORM_API INT_PTR DialogBox(HINSTANCE instance, UINT templateId, HWND owner, 
 // IsDialogMessage; DestroyWindow ends it.
 PLATFORM_API HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog,
                                             HWND owner, DLGPROC proc, LPARAM param);
-PLATFORM_API HWND CreateDialogParam(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc,
-                                    LPARAM param);
 PLATFORM_API HWND CreateDialog(HINSTANCE instance, const char* templateName, HWND owner,
                                DLGPROC proc);
+// A control's place in a dialog, in pixels of the dialog's client area.
+struct DialogControlPlace {
+    int id;
+    int x, y, cx, cy;
+};
+// How a dialog is placed: its outer size, centred on the desktop (vertically as if it
+// were `centreHeight` tall when that is not 0), its stacking (`insertAfter` and the
+// SetWindowPos `flags`), and its controls moved to their places, shown too with
+// `showControls`.
+struct DialogPlacement {
+    int width, height;
+    int centreHeight;
+    HWND insertAfter;
+    UINT flags;
+    const DialogControlPlace* controls;
+    int controlCount;
+    bool showControls;
+};
+// Places `dialog` and its controls as `placement` says. No Win32 call of this name.
+PLATFORM_API void PlaceDialog(HWND dialog, const DialogPlacement& placement);
+
 // Ends a modal dialog with `result` once the current message is handled. FALSE when
 // `dialog` is not a dialog.
 PLATFORM_API BOOL EndDialog(HWND dialog, INT_PTR result);

@@ -1,4 +1,4 @@
-// Handles of drawing objects and device contexts. A handle names a slot of one table
+// Handles of drawing objects, device contexts and windows. A handle names a slot of one table
 // and the generation the slot had when the handle was made; releasing a record moves its
 // slot to the next generation before the slot is used again. A handle is never the
 // address of its record, so a stale handle (a second DeleteObject, a SelectObject after

@@ -92,6 +92,8 @@ struct DcRecord {
     HDURABLE pdfFile; // the durable write of the PDF between StartDoc and EndDoc
     int docState;
     int pagesEnded;
+    int pagesStarted; // in this document
+    int failingPage;  // a test's page start that fails (ScriptPrinterPageFailure), 0 none
     bool aborted;
     ABORTPROC abortProc;
     // Selections and attributes.
@@ -117,8 +119,9 @@ struct DcRecord {
     COLORREF painterTextColour;
 };
 
-// The handle table (gdi_handles.cpp): one table for drawing objects and device contexts.
-enum GdiHandleKind { HANDLE_OBJECT = 1, HANDLE_DC };
+// The handle table (gdi_handles.cpp): one table for drawing objects, device contexts and
+// windows.
+enum GdiHandleKind { HANDLE_OBJECT = 1, HANDLE_DC, HANDLE_WINDOW };
 // Gives `record` a handle of `kind` in a free slot.
 uintptr_t NewGdiHandle(int kind, void* record);
 // The record a live handle of `kind` names, or null for a released, foreign or made-up one.

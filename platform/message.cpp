@@ -105,7 +105,7 @@ void RouteTaken(MSG* m)
         if (CallMsgFilter(m, MSGF_DIALOGBOX)) {
             return;
         }
-        if (IsDialogMessage(dialog, m)) {
+        if (IsDialogMessage(HandleOf(dialog), m)) {
             return;
         }
     }
@@ -129,7 +129,7 @@ void DrainQueue()
             break;
         }
         painted.push_back(w);
-        MSG m = {w, WM_PAINT, 0, 0};
+        MSG m = {HandleOf(w), WM_PAINT, 0, 0};
         DispatchMessage(&m);
     }
     if (!gMsg.queue.empty()) {
@@ -185,10 +185,10 @@ bool RouteKey(Window* w, QKeyEvent* e)
     if (swallowed || !w->alive) {
         return true;
     }
-    InputPtr in = std::make_shared<InputEvent>(InputEvent{w, message, flags, e->type(), e->key(),
-                                                          e->modifiers(), e->text(),
+    InputPtr in = std::make_shared<InputEvent>(InputEvent{HandleOf(w), message, flags, e->type(),
+                                                          e->key(), e->modifiers(), e->text(),
                                                           e->isAutoRepeat(), false});
-    QueueInput(QueuedMessage{{w, message, vk, flags}, in});
+    QueueInput(QueuedMessage{{HandleOf(w), message, vk, flags}, in});
     return true;
 }
 
@@ -235,7 +235,8 @@ bool RouteMouse(Window* w, QMouseEvent* e)
     }
     QPoint p = e->position().toPoint() - ClientOrigin(w);
     LPARAM lp = MAKELPARAM((WORD)(int16_t)p.x(), (WORD)(int16_t)p.y());
-    QueueInput(QueuedMessage{{w, message, MouseKeys(e->buttons(), e->modifiers()), lp}, nullptr});
+    QueueInput(QueuedMessage{{HandleOf(w), message, MouseKeys(e->buttons(), e->modifiers()), lp},
+                             nullptr});
     return true;
 }
 
@@ -252,7 +253,7 @@ bool RouteWheel(Window* w, QWheelEvent* e)
     QPoint global = e->globalPosition().toPoint();
     WPARAM wp = MAKEWPARAM((WORD)MouseKeys(e->buttons(), e->modifiers()), (WORD)(int16_t)delta);
     LPARAM lp = MAKELPARAM((WORD)(int16_t)global.x(), (WORD)(int16_t)global.y());
-    QueueInput(QueuedMessage{{target, WM_MOUSEWHEEL, wp, lp}, nullptr});
+    QueueInput(QueuedMessage{{HandleOf(target), WM_MOUSEWHEEL, wp, lp}, nullptr});
     return true;
 }
 
@@ -352,9 +353,9 @@ void WakeMessageLoop()
 void DropMessagesOf(Window* w)
 {
     auto& q = gMsg.queue;
-    q.erase(
-        std::remove_if(q.begin(), q.end(), [w](const QueuedMessage& m) { return m.msg.hwnd == w; }),
-        q.end());
+    q.erase(std::remove_if(q.begin(), q.end(),
+                           [w](const QueuedMessage& m) { return m.msg.hwnd == w->handle; }),
+            q.end());
     if (gMsg.focus == w) {
         gMsg.focus = nullptr;
     }
@@ -380,7 +381,7 @@ bool DeliverCurrentInput(Window* w)
         return false;
     }
     InputPtr in = gMsg.current.back();
-    if (in->hwnd != w || in->delivered) {
+    if (in->hwnd != w->handle || in->delivered) {
         return false;
     }
     in->delivered = true;
@@ -439,7 +440,7 @@ bool RouteWidgetEvent(Window* w, QWidget* widget, QEvent* e)
             if (w->parent == nullptr) {
                 e->ignore();
                 if (Window* target = CloseRequestTarget(w)) {
-                    SendMessage(target, WM_CLOSE, 0, 0);
+                    SendMessage(HandleOf(target), WM_CLOSE, 0, 0);
                 }
                 return true;
             }
@@ -457,14 +458,14 @@ void AfterWidgetEvent(Window* w, QWidget*, QEvent* e)
         case QEvent::FocusIn: {
             Window* previous = gMsg.focus;
             gMsg.focus = w;
-            SendMessage(w, WM_SETFOCUS, (WPARAM)LiveWindow(previous), 0);
+            SendMessage(HandleOf(w), WM_SETFOCUS, (WPARAM)HandleOf(previous), 0);
             break;
         }
         case QEvent::FocusOut:
             if (gMsg.focus == w) {
                 gMsg.focus = nullptr;
             }
-            SendMessage(w, WM_KILLFOCUS, (WPARAM)GetFocus(), 0);
+            SendMessage(HandleOf(w), WM_KILLFOCUS, (WPARAM)GetFocus(), 0);
             break;
         case QEvent::Resize: RelayoutClient(w, true); break;
         case QEvent::WindowActivate: PassActivationToModal(w); break;
@@ -484,8 +485,12 @@ int TakeMessage(MSG* msg, bool wait, bool remove)
 {
     for (;;) {
         if (gMsg.programDepth == 0) {
-            // Widgets of destroyed windows go once no handler of theirs can be running.
+            // Widgets of destroyed windows go once no handler of theirs can be running,
+            // and their records once no modal loop holds one either.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (InnermostModalDialog() == nullptr) {
+                ReapDestroyedWindows();
+            }
         }
         if (!gMsg.queue.empty()) {
             QueuedMessage q = gMsg.queue.front();
@@ -505,7 +510,7 @@ int TakeMessage(MSG* msg, bool wait, bool remove)
         }
         if (Window* w = NextWindowToPaint()) {
             gMsg.retrieved.reset();
-            *msg = MSG{w, WM_PAINT, 0, 0};
+            *msg = MSG{HandleOf(w), WM_PAINT, 0, 0};
             return 1;
         }
         if (!wait) {
@@ -605,7 +610,7 @@ LRESULT DispatchMessage(const MSG* msg)
     }
     if (msg->message == WM_PAINT && w->alive) {
         // A procedure that does not paint must not be asked again and again.
-        ValidateRect(w, nullptr);
+        ValidateRect(HandleOf(w), nullptr);
     }
     return r;
 }

@@ -70,7 +70,8 @@ void InvalidateRegion(Window* w, const QRegion& region, bool erase)
 Window* NextWindowToPaint()
 {
     for (Window* w : AllWindows()) {
-        if (w->alive && w->kind == KIND_HOST && !w->invalid.isEmpty() && IsWindowVisible(w)) {
+        if (w->alive && w->kind == KIND_HOST && !w->invalid.isEmpty() &&
+            IsWindowVisible(HandleOf(w))) {
             return w;
         }
     }
@@ -123,8 +124,8 @@ BOOL UpdateWindow(HWND hwnd)
     if (w == nullptr) {
         return FALSE;
     }
-    if (w->kind == KIND_HOST && !w->invalid.isEmpty() && IsWindowVisible(w)) {
-        MSG m = {w, WM_PAINT, 0, 0};
+    if (w->kind == KIND_HOST && !w->invalid.isEmpty() && IsWindowVisible(HandleOf(w))) {
+        MSG m = {HandleOf(w), WM_PAINT, 0, 0};
         DispatchMessage(&m);
     }
     return TRUE;

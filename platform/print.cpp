@@ -3,6 +3,7 @@
 #include "platform/durable.h"
 #include "platform/gdi_internal.h"
 #include "platform/gdi_records.h"
+#include "platform/seam_script.h"
 #include "platform/services.h"
 
 #include <cstdio>
@@ -161,6 +162,7 @@ int StartDoc(HDC handle, const DOCINFO* info)
     dc->printer->setDocName(title);
     dc->aborted = false;
     dc->pagesEnded = 0;
+    dc->pagesStarted = 0;
     if (!dc->pdfPath.isEmpty() && !BeginPdfFile(dc)) {
         return SP_ERROR;
     }
@@ -182,6 +184,10 @@ int StartPage(HDC handle)
 {
     DcRecord* dc = PrinterOf(handle);
     if (dc == nullptr || dc->docState != DOC_OPEN || dc->aborted) {
+        return SP_ERROR;
+    }
+    dc->pagesStarted += 1;
+    if (dc->pagesStarted == dc->failingPage) {
         return SP_ERROR;
     }
     // The toolkit opens the first page with the document; later pages are asked for.
@@ -239,4 +245,11 @@ int AbortDoc(HDC handle)
     }
     CancelJob(dc);
     return 1;
+}
+
+void ScriptPrinterPageFailure(HDC handle, int nth)
+{
+    if (DcRecord* dc = PrinterOf(handle)) {
+        dc->failingPage = nth;
+    }
 }

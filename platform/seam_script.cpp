@@ -21,6 +21,7 @@ struct SaveAsAnswer {
 struct PrintAnswer {
     bool cancel;
     std::string pdfPath;
+    int failingPage; // 0: every page start succeeds
 };
 
 // The one script of the process.
@@ -101,12 +102,17 @@ void ScriptSaveAsCancel()
 
 void ScriptPrintToPdf(const char* pdfPath)
 {
-    gScript.printAnswers.push_back({false, Text(pdfPath)});
+    gScript.printAnswers.push_back({false, Text(pdfPath), 0});
+}
+
+void ScriptPrintToPdfFailingPage(const char* pdfPath, int nth)
+{
+    gScript.printAnswers.push_back({false, Text(pdfPath), nth});
 }
 
 void ScriptPrintCancel()
 {
-    gScript.printAnswers.push_back({true, std::string()});
+    gScript.printAnswers.push_back({true, std::string(), 0});
 }
 
 void ScriptStartProgram(bool started)
@@ -227,6 +233,7 @@ BOOL ScriptedPrintCall(PRINTDLG* request)
             result = TRUE;
         } else {
             request->dc = CreatePdfPrinterDC(answer.pdfPath.c_str());
+            ScriptPrinterPageFailure(request->dc, answer.failingPage);
             result = request->dc != nullptr ? TRUE : FALSE;
         }
     }

@@ -71,6 +71,11 @@ PLATFORM_API void ScriptSaveAs(const char* typedName, bool confirmOverwrite = tr
 PLATFORM_API void ScriptSaveAsCancel();
 // The person chooses to print into this PDF file (A4).
 PLATFORM_API void ScriptPrintToPdf(const char* pdfPath);
+// The same, on a printer whose `nth` page start of the document fails (1 = the first page),
+// as when the printer stops taking pages.
+PLATFORM_API void ScriptPrintToPdfFailingPage(const char* pdfPath, int nth);
+// Makes the `nth` page start of the printer's next document fail (0 = none).
+PLATFORM_API void ScriptPrinterPageFailure(HDC printer, int nth);
 PLATFORM_API void ScriptPrintCancel();
 // Whether the next program start succeeds; nothing is started either way.
 PLATFORM_API void ScriptStartProgram(bool started);

@@ -20,8 +20,9 @@ typedef uint32_t COLORREF;
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
-struct Window;
-typedef Window* HWND;
+// Windows too are opaque numbers (a slot and its generation), never addresses.
+struct WindowHandle;
+typedef WindowHandle* HWND;
 struct DeviceContext;
 typedef DeviceContext* HDC;
 // Fonts, pens, brushes, bitmaps and palettes share one handle type so that

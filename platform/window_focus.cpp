@@ -26,7 +26,7 @@ HWND GetFocus()
     if (focus == nullptr) {
         focus = QApplication::activeWindow();
     }
-    return focus != nullptr ? WindowOfWidget(focus) : nullptr;
+    return focus != nullptr ? HandleOf(WindowOfWidget(focus)) : nullptr;
 }
 
 HWND SetFocus(HWND hwnd)
@@ -68,7 +68,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         } else {
             w->style |= WS_DISABLED;
         }
-        SendMessage(w, WM_ENABLE, on ? TRUE : FALSE, 0);
+        SendMessage(HandleOf(w), WM_ENABLE, on ? TRUE : FALSE, 0);
     }
     return wasDisabled;
 }

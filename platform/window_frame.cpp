@@ -19,7 +19,7 @@ namespace
 // Top-level windows in the full-screen state, with the place and size the program gave
 // them.
 struct FullScreenWindow {
-    Window* window;
+    HWND window; // its handle: a destroyed window's record may be freed and its address reused
     QPoint place;
     QSize size;
 };
@@ -28,7 +28,7 @@ std::vector<FullScreenWindow> gFullScreen;
 FullScreenWindow* FullScreenOf(const Window* w)
 {
     for (FullScreenWindow& f : gFullScreen) {
-        if (f.window == w) {
+        if (f.window == w->handle) {
             return &f;
         }
     }
@@ -117,7 +117,7 @@ Window* CloseRequestTarget(Window* w)
     }
     // Still the active one, it got the request for the keyboard's Alt+F4 before the window
     // manager moved the keyboard on to the dialog: the request is the dialog's.
-    if (GetActiveWindow() == w) {
+    if (GetActiveWindow() == HandleOf(w)) {
         return ModalDialogAbove(w);
     }
     return nullptr;
@@ -162,7 +162,7 @@ BOOL SetWindowFullScreen(HWND hwnd, BOOL on)
     QWidget* widget = w->widget;
     FullScreenWindow* f = FullScreenOf(w);
     if (on && f == nullptr) {
-        gFullScreen.push_back(FullScreenWindow{w, widget->pos(), widget->size()});
+        gFullScreen.push_back(FullScreenWindow{w->handle, widget->pos(), widget->size()});
         // The window manager sizes a full-screen window itself.
         widget->setMinimumSize(0, 0);
         widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

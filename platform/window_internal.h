@@ -4,6 +4,7 @@
 // platform/ include this header.
 #pragma once
 
+#include "platform/export.h"
 #include "platform/types.h"
 
 #include <QEvent>
@@ -53,6 +54,7 @@ struct ScrollState {
 };
 
 struct Window {
+    HWND handle; // a slot and generation of the layer's handle table, never this address
     bool alive;
     bool destroying;
     long serial; // creation order
@@ -105,8 +107,14 @@ struct Window {
 
 // ---- window_records.cpp -------------------------------------------------------------
 
-// The window record of a live handle, or null.
-Window* LiveWindow(HWND hwnd);
+// The window record of a live handle, or null (a stale handle too). Constant time.
+// Exported as part of the test seam: tests read a window's widget and children from it.
+PLATFORM_API Window* LiveWindow(HWND hwnd);
+// The handle of a window record; null for none.
+inline HWND HandleOf(const Window* w)
+{
+    return w != nullptr ? w->handle : nullptr;
+}
 // The window behind a widget or its nearest ancestor that has one; null if none.
 Window* WindowOfWidget(QWidget* widget);
 // Every live window in creation order (for painting and destruction sweeps).
@@ -119,14 +127,18 @@ Window* TopLevelOf(Window* w);
 WindowClass* FindClass(const char* name);
 // The shared class record of a control kind, made on first use.
 WindowClass* ControlClass(WindowKind kind, const char* name);
-// The creation number of the next new window.
-long NextWindowSerial();
+// Gives a new window record its creation number and its handle.
+void NumberNewWindow(Window* w);
 // Marks a new window's widget as its own, for WindowOfWidget.
 void MarkWidgetOfWindow(Window* w);
 // Joins a new window to the window list and to its parent's children.
 void ListNewWindow(Window* w);
-// Frees the records of a window and its children, children first.
+// Ends a window and its children, children first: their handles are refused from now on
+// and what they held is freed; the records themselves go at ReapDestroyedWindows.
 void FreeWindowTree(Window* w);
+// Frees the records of destroyed windows. Called only where no handler can still hold a
+// record (no program code and no modal loop running).
+void ReapDestroyedWindows();
 
 // ---- window_place.cpp ---------------------------------------------------------------
 
@@ -231,7 +243,7 @@ template <class T>
 class Hosted : public T
 {
   public:
-    Window* win = nullptr;
+    HWND win = nullptr; // the window's handle: a destroyed window's is refused
 
     template <class... A>
     explicit Hosted(A... args) : T(args...)
@@ -239,8 +251,8 @@ class Hosted : public T
     }
     ~Hosted() override
     {
-        if (win != nullptr) {
-            DetachWidget(win);
+        if (Window* w = LiveWindow(win)) {
+            DetachWidget(w);
         }
     }
     static bool Deliver(QWidget* widget, QEvent* event)
@@ -254,13 +266,13 @@ class Hosted : public T
         if (e->type() == QEvent::DeferredDelete) {
             return T::event(e); // deletes this widget: nothing may follow
         }
-        Window* w = win;
+        Window* w = LiveWindow(win);
         if (w != nullptr && RouteWidgetEvent(w, this, e)) {
             return true;
         }
         bool r = T::event(e);
-        if (win != nullptr) {
-            AfterWidgetEvent(win, this, e);
+        if (Window* after = LiveWindow(win)) {
+            AfterWidgetEvent(after, this, e);
         }
         return r;
     }

@@ -36,7 +36,7 @@ int FrameOf(const Window* w)
 // Sends WM_DESTROY to a window and then to its children (they still exist meanwhile).
 void SendDestroyTree(Window* w)
 {
-    SendMessage(w, WM_DESTROY, 0, 0);
+    SendMessage(HandleOf(w), WM_DESTROY, 0, 0);
     std::vector<Window*> children = w->children;
     for (Window* c : children) {
         if (c->alive) {
@@ -53,7 +53,7 @@ Window* NewWindowRecord(WindowClass* cls, DWORD exStyle, const char* windowName,
 {
     Window* w = new Window();
     w->alive = true;
-    w->serial = NextWindowSerial();
+    NumberNewWindow(w);
     w->cls = cls;
     w->kind = cls->kind;
     w->proc = cls->proc;
@@ -79,7 +79,7 @@ void MakeWindowWidget(Window* w)
     QWidget* parentWidget = w->parent != nullptr ? w->parent->widget : nullptr;
     if (w->kind == KIND_HOST) {
         Hosted<QWidget>* h = new Hosted<QWidget>(parentWidget);
-        h->win = w;
+        h->win = HandleOf(w);
         h->setAttribute(Qt::WA_OpaquePaintEvent);
         h->setFocusPolicy(Qt::NoFocus);
         h->setMouseTracking(false);
@@ -120,7 +120,7 @@ void PlaceNewWindow(Window* w, int x, int y, int width, int height)
     SetGeometry(w, x, y, width, height, false);
     w->clientSize = ClientSize(w);
     if (w->kind == KIND_HOST) {
-        InvalidateRect(w, nullptr, TRUE);
+        InvalidateRect(HandleOf(w), nullptr, TRUE);
     }
 }
 
@@ -128,20 +128,20 @@ void PlaceNewWindow(Window* w, int x, int y, int width, int height)
 // False when WM_CREATE refused the window (it is destroyed then) or destroyed it.
 bool SendCreateMessages(Window* w, const CREATESTRUCT& cs)
 {
-    if (SendMessage(w, WM_CREATE, 0, (LPARAM)&cs) == -1) {
-        DestroyWindow(w);
+    if (SendMessage(HandleOf(w), WM_CREATE, 0, (LPARAM)&cs) == -1) {
+        DestroyWindow(HandleOf(w));
         return false;
     }
     if (!w->alive) {
         return false;
     }
-    SendMessage(w, WM_SIZE, SIZE_RESTORED,
+    SendMessage(HandleOf(w), WM_SIZE, SIZE_RESTORED,
                 MAKELPARAM((WORD)w->clientSize.width(), (WORD)w->clientSize.height()));
     if (w->style & WS_DISABLED) {
-        EnableWindow(w, FALSE);
+        EnableWindow(HandleOf(w), FALSE);
     }
     if (w->style & WS_VISIBLE) {
-        ShowWindow(w, SW_SHOW);
+        ShowWindow(HandleOf(w), SW_SHOW);
     } else if (w->widget != nullptr && w->parent != nullptr) {
         // Hidden on purpose: otherwise the toolkit shows the child with its parent.
         w->widget->hide();
@@ -178,7 +178,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     PlaceNewWindow(w, x, y, width, height);
     CREATESTRUCT cs = {param, instance, menu,        parentHwnd, height,    width,
                        y,     x,        (LONG)style, windowName, className, exStyle};
-    return SendCreateMessages(w, cs) ? w : nullptr;
+    return SendCreateMessages(w, cs) ? HandleOf(w) : nullptr;
 }
 
 HWND CreateWindow(const char* className, const char* windowName, DWORD style, int x, int y,
@@ -206,7 +206,7 @@ BOOL DestroyWindow(HWND hwnd)
         }
     }
     for (Window* o : owned) {
-        DestroyWindow(o);
+        DestroyWindow(HandleOf(o));
     }
     if (w->widget != nullptr) {
         MoveFocusOutOf(w);

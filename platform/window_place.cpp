@@ -86,7 +86,8 @@ void RelayoutClient(Window* w, bool notify)
     }
     if (notify && size != w->clientSize) {
         w->clientSize = size;
-        SendMessage(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM((WORD)size.width(), (WORD)size.height()));
+        SendMessage(HandleOf(w), WM_SIZE, SIZE_RESTORED,
+                    MAKELPARAM((WORD)size.width(), (WORD)size.height()));
     }
 }
 
@@ -118,15 +119,15 @@ BOOL ShowWindow(HWND hwnd, int command)
             w->shown = false;
             MoveFocusOutOf(w);
             w->widget->hide();
-            SendMessage(w, WM_SHOWWINDOW, FALSE, 0);
+            SendMessage(HandleOf(w), WM_SHOWWINDOW, FALSE, 0);
         }
         return wasShown;
     }
     if (!w->shown) {
         w->shown = true;
-        SendMessage(w, WM_SHOWWINDOW, TRUE, 0);
+        SendMessage(HandleOf(w), WM_SHOWWINDOW, TRUE, 0);
         if (w->kind == KIND_HOST) {
-            InvalidateRect(w, nullptr, TRUE);
+            InvalidateRect(HandleOf(w), nullptr, TRUE);
         }
     }
     bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE;
@@ -160,7 +161,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
     }
     SetGeometry(w, x, y, width, height);
     if (repaint && w->kind == KIND_HOST) {
-        InvalidateRect(w, nullptr, TRUE);
+        InvalidateRect(HandleOf(w), nullptr, TRUE);
     }
     return TRUE;
 }
@@ -210,9 +211,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         SetGeometry(w, nx, ny, ncx, ncy);
     }
     if (flags & SWP_SHOWWINDOW) {
-        ShowWindow(w, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+        ShowWindow(HandleOf(w), (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     } else if (flags & SWP_HIDEWINDOW) {
-        ShowWindow(w, SW_HIDE);
+        ShowWindow(HandleOf(w), SW_HIDE);
     }
     return TRUE;
 }
@@ -277,7 +278,7 @@ HWND GetActiveWindow()
 {
     QWidget* active = QApplication::activeWindow();
     Window* w = active != nullptr ? WindowOfWidget(active) : nullptr;
-    return w != nullptr ? TopLevelOf(w) : nullptr;
+    return w != nullptr ? HandleOf(TopLevelOf(w)) : nullptr;
 }
 
 HWND GetForegroundWindow()

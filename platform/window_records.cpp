@@ -5,6 +5,7 @@
 
 #include "platform/controls.h"
 #include "platform/gdi_internal.h"
+#include "platform/gdi_records.h"
 #include "platform/message.h"
 #include "platform/window_internal.h"
 
@@ -21,7 +22,8 @@ const char* const kWindowProperty = "layer.window";
 struct WindowState {
     std::vector<WindowClass*> classes;
     std::vector<WindowClass*> controlClasses;
-    std::vector<Window*> windows; // live windows in creation order
+    std::vector<Window*> windows;   // live windows in creation order
+    std::vector<Window*> destroyed; // records of destroyed windows, until they are reaped
     long nextSerial;
     Window desktop;
     bool desktopReady;
@@ -29,8 +31,7 @@ struct WindowState {
 WindowState gWin = {};
 
 // What a dead window held goes at once: its client images, texts, regions and child list.
-// The record itself stays behind as a small tombstone, so that a stale handle is
-// recognised as dead and its address is never given to a new window.
+// The record itself goes when it is reaped; its handle is refused from now on.
 void ReleaseWindowContents(Window* w)
 {
     // A device context still open on the image stops drawing into it first.
@@ -51,15 +52,8 @@ Window* LiveWindow(HWND hwnd)
     if (hwnd == nullptr) {
         return nullptr;
     }
-    if (gWin.desktopReady && hwnd == &gWin.desktop) {
-        return hwnd;
-    }
-    for (Window* w : gWin.windows) {
-        if (w == hwnd) {
-            return w->alive ? w : nullptr;
-        }
-    }
-    return nullptr;
+    Window* w = (Window*)GdiHandleRecord((uintptr_t)hwnd, HANDLE_WINDOW);
+    return w != nullptr && w->alive ? w : nullptr;
 }
 
 Window* WindowOfWidget(QWidget* widget)
@@ -67,8 +61,7 @@ Window* WindowOfWidget(QWidget* widget)
     for (QWidget* p = widget; p != nullptr; p = p->parentWidget()) {
         QVariant v = p->property(kWindowProperty);
         if (v.isValid()) {
-            Window* w = static_cast<Window*>(v.value<void*>());
-            return w != nullptr && w->alive ? w : nullptr;
+            return LiveWindow(static_cast<HWND>(v.value<void*>()));
         }
         // A toolkit window of its own (a message box) is none of ours; a control's popup
         // list belongs to its control.
@@ -107,9 +100,10 @@ HWND GetDesktopWindow()
         gWin.desktop.kind = KIND_DESKTOP;
         gWin.desktop.enabled = true;
         gWin.desktop.shown = true;
+        gWin.desktop.handle = (HWND)NewGdiHandle(HANDLE_WINDOW, &gWin.desktop);
         gWin.desktopReady = true;
     }
-    return &gWin.desktop;
+    return gWin.desktop.handle;
 }
 
 HWND GetParent(HWND hwnd)
@@ -118,17 +112,18 @@ HWND GetParent(HWND hwnd)
     if (w == nullptr) {
         return nullptr;
     }
-    return w->parent != nullptr ? w->parent : w->owner;
+    return HandleOf(w->parent != nullptr ? w->parent : w->owner);
 }
 
-long NextWindowSerial()
+void NumberNewWindow(Window* w)
 {
-    return ++gWin.nextSerial;
+    w->serial = ++gWin.nextSerial;
+    w->handle = (HWND)NewGdiHandle(HANDLE_WINDOW, w);
 }
 
 void MarkWidgetOfWindow(Window* w)
 {
-    w->widget->setProperty(kWindowProperty, QVariant::fromValue<void*>(w));
+    w->widget->setProperty(kWindowProperty, QVariant::fromValue<void*>(w->handle));
 }
 
 void ListNewWindow(Window* w)
@@ -164,6 +159,17 @@ void FreeWindowTree(Window* w)
         siblings.erase(std::remove(siblings.begin(), siblings.end(), w), siblings.end());
     }
     ReleaseWindowContents(w);
+    ReleaseGdiHandle((uintptr_t)w->handle);
+    gWin.destroyed.push_back(w);
+}
+
+void ReapDestroyedWindows()
+{
+    std::vector<Window*> destroyed;
+    destroyed.swap(gWin.destroyed);
+    for (Window* w : destroyed) {
+        delete w;
+    }
 }
 
 // ---- classes -----------------------------------------------------------------------

@@ -218,7 +218,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_SYSKEYDOWN:
             if (wParam == VK_F4) {
                 Window* top = TopLevelOf(w);
-                PostMessage(top, WM_CLOSE, 0, 0);
+                PostMessage(HandleOf(top), WM_CLOSE, 0, 0);
             }
             return 0;
         case WM_SETTEXT:
@@ -238,7 +238,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_GETFONT: return (LRESULT)w->font;
         case WM_MOUSEWHEEL:
             if (w->parent != nullptr) {
-                return SendMessage(w->parent, message, wParam, lParam);
+                return SendMessage(HandleOf(w->parent), message, wParam, lParam);
             }
             return 0;
         default: return 0;

@@ -47,15 +47,6 @@ constexpr int kNoticeRightInset = 60;
 constexpr int kNoticeFontHeight = 9;
 constexpr int kFooterRuleAbove = 100;
 
-// Strings of the module.
-constexpr UINT kStringMale = 716;
-constexpr UINT kStringFemale = 717;
-constexpr UINT kStringNotice = 718;
-constexpr UINT kStringSex = 721;
-constexpr UINT kStringAge = 722;
-constexpr UINT kStringOther = 726;
-constexpr UINT kStringTestDate = 727;
-
 static const char kTitlePrefix[] = "Resultatsammenstilling for ";
 static const char kPageNumberFormat[] = "Side %d";
 
@@ -63,9 +54,8 @@ static const char kPageNumberFormat[] = "Side %d";
 // makes the font mapper choose a variable-pitch serif face.
 static HFONT MakeFrameFont(int height, int weight, bool italic)
 {
-    return CreateFont(height, 0, 0, 0, weight, italic ? 1 : 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_ROMAN,
-                      "New Times Roman");
+    return MakeReportFont({"New Times Roman", height, weight, italic ? 1 : 0,
+                           VARIABLE_PITCH | FF_ROMAN, OUT_TT_PRECIS, ANSI_CHARSET});
 }
 
 static void DrawFrameText(HDC dc, int x, int y, const char* text)
@@ -208,7 +198,7 @@ int EndPrintedPage(HDC dc, int left, int right, int pageNumber)
         }
         ScopedSelectObject font(dc, MakeFrameFont(kNoticeFontHeight, FW_NORMAL, false), true);
         char notice[2048];
-        LoadString(ReportInstance(), kStringNotice, notice, sizeof notice);
+        LoadString(ReportInstance(), kStringFooterNotice, notice, sizeof notice);
         LayoutParagraph(dc, bottom - kNoticeAbove, notice, left + kNoticeIndent,
                         right - kNoticeRightInset, 1, 0);
         DrawRule(dc, left, right, bottom - kFooterRuleAbove);
@@ -216,9 +206,24 @@ int EndPrintedPage(HDC dc, int left, int right, int pageNumber)
     return EndPage(dc);
 }
 
-int BreakPrintedPage(HDC dc)
+int PrintContentBottom(HDC dc)
+{
+    return PrintPageBottom(dc) - kLogoAbove;
+}
+
+// The print job's page break: the next page's content y, or 0.
+static int BreakPrintedPage(PageSink* sink)
 {
     gPrint.pageCounter += 1;
-    EndPrintedPage(dc, kPrintLeft, kPrintRight, gPrint.pageCounter);
-    return StartPrintedPage(dc, kPrintLeft, kPrintRight, kPrintTop);
+    if (EndPrintedPage(sink->dc, kPrintLeft, kPrintRight, gPrint.pageCounter) <= 0) {
+        return 0;
+    }
+    const int y = StartPrintedPage(sink->dc, kPrintLeft, kPrintRight, kPrintTop);
+    sink->bottom = PrintContentBottom(sink->dc);
+    return y;
+}
+
+PageSink PrintedPageSink(HDC dc)
+{
+    return PageSink{dc, PrintContentBottom(dc), BreakPrintedPage, 0};
 }

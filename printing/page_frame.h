@@ -1,11 +1,12 @@
 // The frame of every printed page: the logical page, the header line, the person header
-// of report pages and the footer, and the routines that start and end a page. Page
-// routines that break a long report over several pages call BreakPrintedPage (printer
-// only). All positions are logical units of the printed page: 800 wide over the
+// of report pages and the footer, and the routines that start and end a page. Report
+// pages draw into the page sink of a print job (PrintedPageSink), which breaks pages
+// through this frame. All positions are logical units of the printed page: 800 wide over the
 // printable width, as tall as the paper allows (about 1140 on A4, 1050 on US Letter).
 #pragma once
 
 #include "platform/types.h"
+#include "reports/page_sink.h"
 
 // Margins and top of every printed page.
 constexpr int kPrintLeft = 50;
@@ -17,6 +18,8 @@ constexpr int kPrintTop = 20;
 void SetPrintPageMapping(HDC dc);
 // The logical y of the bottom edge of the printable area (under the page mapping).
 int PrintPageBottom(HDC dc);
+// The logical y of the top of the footer (its logo): no report line may end below it.
+int PrintContentBottom(HDC dc);
 
 // The header line: "TOLVANE" at (left, y), a rule at y 60 from left to right and the
 // date of printing right-aligned at (right, y). Returns 60.
@@ -32,6 +35,7 @@ int StartPrintedPage(HDC dc, int left, int right, int y);
 // 0, the notice and its rule) and ends the page. Returns EndPage's result (> 0 when the
 // page was ended; a cancelled job gives a failure).
 int EndPrintedPage(HDC dc, int left, int right, int pageNumber);
-// The page break of the report routines: counts the page, ends it and starts the next.
-// Returns the y where the next page's content starts, or 0 when it could not be started.
-int BreakPrintedPage(HDC dc);
+// The page sink of a report page started with StartPrintedPage on `dc`: its bottom is the
+// top of this page's footer; its page break counts the page, ends it with the footer and
+// starts the next, and fails when either the end or the start fails.
+PageSink PrintedPageSink(HDC dc);

@@ -18,7 +18,6 @@ struct PrintContext {
     int32_t pageCounter; // -1 at the start of a job, 0 on the first page, then 1, 2 ...
     bool abortFlag;      // set when the user cancels through the abort dialog
     HWND abortDialog;    // the modeless cancel dialog while it is shown, else null
-    HWND owner;          // the window the dialogs of the job belong to (may be null)
     char selection[kSelectionChars + 1];
 };
 

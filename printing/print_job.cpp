@@ -2,7 +2,9 @@
 // order of the pages.
 #include "printing/print_job.h"
 
+#include <cassert>
 #include <string>
+#include <vector>
 
 #include "database/accesslog.h"
 #include "platform/dialog.h"
@@ -15,6 +17,7 @@
 #include "printing/print_context.h"
 #include "reports/report_data.h"
 #include "reports/report_draw.h"
+#include "reports/page_sink.h"
 #include "reports/pages.h"
 #include "resources/dialogs_print.h"
 
@@ -25,14 +28,16 @@ constexpr int kPersonPageBelowHeader = 60;
 // The critical items start this far below the person header.
 constexpr int kCriticalItemsBelow = 10;
 
-// Draws report k (1 to 4) from y on a started report page.
-static void DrawReport(HDC dc, int k, int y)
+// Draws report k (1 to 4) from y on a started report page of the sink. A page break
+// that fails marks the sink as failed.
+static void DrawReport(PageSink* sink, int k, int y)
 {
+    assert(k >= 1 && k <= kReportCount && "a selection position is 1 to 4");
     switch (k) {
-        case 1: DrawProfilePage(dc, y, kPrintLeft, kPrintRight, 1); break;
-        case 2: DrawScaleAnswersPage(dc, y); break;
-        case 3: DrawCriticalItemsPage(dc, y + kCriticalItemsBelow); break;
-        case 4: DrawFrequencyPage(dc, y, kPrintLeft, kPrintRight, 1); break;
+        case 1: DrawProfilePage(sink->dc, y, kPrintLeft, kPrintRight, 1); break;
+        case 2: DrawScaleAnswersPage(sink, y); break;
+        case 3: DrawCriticalItemsPage(sink, y + kCriticalItemsBelow); break;
+        case 4: DrawFrequencyPage(sink->dc, y, kPrintLeft, kPrintRight, 1); break;
         default: break;
     }
 }
@@ -54,8 +59,9 @@ INT_PTR PrintAbortDialogProc(HWND dialog, UINT message, WPARAM, LPARAM)
     switch (message) {
         case WM_INITDIALOG: return TRUE;
         case WM_COMMAND:
+            // The owner keeps its enabled state: the job never disabled it, and while the
+            // report selection runs modally over it, it must stay disabled.
             gPrint.abortFlag = true;
-            EnableWindow(gPrint.owner, TRUE);
             DestroyWindow(dialog);
             gPrint.abortDialog = nullptr;
             return TRUE;
@@ -75,32 +81,54 @@ static int PrintPersonPage(HDC dc)
     const int y = DrawPrintHeader(dc, kPrintLeft, kPrintRight, kPrintTop);
     DrawPersonPage(dc, y + kPersonPageBelowHeader, kPrintLeft, kPrintRight, 1);
     gPrint.pageCounter = 0;
-    EndPrintedPage(dc, kPrintLeft, kPrintRight, 0);
+    return EndPrintedPage(dc, kPrintLeft, kPrintRight, 0) > 0 ? 1 : 0;
+}
+
+// The selected reports, each from a page of its own. 1, or 0 when a page could not be
+// started or ended (the remaining reports are not printed).
+static int PrintSelectedReports(HDC dc)
+{
+    for (int k = 1; k <= kReportCount; ++k) {
+        if (gPrint.selection[k] != '1') {
+            continue;
+        }
+        const int y = StartPrintedPage(dc, kPrintLeft, kPrintRight, kPrintTop);
+        if (y == 0) {
+            return 0;
+        }
+        PageSink sink = PrintedPageSink(dc);
+        DrawReport(&sink, k, y);
+        if (sink.failed) {
+            return 0;
+        }
+        gPrint.pageCounter += 1;
+        if (EndPrintedPage(dc, kPrintLeft, kPrintRight, gPrint.pageCounter) <= 0) {
+            return 0;
+        }
+    }
     return 1;
 }
 
 void DoLogPrintout(int toPdf, const char* detailPrefix, int printed)
 {
-    std::string detail = detailPrefix != nullptr ? detailPrefix : "";
-    detail += "reports";
-    const char* separator = " ";
+    std::vector<int> reports;
     for (int k = 1; k <= kReportCount; ++k) {
         if (gPrint.selection[k] == '1') {
-            detail += separator + std::to_string(k);
-            separator = ",";
+            reports.push_back(k);
         }
     }
+    std::string detail = DoLogDetailList(detailPrefix, "reports", reports);
     detail += toPdf ? "; pdf" : "; printer";
     DoWriteAccessLogOutcome(kLogReportPrinted, gReportResult.person.ID, detail.c_str(), printed);
 }
 
-int DoPrintJob(HDC dc, int showAbortDialog)
+int DoPrintJob(HDC dc, HWND abortOwner)
 {
     gPrint.abortFlag = false;
     gPrint.abortDialog = nullptr;
-    if (showAbortDialog) {
+    if (abortOwner != nullptr) {
         gPrint.abortDialog = CreateDialogIndirectParam(ReportInstance(), PrintAbortTemplate(),
-                                                       gPrint.owner, PrintAbortDialogProc, 0);
+                                                       abortOwner, PrintAbortDialogProc, 0);
         SetDlgItemText(gPrint.abortDialog, kAbortText, kAbortTextValue);
     }
     SetAbortProc(dc, PrintAbortProc);
@@ -109,27 +137,14 @@ int DoPrintJob(HDC dc, int showAbortDialog)
     const DOCINFO document = {(int)sizeof(DOCINFO), "", nullptr, nullptr, 0};
     if (StartDoc(dc, &document) <= 0) {
         result = 0;
-    } else if (!PrintPersonPage(dc)) {
-        EndDoc(dc);
+    } else if (!PrintPersonPage(dc) || !PrintSelectedReports(dc)) {
+        // A printout that lacks pages is no completed job: nothing of it is kept.
+        AbortDoc(dc);
         result = 0;
-    } else {
-        for (int k = 1; k <= kReportCount; ++k) {
-            if (gPrint.selection[k] != '1') {
-                continue;
-            }
-            const int y = StartPrintedPage(dc, kPrintLeft, kPrintRight, kPrintTop);
-            if (y == 0) {
-                break;
-            }
-            DrawReport(dc, k, y);
-            gPrint.pageCounter += 1;
-            EndPrintedPage(dc, kPrintLeft, kPrintRight, gPrint.pageCounter);
-        }
+    } else if (EndDoc(dc) <= 0) {
         // A document that could not be finished (a full disk, a printer gone) is not a
         // completed job.
-        if (EndDoc(dc) <= 0) {
-            result = 0;
-        }
+        result = 0;
     }
     if (!gPrint.abortFlag && gPrint.abortDialog != nullptr) {
         DestroyWindow(gPrint.abortDialog);
@@ -148,7 +163,9 @@ int PrintReports()
     if (!PrintDlg(&request)) {
         return 1;
     }
-    const int result = DoPrintJob(request.dc, 1);
+    // The cancel dialog belongs to the window printed from (the report selection), as the
+    // print dialog did.
+    const int result = DoPrintJob(request.dc, request.owner);
     DoLogPrintout(IsPdfPrinterDC(request.dc), nullptr, result);
     DeleteDC(request.dc);
     request.dc = nullptr;

@@ -6,9 +6,10 @@
 
 // Asks for a printer (or a PDF file) and prints the current result with the selection
 // of the print context. Returns 1 when the print dialog was cancelled or the job
-// completed; 0 when its document or first page could not be started, the document could
-// not be finished, or the user cancelled the job.
-int PrintReports();
+// completed; 0 when any page could not be started or ended (the job is then cancelled,
+// nothing of it kept), the document could not be started or finished, or the user
+// cancelled the job (the print context's abort flag tells which).
+[[nodiscard]] int PrintReports();
 
 // Logs a printout of the chosen reports of the current result, to a PDF file or a
 // printer, as `detailPrefix` followed by which, done (`printed` 1) or failed. Written
@@ -16,9 +17,9 @@ int PrintReports();
 void DoLogPrintout(int toPdf, const char* detailPrefix, int printed);
 
 // Prints the job on the printer device context `printer`, which the caller keeps and
-// releases. With `showAbortDialog` the small cancel dialog is shown while the job runs.
-// Returns as PrintReports does after its print dialog.
-int DoPrintJob(HDC printer, int showAbortDialog);
+// releases. With an `abortOwner` the small cancel dialog is shown over it while the job
+// runs; null shows none. Returns as PrintReports does after its print dialog.
+[[nodiscard]] int DoPrintJob(HDC printer, HWND abortOwner);
 
 // The abort procedure of the job's printer: lets the thread's messages through while
 // pages are printed. FALSE once the user has cancelled.

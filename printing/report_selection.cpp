@@ -16,6 +16,7 @@
 #include "resources/ids_module.h"
 #include "resources/metrics.h"
 
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 
@@ -25,21 +26,17 @@ const char kSelectedReportsValue[] = "SelectedReports";
 static const char kTitleFormat[] = "%s  Rapporter";
 static const char kOpenFailed[] = "Fel vid open (error R1343). Kontakta programleverantören.";
 static const char kWriteFailed[] = "Fel vid write (error R1344). Kontakta programleverantören.";
+static const char kPrintFailed[] = "Fel vid utskrift. Rapportene ble ikke skrevet ut.";
 
 // The report names, in print order: the labels of the boxes 1052 to 1055.
 static const UINT kReportNames[kReportCount] = {kStringReportProfile, kStringReportScales,
                                                 kStringReportCritical, kStringReportFrequencies};
 
-// Where the dialog and its controls go, in client pixels.
-struct ControlPlace {
-    int id;
-    int x, y, cx, cy;
-};
-
+// Where the dialog's controls go, in client pixels.
 constexpr int kDialogWidth = 350;
 constexpr int kDialogHeight = 285;
 
-static const ControlPlace kPlaces[] = {
+static const DialogControlPlace kPlaces[] = {
     {kReportGroup, 10, 10, 320, 175},        {kSelectAll, 20, 145, 140, 26},
     {kSelectNone, 170, 145, 140, 26},        {kSelectionCancel, 130, 205, 100, 40},
     {kSelectionOk, 10, 205, 100, 40},        {kReportBoxFirst, 20, 40, 300, 20},
@@ -51,15 +48,9 @@ static const ControlPlace kPlaces[] = {
 static const int kFontedControls[] = {kReportGroup, kSelectAll, kSelectNone, kSelectionOk,
                                       kSelectionCancel};
 
-struct SelectionState {
-    HFONT controlFont;
-};
-
-static SelectionState gSelection = {nullptr};
-
-static void SetControlFonts(HWND dialog)
+static void SetControlFonts(HWND dialog, HFONT controlFont)
 {
-    const WPARAM font = (WPARAM)gSelection.controlFont;
+    const WPARAM font = (WPARAM)controlFont;
     for (int id : kFontedControls) {
         SendDlgItemMessage(dialog, id, WM_SETFONT, font, FALSE);
     }
@@ -71,15 +62,8 @@ static void SetControlFonts(HWND dialog)
 
 static void PlaceSelectionDialog(HWND dialog)
 {
-    RECT desktop = {0, 0, 0, 0};
-    GetWindowRect(GetDesktopWindow(), &desktop);
-    SetWindowPos(dialog, nullptr, (desktop.right - kDialogWidth) / 2,
-                 (desktop.bottom - kDialogHeight) / 2, kDialogWidth, kDialogHeight, SWP_NOZORDER);
-    for (const ControlPlace& p : kPlaces) {
-        HWND control = GetDlgItem(dialog, p.id);
-        MoveWindow(control, p.x, p.y, p.cx, p.cy, TRUE);
-        ShowWindow(control, SW_SHOW);
-    }
+    PlaceDialog(dialog, {kDialogWidth, kDialogHeight, 0, nullptr, SWP_NOZORDER, kPlaces,
+                         (int)std::size(kPlaces), true});
 }
 
 static void SetSelectionTexts(HWND dialog)
@@ -117,9 +101,10 @@ static void ReadStoredSelection(HWND dialog)
     RegCloseKey(key);
 }
 
-static void OnSelectionInit(HWND dialog)
+// The dialog's parameter is the control font.
+static void OnSelectionInit(HWND dialog, HFONT controlFont)
 {
-    SetControlFonts(dialog);
+    SetControlFonts(dialog, controlFont);
     PlaceSelectionDialog(dialog);
     SetSelectionTexts(dialog);
     std::memset(gPrint.selection, '0', kSelectionChars);
@@ -160,8 +145,10 @@ static void OnSelectionOk(HWND dialog)
         selected += checked ? 1 : 0;
     }
     StoreSelection();
-    if (selected > 0) {
-        PrintReports();
+    // A printout that failed is told; one the test leader cancelled is not. The dialog
+    // stays open either way.
+    if (selected > 0 && !PrintReports() && !gPrint.abortFlag) {
+        MessageBox(dialog, kPrintFailed, kCaption, MB_OK | MB_ICONWARNING);
     }
 }
 
@@ -177,10 +164,12 @@ static INT_PTR OnSelectionCommand(HWND dialog, int id)
     return TRUE;
 }
 
-INT_PTR ReportSelectionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+INT_PTR ReportSelectionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-        case WM_INITDIALOG: OnSelectionInit(dialog); return FALSE; // the focus is set
+        case WM_INITDIALOG:
+            OnSelectionInit(dialog, (HFONT)lParam);
+            return FALSE; // the focus is set
         case WM_COMMAND: return OnSelectionCommand(dialog, LOWORD(wParam));
     }
     return FALSE;
@@ -188,8 +177,6 @@ INT_PTR ReportSelectionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 void DoReportSelection(HWND owner, HFONT controlFont)
 {
-    gSelection.controlFont = controlFont;
-    gPrint.owner = owner;
     DialogBoxIndirectParam(ReportInstance(), ReportSelectionTemplate(), owner,
-                           ReportSelectionDialogProc, 0);
+                           ReportSelectionDialogProc, (LPARAM)controlFont);
 }

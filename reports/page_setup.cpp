@@ -17,18 +17,10 @@ int IsDisplayDC(HDC dc)
 HFONT MakePageFont(HDC dc, int height, int bold, int italic)
 {
     if (IsDisplayDC(dc)) {
-        return CreateFont(height, 0, 0, 0, bold ? FW_BOLD : 0, italic ? 1 : 0, 0, 0, 0, 0, 0, 0, 0,
-                          "Arial");
+        return MakeReportFont({"Arial", height, bold ? FW_BOLD : 0, italic ? 1 : 0, 0, 0, 0});
     }
-    LOGFONT request = {};
-    request.lfHeight = height;
-    request.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    request.lfItalic = italic ? 1 : 0;
-    request.lfCharSet = ANSI_CHARSET;
-    request.lfOutPrecision = OUT_TT_PRECIS;
-    request.lfPitchAndFamily = VARIABLE_PITCH | FF_ROMAN;
-    std::strncpy(request.lfFaceName, kPrinterFace, LF_FACESIZE - 1);
-    return CreateFontIndirect(&request);
+    return MakeReportFont({kPrinterFace, height, bold ? FW_BOLD : FW_NORMAL, italic ? 1 : 0,
+                           VARIABLE_PITCH | FF_ROMAN, OUT_TT_PRECIS, ANSI_CHARSET});
 }
 
 int PageResult(HDC dc, int origin, int y)

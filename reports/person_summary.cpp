@@ -14,9 +14,9 @@
 namespace
 {
 
-constexpr int kNameId = 720, kSexId = 721, kAgeId = 722, kSzidId = 723;
-constexpr int kLeaderId = 725, kOtherId = 726, kDateId = 727;
-constexpr int kManId = 716, kWomanId = 717;
+constexpr int kNameId = kStringName, kSexId = kStringSex, kAgeId = kStringAge;
+constexpr int kSzidId = kStringIdNumber, kLeaderId = kStringTestLeader, kOtherId = kStringOther;
+constexpr int kDateId = kStringTestDate, kManId = kStringMale, kWomanId = kStringFemale;
 constexpr int kHeaderX = 22, kValueGap = 5, kFieldGap = 20;
 constexpr int kPictureWidth = 413, kPictureHeight = 325;
 
@@ -73,14 +73,8 @@ int DrawPersonPage(HDC dc, int y, int left, int right, int printing)
 {
     const PersonRecord& p = gReportResult.person;
     auto font = [&](int height, int weight) {
-        LOGFONT request = {};
-        request.lfHeight = height;
-        request.lfWeight = weight;
-        request.lfOutPrecision = OUT_TT_PRECIS;
-        request.lfPitchAndFamily = VARIABLE_PITCH | FF_ROMAN;
-        std::strncpy(request.lfFaceName, printing == 0 ? "Arial" : "Times New Roman",
-                     LF_FACESIZE - 1);
-        return CreateFontIndirect(&request);
+        return MakeReportFont({printing == 0 ? "Arial" : "Times New Roman", height, weight, 0,
+                               VARIABLE_PITCH | FF_ROMAN, OUT_TT_PRECIS, 0});
     };
     ScopedGdiObject label(font(12, FW_NORMAL));
     ScopedGdiObject value(font(16, FW_BOLD));

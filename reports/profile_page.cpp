@@ -114,9 +114,7 @@ int DrawProfilePage(HDC dc, int y, int /*left*/, int right, int printing)
 {
     const int display = IsDisplayDC(dc);
     const char* face = display ? "Arial" : "Times New Roman";
-    auto font = [&](int height) {
-        return CreateFont(height, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, face);
-    };
+    auto font = [&](int height) { return MakeReportFont({face, height, 0, 0, 0, 0, 0}); };
     ScopedGdiObject gridPen(CreatePen(PS_SOLID, 1, kColourBlack));
     ScopedGdiObject profilePen(CreatePen(PS_SOLID, display ? 1 : 2, kColourBlack));
     ScopedGdiObject dashedPen(CreatePen(PS_DASH, 1, kColourBlack));

@@ -11,10 +11,23 @@
 static const char kArial[] = "Arial";
 constexpr int kLineGap = 2;
 
+HFONT MakeReportFont(const ReportFont& font)
+{
+    LOGFONT request = {};
+    request.lfHeight = font.height;
+    request.lfWeight = font.weight;
+    request.lfItalic = (BYTE)font.italic;
+    request.lfCharSet = font.charSet;
+    request.lfOutPrecision = font.outPrecision;
+    request.lfPitchAndFamily = font.pitchAndFamily;
+    std::strncpy(request.lfFaceName, font.face, LF_FACESIZE - 1);
+    return CreateFontIndirect(&request);
+}
+
 HFONT MakeArialFont(int height, int weight)
 {
-    return CreateFont(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, kArial);
+    return MakeReportFont({kArial, height, weight, 0, DEFAULT_PITCH | FF_DONTCARE,
+                           OUT_DEFAULT_PRECIS, DEFAULT_CHARSET});
 }
 
 void FillSolid(HDC dc, int left, int top, int right, int bottom, COLORREF colour)

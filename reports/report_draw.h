@@ -28,5 +28,19 @@ int DrawBitmapAt(HDC dc, int id, int x, int y);
 int DrawBitmapStretched(HDC dc, int x, int y, int width, int height, int id);
 // Fills columns left .. right-1 and rows top .. bottom-1 with `colour`, no outline.
 void FillSolid(HDC dc, int left, int top, int right, int bottom, COLORREF colour);
+// What a font of the reports and the printed frame is: its face, cell height, weight and
+// italic flag, and the pitch-and-family hint, output precision and character set with
+// which the font mapper picks a face that is not installed.
+struct ReportFont {
+    const char* face;
+    int height;
+    int weight;
+    int italic;
+    BYTE pitchAndFamily;
+    BYTE outPrecision;
+    BYTE charSet;
+};
+// The one way the report pages and the printed frame make a font; the caller deletes it.
+HFONT MakeReportFont(const ReportFont& font);
 // A font of face "Arial" with the given cell height and weight; the caller deletes it.
 HFONT MakeArialFont(int height, int weight);

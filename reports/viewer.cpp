@@ -8,6 +8,7 @@
 #include "platform/paint.h"
 #include "platform/window.h"
 #include "reports/page_setup.h"
+#include "reports/page_sink.h"
 #include "reports/pages.h"
 #include "reports/report_draw.h"
 #include "resources/ids_module.h"
@@ -141,10 +142,11 @@ int ViewerPageNameId(int page)
 int DrawViewerPage(HDC dc, int page, int position)
 {
     const int shift = position * kPageLineHeight;
+    PageSink sink = DisplayPageSink(dc);
     switch (kPages[page >= 1 && page <= kViewerPages ? page - 1 : 0].kind) {
         case kProfile: return DrawProfilePage(dc, -shift, kScreenLeft, kScreenRight, 0);
-        case kScaleAnswers: return DrawScaleAnswersPage(dc, kListOrigin - shift);
-        case kCriticalItems: return DrawCriticalItemsPage(dc, kListOrigin - shift);
+        case kScaleAnswers: return DrawScaleAnswersPage(&sink, kListOrigin - shift);
+        case kCriticalItems: return DrawCriticalItemsPage(&sink, kListOrigin - shift);
         case kFrequencies: return DrawFrequencyPage(dc, -shift, kScreenLeft, kScreenRight, 0);
     }
     return 0;

@@ -92,6 +92,25 @@ constexpr int kStringReportProfile = 104;
 constexpr int kStringReportScales = 738;
 constexpr int kStringReportCritical = 733;
 constexpr int kStringReportFrequencies = 737;
+// The person's fields on paper: the labels and the two values of the sex, and the notice
+// of the printed footer.
+constexpr UINT kStringMale = 716;
+constexpr UINT kStringFemale = 717;
+constexpr UINT kStringFooterNotice = 718;
+constexpr UINT kStringName = 720;
+constexpr UINT kStringSex = 721;
+constexpr UINT kStringAge = 722;
+constexpr UINT kStringIdNumber = 723;
+constexpr UINT kStringTestLeader = 725;
+constexpr UINT kStringOther = 726;
+constexpr UINT kStringTestDate = 727;
+
+// The headings of the critical items: some items (or none) answered "Veldig mye" (4)
+// and "Ganske mye" (3).
+constexpr int kStringSomeVeryMuch = 735;
+constexpr int kStringNoVeryMuch = 734;
+constexpr int kStringSomeQuiteMuch = 732;
+constexpr int kStringNoQuiteMuch = 731;
 
 // The module's entry: a call that does not fit the stored result.
 constexpr int kStringResultExists = 879;

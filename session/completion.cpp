@@ -62,7 +62,7 @@ void CompleteItemPages()
         return;
     }
     gSession.result.resultMode = kResultCompleted;
-    if (gSession.origin == kOriginNew || gSession.origin == 1) {
+    if (IsNewOrigin(gSession.origin)) {
         StoreNewResult();
     }
     SetScreenSaverRunning(0);

@@ -33,7 +33,13 @@ enum SessionState {
 
 // Where a result came from: only new results (0 or 1) are ever stored.
 constexpr int kOriginNew = 0;
+constexpr int kOriginNewOther = 1; // also a new result; no mode of the entry sets it
 constexpr int kOriginStored = 2;
+// True for the origins of a result that is stored when it is completed.
+inline bool IsNewOrigin(int origin)
+{
+    return origin == kOriginNew || origin == kOriginNewOther;
+}
 constexpr int kResultCompleted = 9;
 
 // Instruction page 4 marks the way back from item 1; entering the instructions turns

@@ -1,6 +1,7 @@
 // The login dialog: its two layouts, the steps of OK, and the export that runs it.
 #include "session/login_dialog.h"
 
+#include <iterator>
 #include <sodium.h>
 
 #include <cstring>
@@ -30,24 +31,18 @@ constexpr int kUsedBytes = 4 * kLoginChars + 1;
 static const int kEditFields[] = {kLoginUser, kLoginPassword, kLoginNew, kLoginConfirm};
 static const int kPasswordFields[] = {kLoginPassword, kLoginNew, kLoginConfirm};
 
-// One control's place in a layout, in pixels of the dialog's client area.
-struct ControlPlace {
-    int id;
-    int x, y, cx, cy;
-};
-
 // A layout: the mode it stands for, the dialog's size (centred on the desktop), the
 // controls it shows and where, and the controls it hides.
 struct DialogLayout {
     int mode;
     int width, height;
-    const ControlPlace* shown;
+    const DialogControlPlace* shown;
     int shownCount;
     const int* hidden;
     int hiddenCount;
 };
 
-static const ControlPlace kLoginShown[] = {
+static const DialogControlPlace kLoginShown[] = {
     {kLoginHeading, 63, 33, 300, 25},    {kLoginUserLabel, 13, 68, 150, 25},
     {kLoginUser, 170, 65, 200, 23},      {kLoginPasswordLabel, 13, 103, 150, 25},
     {kLoginPassword, 170, 100, 200, 23}, {kLoginOk, 390, 23, 120, 23},
@@ -57,7 +52,7 @@ static const int kLoginHidden[] = {kLoginNewLabel, kLoginNew, kLoginConfirmLabel
 
 // The change-password layout adds the new-password rows to the login layout and moves
 // OK and Cancel; the rest stays where the login layout put it.
-static const ControlPlace kChangeShown[] = {
+static const DialogControlPlace kChangeShown[] = {
     {kLoginNewLabel, 13, 168, 150, 25},     {kLoginNew, 170, 165, 200, 23},
     {kLoginConfirmLabel, 13, 203, 150, 25}, {kLoginConfirm, 170, 200, 200, 23},
     {kLoginOk, 400, 163, 110, 23},          {kLoginCancel, 400, 195, 110, 23},
@@ -97,17 +92,8 @@ struct LoginFields {
 // the mode and puts the focus into the user name field.
 static void EnterLayout(HWND dialog, const DialogLayout& layout)
 {
-    RECT desktop = {0, 0, 0, 0};
-    GetWindowRect(GetDesktopWindow(), &desktop);
-    int x = (desktop.right - desktop.left - layout.width) / 2;
-    int y = (desktop.bottom - desktop.top - layout.height) / 2;
-    SetWindowPos(dialog, nullptr, x, y, layout.width, layout.height, SWP_NOZORDER);
-    for (int i = 0; i < layout.shownCount; ++i) {
-        const ControlPlace& p = layout.shown[i];
-        HWND control = GetDlgItem(dialog, p.id);
-        MoveWindow(control, p.x, p.y, p.cx, p.cy, TRUE);
-        ShowWindow(control, SW_SHOW);
-    }
+    PlaceDialog(dialog, {layout.width, layout.height, 0, nullptr, SWP_NOZORDER, layout.shown,
+                         layout.shownCount, true});
     for (int i = 0; i < layout.hiddenCount; ++i) {
         ShowWindow(GetDlgItem(dialog, layout.hidden[i]), SW_HIDE);
     }
@@ -297,11 +283,12 @@ int DoRunLoginDialog()
     return (int)result;
 }
 
-int DoPwd_Zorb(SQLHENV env, SQLHDBC dbc)
+int DoPwd_Zorb(SQLHENV env, SQLHDBC dbc, AccessLogContext* log)
 {
     if (!DoSetUpModule()) {
         return -1;
     }
     DoStoreDBHandles(env, dbc);
+    DoUseAccessLogContext(log);
     return DoRunLoginDialog();
 }

@@ -304,7 +304,7 @@ static void FinishManualEntry()
         return;
     }
     gSession.result.resultMode = kResultCompleted;
-    if (gSession.origin != kOriginNew && gSession.origin != 1) {
+    if (!IsNewOrigin(gSession.origin)) {
         return;
     }
     if (!StoreNewResult()) {

@@ -19,5 +19,5 @@ constexpr char kRecoveryHeader[] = "TOLVANE recovery 1";
 // (the file and the system's folders there readable by the user only; folders found
 // with looser permissions are tightened) and puts its path into `path`. 1 written; 0 when
 // no file could be written (nothing is left behind then).
-int DoWriteRecoveryFile(const PersonRecord* person, const ResultRecord* result, char* path,
-                        size_t size);
+[[nodiscard]] int DoWriteRecoveryFile(const PersonRecord* person, const ResultRecord* result,
+                                      char* path, size_t size);

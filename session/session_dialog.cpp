@@ -1,5 +1,6 @@
 // The session dialog: its procedure, which routes every message by the state of the
 // session, the placement on initialisation, and the entry steps of the test states.
+#include <iterator>
 #include <cstdint>
 
 #include "database/errors.h"
@@ -122,10 +123,9 @@ static void InitSessionDialog(HWND dialog)
     }
     SendMessage(dialog, WM_SETFONT, (WPARAM)gModule.controlFont, 0);
     SetClassLongPtr(dialog, GCLP_HBRBACKGROUND, (LONG_PTR)gSession.greyBrush);
-    RECT desktop = {0, 0, 0, 0};
-    GetWindowRect(GetDesktopWindow(), &desktop);
-    SetWindowPos(dialog, HWND_NOTOPMOST, (desktop.right - kClientWidth) / 2,
-                 (desktop.bottom - kClientHeight) / 2, kClientWidth, kClientHeight, SWP_SHOWWINDOW);
+    // The controls are placed by each state as it is entered.
+    PlaceDialog(dialog, {kClientWidth, kClientHeight, 0, HWND_NOTOPMOST, SWP_SHOWWINDOW, nullptr, 0,
+                         false});
     switch (gSession.state) {
         case Instructions: EnterInstructions(); break;
         case ItemPages: EnterItemPages(); break;

@@ -184,18 +184,22 @@ static int SetUpSession(HWND owner, int mode, int personId, const PersonRecord* 
     gSession.storeFailed = 0;
     gSession.recoveryPath[0] = '\0';
     gSession.itemCount = kItems;
-    if (personId != 0 && !DoReadPD(personId, &gSession.person)) {
+    // The person the program shows is the person of the session; only a call without
+    // that person's record reads it.
+    const bool handedOver = person != nullptr && person->ID == personId;
+    if (personId != 0 && !handedOver && !DoReadPD(personId, &gSession.person)) {
         return 0;
     }
     return AdmitSession(mode);
 }
 
 int DoZorb_q(HWND owner, HINSTANCE, int mode, int personId, const PersonRecord* person, SQLHENV env,
-             SQLHDBC dbc)
+             SQLHDBC dbc, AccessLogContext* log)
 {
     if (!DoSetUpModule()) {
         return 0;
     }
+    DoUseAccessLogContext(log);
     RegisterViewerClass();
     gSession.dialogWindow = nullptr;
     gSession.viewer = nullptr;

@@ -54,7 +54,7 @@ double StoreBatch(bool logged)
 {
     // The program turns the log off only when it cannot be added; here the same switch
     // gives the yardstick.
-    setenv("TOLVANE_ACCESS_LOG", logged ? "on" : "off", 1);
+    DoAccessLogContext()->off = logged ? 0 : 1;
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kStoresPerRun; i++) {
         PersonRecord p = Person();

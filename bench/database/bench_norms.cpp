@@ -56,7 +56,9 @@ static BareConnection* Bare()
     if (bare.dbc == SQL_NULL_HDBC) {
         char connect[1024];
         std::string file = BenchStartDir() + "/TOLVANE.mdb";
-        DoSQLiteConnectString(file.c_str(), 0, connect, sizeof connect);
+        if (!DoSQLiteConnectString(file.c_str(), 0, connect, sizeof connect)) {
+            exit(1);
+        }
         SQLAllocEnv(&bare.env);
         SQLAllocConnect(bare.env, &bare.dbc);
         SQLCHAR out[kConnectStringBytes];

@@ -175,8 +175,11 @@ int main(int argc, char** argv)
         Report("both", sums);
     }
     if (drivers.size() > 1) {
-        DoConnectDB(gServerConnect.c_str());
-        DoRunChange(("DROP DATABASE " + gServerDatabase).c_str(), nullptr, 0);
+        // The benchmark's server database goes; one left behind is only a name in use.
+        if (DoConnectDB(gServerConnect.c_str()) &&
+            !DoRunChange(("DROP DATABASE " + gServerDatabase).c_str(), nullptr, 0)) {
+            std::fprintf(stderr, "the database %s is left behind\n", gServerDatabase.c_str());
+        }
         DoDisconnectDB();
     }
     RemoveTree(top);

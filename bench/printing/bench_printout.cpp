@@ -90,7 +90,7 @@ void BM_Printout(benchmark::State& state)
     int pages = 0;
     for (auto _ : state) {
         HDC printer = CreatePdfPrinterDC(path.c_str());
-        if (DoPrintJob(printer, 0) != 1) {
+        if (DoPrintJob(printer, nullptr) != 1) {
             state.SkipWithError("the print job failed");
         }
         DeleteDC(printer);

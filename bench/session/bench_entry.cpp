@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <string>
 
+#include "database/accesslog.h"
 #include "database/connection.h"
 #include "database/records.h"
 #include "database/sql_script.h"
@@ -254,7 +255,8 @@ int main(int argc, char** argv)
     how.guardMilliseconds = 3600 * 1000;
     PlaySteps(
         [&person] {
-            return DoZorb_q(nullptr, nullptr, 2, 0, &person, DoGetDBEnv(), DoGetDBConnection());
+            return DoZorb_q(nullptr, nullptr, 2, 0, &person, DoGetDBEnv(), DoGetDBConnection(),
+                            DoAccessLogContext());
         },
         {RunBenchmarks}, how);
     SeamScriptEnd();

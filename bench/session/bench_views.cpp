@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "database/accesslog.h"
 #include "bench/database/bench_db.h"
 #include "database/connection.h"
 #include "database/records.h"
@@ -93,7 +94,8 @@ int MakeDatabase(PersonRecord* person)
 void OpenAndCloseView(HWND owner, HWND runner, int id, PersonRecord* person)
 {
     PostMessage(runner, CLOSE_VIEW, 0, 0);
-    DoZorb_q(owner, nullptr, 5, id, person, DoGetDBEnv(), DoGetDBConnection());
+    DoZorb_q(owner, nullptr, 5, id, person, DoGetDBEnv(), DoGetDBConnection(),
+             DoAccessLogContext());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }

@@ -15,20 +15,13 @@
 #include <vector>
 
 #include "admin/admin.h"
+#include "tests/common/test_files.h"
 #include "database/connection.h"
 #include "database/statement.h"
 #include "tests/common/fault_sweep.h"
 
 namespace
 {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs `command` with `args` (those after the command name) in this process; returns its exit code
 // and puts what it wrote on standard error into `err`.

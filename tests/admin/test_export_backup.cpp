@@ -146,8 +146,8 @@ TEST_F(AdminTest, ServerBackupRestoresIntoAnEmptyDatabase)
     DoDisconnectDB();
 
     ASSERT_TRUE(DoConnectDB((server + "postgres").c_str()));
-    DoRunChange(("DROP DATABASE " + name).c_str(), nullptr, 0);
-    DoRunChange(("DROP DATABASE " + restored).c_str(), nullptr, 0);
+    EXPECT_TRUE(DoRunChange(("DROP DATABASE " + name).c_str(), nullptr, 0));
+    EXPECT_TRUE(DoRunChange(("DROP DATABASE " + restored).c_str(), nullptr, 0));
     DoDisconnectDB();
 }
 

@@ -327,8 +327,8 @@ TEST_F(AdminTest, ServerRestoreIntoAnEmptyDatabaseOrReplacingWithForce)
     DoDisconnectDB();
 
     ASSERT_TRUE(DoConnectDB((server + "postgres").c_str()));
-    DoRunChange(("DROP DATABASE " + name).c_str(), nullptr, 0);
-    DoRunChange(("DROP DATABASE " + empty).c_str(), nullptr, 0);
+    EXPECT_TRUE(DoRunChange(("DROP DATABASE " + name).c_str(), nullptr, 0));
+    EXPECT_TRUE(DoRunChange(("DROP DATABASE " + empty).c_str(), nullptr, 0));
     DoDisconnectDB();
 }
 

@@ -97,7 +97,7 @@ QString TextOf(QWidget* widget)
 std::vector<TextFit> ControlTextFits(HWND window)
 {
     std::vector<TextFit> fits;
-    Window* top = window;
+    Window* top = LiveWindow(window);
     if (top == nullptr) {
         return fits;
     }

@@ -3,6 +3,7 @@
 // columns, a norm table read once giving the same bytes and messages as one statement
 // per lookup, the locale, and a database error part-way through the rows.
 #include "db_fixture.h"
+#include "tests/common/test_files.h"
 
 #include <sys/stat.h>
 
@@ -25,14 +26,6 @@
 
 namespace
 {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // An answer string: position 0 a filler, then `items` (padded with "9").
 std::string Answers(const std::string& items)

@@ -145,8 +145,9 @@ TEST_P(DbTest, EveryStatementIsReleased)
     NormRow row;
     DoResetDBCallCounts();
     for (int i = 0; i < 20; ++i) {
-        DoReadPD(i, &person);
-        DoReadPASEC(i, 1, &result);
+        // Found or not, every read releases its statement.
+        (void)DoReadPD(i, &person);
+        (void)DoReadPASEC(i, 1, &result);
         DoReadNorm(0.0, -9, 1, &row);
         DoReadNorm(-9.0, 5, 2, &row);
     }
@@ -257,11 +258,17 @@ TEST_P(DbTest, FailedRollbackNeverCommits)
 }
 
 // Transactions do not nest: the inner begin is refused with a programming-error
-// message, and the outer transaction ends in a rollback instead of a commit of half.
+// message, and the outer transaction ends in a rollback instead of a commit of half. A
+// debug build stops at the contract's assertion instead.
 TEST_P(DbTest, NestedTransactionIsRefused)
 {
     ASSERT_EQ(DoBeginTransaction(), 1);
     Exec("UPDATE IDCOUNTER SET IDNOW = 5");
+#ifndef NDEBUG
+    EXPECT_DEATH((void)DoBeginTransaction(), "transactions never nest");
+    EXPECT_EQ(DoEndTransaction(0), 1);
+    return;
+#endif
     EXPECT_EQ(DoBeginTransaction(), 0);
     std::vector<std::string> shown = TakeShown();
     ASSERT_EQ(shown.size(), 1u);

@@ -68,7 +68,7 @@ class EventCounter : public QObject
 
 unsigned long XIdOf(HWND window)
 {
-    return (unsigned long)window->widget->winId();
+    return (unsigned long)LiveWindow(window)->widget->winId();
 }
 
 void Press(HWND top, int id)
@@ -178,7 +178,7 @@ TEST_F(DesktopSession, OwnersCloseRequestEndsNothingAndEveryAnswerIsStored)
     int closeRequests = 0;
     bool ownerStayed = false, dialogStayed = false;
     steps.push_back([&](HWND top) {
-        EventCounter closes(owner_->widget, QEvent::Close);
+        EventCounter closes(LiveWindow(owner_)->widget, QEvent::Close);
         ASSERT_EQ(RunTool({"wmctrl", "-i", "-c", std::to_string(XIdOf(owner_))}), 0);
         PumpUntil(
             top, [&] { return closes.count > 0; }, 10000);
@@ -260,7 +260,7 @@ TEST_F(DesktopSession, ClickOnTheDisabledOwnerLeavesTheKeyboardWithTheDialog)
         [](HWND top) { Press(top, kIdContinue); },
         [&](HWND top) {
             ASSERT_EQ(gSession.instructionPage, 2);
-            EventCounter activated(owner_->widget, QEvent::WindowActivate);
+            EventCounter activated(LiveWindow(owner_)->widget, QEvent::WindowActivate);
             // The owner shows around the 800 × 600 dialog in the middle of the screen.
             ASSERT_EQ(RunTool({"xdotool", "mousemove", "5", "5", "click", "1"}), 0);
             PumpUntil(

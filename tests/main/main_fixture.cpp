@@ -96,7 +96,7 @@ std::string ProgramString(int id)
 }
 
 int ProgramTest::Entry(HWND owner, HINSTANCE caller, int mode, int32_t personId,
-                       const PersonRecord* person, SQLHENV, SQLHDBC)
+                       const PersonRecord* person, SQLHENV, SQLHDBC, AccessLogContext*)
 {
     SessionCall call;
     call.owner = owner;

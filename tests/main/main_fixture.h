@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "database/accesslog.h"
 #include "database/odbc.h"
 #include "database/records.h"
 #include "platform/types.h"
@@ -80,7 +81,7 @@ class ProgramTest : public testing::Test
     static int sessionResult_;
     static std::function<void()> duringSession_;
     static int Entry(HWND owner, HINSTANCE caller, int mode, int32_t personId,
-                     const PersonRecord* person, SQLHENV env, SQLHDBC dbc);
+                     const PersonRecord* person, SQLHENV env, SQLHDBC dbc, AccessLogContext* log);
 };
 
 // Text of a window (a control or the main window).

@@ -2,26 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "main/program.h"
+#include "tests/common/canvas.h"
 #include "platform/gdi.h"
 #include "platform/gdi_guard.h"
 
 namespace
 {
 
-struct Canvas {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ previous;
+struct Canvas : WhiteCanvas {
     HFONT font;
     HGDIOBJ previousFont;
-    Canvas(int width, int height)
+    Canvas(int width, int height) : WhiteCanvas(width, height)
     {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, width, height);
-        previous = SelectObject(dc, bitmap);
-        RECT all = {0, 0, width, height};
-        HBRUSH white = (HBRUSH)GetStockObject(WHITE_BRUSH);
-        FillRect(dc, &all, white);
         font = CreateFont(16, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
         previousFont = SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
@@ -31,9 +23,6 @@ struct Canvas {
     {
         SelectObject(dc, previousFont);
         DeleteObject(font);
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
     }
     // The right-most inked column in rows top .. bottom - 1, or -1.
     int InkRight(int top, int bottom, int width) const

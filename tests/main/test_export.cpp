@@ -2,6 +2,7 @@
 // choosing items with clicks, Ctrl and Shift, the save dialogs as asked, the files
 // written, the editor started or not, and the backup's messages.
 #include "main_fixture.h"
+#include "tests/common/test_files.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,14 +24,6 @@
 
 namespace
 {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 const DWORD kSaveFlags =
     OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_LONGNAMES;

@@ -1,6 +1,7 @@
 // Start-up: the screen check, a missing database, the login, a second copy, and the real
 // program started, logged into and ended from the start screen.
 #include "main_fixture.h"
+#include "tests/common/test_files.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -262,12 +263,6 @@ static int WaitFor(Child& child, double seconds)
     return -1;
 }
 
-static std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST_F(StartupTest, SecondCopyEndsAtOnceAndSilently)
 {
     const std::string runtime = dir_ + "/run";
@@ -278,10 +273,10 @@ TEST_F(StartupTest, SecondCopyEndsAtOnceAndSilently)
     // The first copy waits in its login dialog.
     Child first = StartBinary(dir_, env, dir_ + "/first.log");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_EQ(WaitFor(first, 0), -1) << ReadFile(dir_ + "/first.log");
+    ASSERT_EQ(WaitFor(first, 0), -1) << ReadAll(dir_ + "/first.log");
     Child second = StartBinary(dir_, env, dir_ + "/second.log");
     EXPECT_EQ(WaitFor(second, 10), 0);
-    EXPECT_EQ(ReadFile(dir_ + "/second.log"), "");
+    EXPECT_EQ(ReadAll(dir_ + "/second.log"), "");
     EXPECT_EQ(WaitFor(first, 0), -1); // untouched
 }
 
@@ -322,7 +317,7 @@ TEST_F(StartupTest, RealProgramLogsInAndQuitsFromTheStartScreen)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         login = xdotool("search --name 'TOLVANE Passordkontroll'");
     }
-    ASSERT_FALSE(login.empty()) << ReadFile(dir_ + "/program.log");
+    ASSERT_FALSE(login.empty()) << ReadAll(dir_ + "/program.log");
     login = login.substr(0, login.find('\n'));
     xdotool("windowfocus --sync " + login);
     xdotool("type --delay 20 " + user_);
@@ -342,5 +337,5 @@ TEST_F(StartupTest, RealProgramLogsInAndQuitsFromTheStartScreen)
     main = main.substr(0, main.find('\n'));
     xdotool("windowfocus --sync " + main);
     xdotool("key Escape");
-    EXPECT_EQ(WaitFor(program, 10), 0) << ReadFile(dir_ + "/program.log");
+    EXPECT_EQ(WaitFor(program, 10), 0) << ReadAll(dir_ + "/program.log");
 }

@@ -41,7 +41,7 @@ HWND TopDialog()
 
 // The module's real session entry with gSteps played inside its loops.
 int PlayedEntry(HWND owner, HINSTANCE caller, int mode, int32_t personId,
-                const PersonRecord* person, SQLHENV env, SQLHDBC dbc)
+                const PersonRecord* person, SQLHENV env, SQLHDBC dbc, AccessLogContext* log)
 {
     StepPlay how;
     how.target = TopDialog;
@@ -49,7 +49,9 @@ int PlayedEntry(HWND owner, HINSTANCE caller, int mode, int32_t personId,
     how.guardMilliseconds = 120000;
     how.fail = [](const std::string& failure) { ADD_FAILURE() << "session: " << failure; };
     return PlaySteps(
-        [&] { return DoModuleSessionEntry()(owner, caller, mode, personId, person, env, dbc); },
+        [&] {
+            return DoModuleSessionEntry()(owner, caller, mode, personId, person, env, dbc, log);
+        },
         gSteps, how);
 }
 
@@ -57,7 +59,7 @@ void KeyOn(HWND window, int qtKey, bool keypad = false)
 {
     QWidget* target = QApplication::focusWidget();
     if (target == nullptr) {
-        target = window->widget;
+        target = LiveWindow(window)->widget;
     }
     QTest::keyClick(target, (Qt::Key)qtKey, keypad ? Qt::KeypadModifier : Qt::NoModifier);
 }
@@ -77,7 +79,8 @@ class TypedDate : public ProgramTest
              {std::pair<int, std::string>{1043, user_}, {1045, password_}}) {
             SetDlgItemText(login, id, "");
             SetFocus(GetDlgItem(login, id));
-            QTest::keyClicks(GetDlgItem(login, id)->widget, QString::fromStdString(text));
+            QTest::keyClicks(LiveWindow(GetDlgItem(login, id))->widget,
+                             QString::fromStdString(text));
         }
         PostMessage(GetDlgItem(login, 1), BM_CLICK, 0, 0);
     }

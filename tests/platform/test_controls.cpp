@@ -121,9 +121,9 @@ TEST_F(Controls, ButtonsTellClicksAndAutomaticBoxesKeepTheirOwnState)
         gNotes.clear();
         HWND b = Make(WC_BUTTON, "&Knapp", c.style, 77);
         // On the box or the text, where a person clicks.
-        QPoint at(8, b->widget->height() / 2);
+        QPoint at(8, LiveWindow(b)->widget->height() / 2);
         for (int i = 0; i < c.clicks; ++i) {
-            QTest::mouseClick(b->widget, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseClick(LiveWindow(b)->widget, Qt::LeftButton, Qt::NoModifier, at);
         }
         EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), (LRESULT)c.checkAfter) << c.style;
         ASSERT_EQ(gNotes.size(), (size_t)c.clicks) << c.style;
@@ -140,7 +140,7 @@ TEST_F(Controls, ButtonsTellClicksAndAutomaticBoxesKeepTheirOwnState)
     SendMessage(other, BM_SETCHECK, BST_CHECKED, 0);
     EXPECT_TRUE(gNotes.empty()) << "setting a check tells nothing";
     SetFocus(second);
-    QTest::keyClick(second->widget, Qt::Key_Space);
+    QTest::keyClick(LiveWindow(second)->widget, Qt::Key_Space);
     EXPECT_EQ(SendMessage(second, BM_GETCHECK, 0, 0), (LRESULT)BST_CHECKED);
     EXPECT_EQ(SendMessage(first, BM_GETCHECK, 0, 0), (LRESULT)BST_UNCHECKED);
     EXPECT_EQ(SendMessage(other, BM_GETCHECK, 0, 0), (LRESULT)BST_CHECKED);
@@ -149,7 +149,7 @@ TEST_F(Controls, ButtonsTellClicksAndAutomaticBoxesKeepTheirOwnState)
     // Outside a dialog Enter presses no button, not even the default one.
     HWND ok = Make(WC_BUTTON, "OK", BS_DEFPUSHBUTTON, 91);
     SetFocus(ok);
-    QTest::keyClick(ok->widget, Qt::Key_Return);
+    QTest::keyClick(LiveWindow(ok)->widget, Qt::Key_Return);
     EXPECT_TRUE(CodesFrom(91).empty());
 }
 
@@ -158,23 +158,25 @@ TEST_F(Controls, EditLimitsInCharactersMasksAndUppercases)
     HWND name = Make(WC_EDIT, "", ES_AUTOHSCROLL, 0, WS_EX_CLIENTEDGE);
     SendMessage(name, EM_LIMITTEXT, 5, 0);
     SetFocus(name);
-    QTest::keyClicks(name->widget, QString::fromUtf8("Øysæter"));
+    QTest::keyClicks(LiveWindow(name)->widget, QString::fromUtf8("Øysæter"));
     char out[32];
     GetWindowText(name, out, sizeof out);
     EXPECT_STREQ(out, "Øysæt");
-    EXPECT_TRUE(static_cast<QLineEdit*>(name->widget)->hasFrame());
+    EXPECT_TRUE(static_cast<QLineEdit*>(LiveWindow(name)->widget)->hasFrame());
     SendMessage(name, EM_SETSEL, 0, -1);
-    EXPECT_EQ(static_cast<QLineEdit*>(name->widget)->selectedText(), QString::fromUtf8("Øysæt"));
+    EXPECT_EQ(static_cast<QLineEdit*>(LiveWindow(name)->widget)->selectedText(),
+              QString::fromUtf8("Øysæt"));
     EXPECT_NE(std::find(CodesFrom(0).begin(), CodesFrom(0).end(), EN_CHANGE), CodesFrom(0).end());
 
     HWND sex = Make(WC_EDIT, "", ES_UPPERCASE, 2);
     SetFocus(sex);
-    QTest::keyClicks(sex->widget, "km");
+    QTest::keyClicks(LiveWindow(sex)->widget, "km");
     GetWindowText(sex, out, sizeof out);
     EXPECT_STREQ(out, "KM");
 
     HWND password = Make(WC_EDIT, "", ES_PASSWORD, 3);
-    EXPECT_EQ(static_cast<QLineEdit*>(password->widget)->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(static_cast<QLineEdit*>(LiveWindow(password)->widget)->echoMode(),
+              QLineEdit::Password);
 }
 
 namespace
@@ -206,13 +208,13 @@ TEST_F(Controls, ASubclassedEditSeesKeysFirstAndStillEdits)
     EXPECT_EQ((WNDPROC)GetWindowLongPtr(edit, GWLP_WNDPROC), SubclassProc);
     gSubclassKeys.clear();
     SetFocus(edit);
-    QTest::keyClicks(edit->widget, "aXb");
+    QTest::keyClicks(LiveWindow(edit)->widget, "aXb");
     char out[16];
     GetWindowText(edit, out, sizeof out);
     EXPECT_STREQ(out, "ab");
     EXPECT_EQ(gSubclassKeys, (std::vector<WPARAM>{'A', 'X', 'B'}));
     // Tab never moves the focus by itself: the procedure decides.
-    QTest::keyClick(edit->widget, Qt::Key_Tab);
+    QTest::keyClick(LiveWindow(edit)->widget, Qt::Key_Tab);
     EXPECT_EQ(GetFocus(), edit);
     EXPECT_EQ(gSubclassKeys.back(), (WPARAM)VK_TAB);
 }
@@ -224,7 +226,7 @@ TEST_F(Controls, ListBoxExtendsAndAddsToTheSelection)
         SendMessage(list, LB_ADDSTRING, 0, (LPARAM)s);
     }
     EXPECT_TRUE(gNotes.empty());
-    QListWidget* w = static_cast<QListWidget*>(list->widget);
+    QListWidget* w = static_cast<QListWidget*>(LiveWindow(list)->widget);
     auto click = [w](int row, Qt::KeyboardModifiers mods) {
         QRect r = w->visualItemRect(w->item(row));
         QTest::mouseClick(w->viewport(), Qt::LeftButton, mods, r.center());
@@ -256,7 +258,7 @@ TEST_F(Controls, ComboBoxConfirmsAPersonsChoiceOnly)
     GetWindowRect(combo, &r);
     EXPECT_LT(r.bottom - r.top, 60) << "the given height is the dropped-down list's";
     SetFocus(combo);
-    QTest::keyClick(combo->widget, Qt::Key_Down);
+    QTest::keyClick(LiveWindow(combo)->widget, Qt::Key_Down);
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(CodesFrom(1036), (std::vector<WORD>{CBN_SELCHANGE, CBN_SELENDOK}));
     char text[16];
@@ -296,7 +298,7 @@ TEST_F(Controls, ReportListKeepsRowsWithDataAndTellsColumnClicks)
     EXPECT_EQ(SendMessage(list, LVM_FINDITEM, (WPARAM)-1, (LPARAM)&find), 2);
 
     // The selection stays marked when the focus is elsewhere.
-    QTreeView* tree = static_cast<QTreeView*>(list->widget);
+    QTreeView* tree = static_cast<QTreeView*>(LiveWindow(list)->widget);
     EXPECT_EQ(tree->palette().color(QPalette::Inactive, QPalette::Highlight),
               tree->palette().color(QPalette::Active, QPalette::Highlight));
     HWND elsewhere = Make(WC_EDIT, "", 0, 3);
@@ -394,7 +396,7 @@ TEST_F(Controls, ReportListSelectsOneRowOrManyAsItsStyleSays)
 TEST_F(Controls, ReportListRowsAreThereAtOnceAndReachTheViewAllTogether)
 {
     HWND list = MakeFilledList(Make(WC_LISTVIEW, "", LVS_REPORT | LVS_SINGLESEL, 1000), 300);
-    QTreeView* view = static_cast<QTreeView*>(list->widget);
+    QTreeView* view = static_cast<QTreeView*>(LiveWindow(list)->widget);
     // Every message sees the rows before the view has heard of them.
     EXPECT_EQ(ListView_GetItemCount(list), 300);
     EXPECT_EQ(CellText(list, 299, 1), "c299");
@@ -476,7 +478,7 @@ TEST_F(Controls, ReportListTakesAWholeRowInOneMessage)
     EXPECT_EQ((std::vector<std::string>{CellText(list, 1, 0), CellText(list, 1, 1),
                                         CellText(list, 1, 2), CellText(list, 2, 2)}),
               (std::vector<std::string>{"B", "midt", "2026-12-18", "sist"}));
-    QTreeView* view = static_cast<QTreeView*>(list->widget);
+    QTreeView* view = static_cast<QTreeView*>(LiveWindow(list)->widget);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->model()->index(1, 2).data().toString(), "2026-12-18");
     EXPECT_EQ(view->model()->index(2, 1).data().toString(), "");
@@ -501,7 +503,7 @@ TEST_F(Controls, OwnScrollBarKeepsTheProgramsValuesAndTellsEveryRequest)
 {
     HWND viewer = CreateWindowEx(0, "CtlParent", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 20, 20,
                                  300, 200, parent, (HMENU)1, nullptr, nullptr);
-    QScrollBar* bar = viewer->vbar;
+    QScrollBar* bar = LiveWindow(viewer)->vbar;
     ASSERT_NE(bar, nullptr);
     SCROLLINFO none = {
         sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 29, 30, 0, 0};
@@ -591,17 +593,17 @@ TEST_F(Controls, WheelAndFontsReachTheirWindows)
     for (int delta : {120, -120}) {
         QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(view->widget, &e);
+        QCoreApplication::sendEvent(LiveWindow(view)->widget, &e);
         QWheelEvent onBar(QPointF(3, 10), QPointF(90, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(view->vbar, &onBar);
+        QCoreApplication::sendEvent(LiveWindow(view)->vbar, &onBar);
     }
     EXPECT_EQ(gWheel, (std::vector<int>{120, 120, -120, -120}));
 
     HWND button = Make(WC_BUTTON, "OK", BS_PUSHBUTTON, 4);
     HFONT font = CreateFont(16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
     SendMessage(button, WM_SETFONT, (WPARAM)font, TRUE);
-    EXPECT_EQ(button->widget->font(), PlatformFontOf(font));
+    EXPECT_EQ(LiveWindow(button)->widget->font(), PlatformFontOf(font));
     EXPECT_EQ((HFONT)SendMessage(button, WM_GETFONT, 0, 0), font);
     DestroyWindow(button);
     DeleteObject(font);
@@ -610,7 +612,7 @@ TEST_F(Controls, WheelAndFontsReachTheirWindows)
 TEST_F(Controls, StaticsShowTextWithoutTheMarkAndPictures)
 {
     HWND label = Make(WC_STATIC, "&Navn", SS_RIGHT, 60);
-    QLabel* w = static_cast<QLabel*>(label->widget);
+    QLabel* w = static_cast<QLabel*>(LiveWindow(label)->widget);
     EXPECT_EQ(w->text(), "Navn");
     EXPECT_TRUE(w->alignment() & Qt::AlignRight);
     char text[16];
@@ -618,14 +620,14 @@ TEST_F(Controls, StaticsShowTextWithoutTheMarkAndPictures)
     EXPECT_STREQ(text, "&Navn") << "the program reads back what it set";
 
     HWND group = Make(WC_BUTTON, "Velg &rapporter", BS_GROUPBOX, 62);
-    EXPECT_EQ(static_cast<QGroupBox*>(group->widget)->title(), "Velg rapporter");
+    EXPECT_EQ(static_cast<QGroupBox*>(LiveWindow(group)->widget)->title(), "Velg rapporter");
 
     QImage image(20, 20, QImage::Format_RGB32);
     image.fill(QColor(0, 0, 255));
     HBITMAP bitmap = PlatformBitmapFromImage(image);
     HWND picture = Make(WC_STATIC, "", SS_BITMAP, 61);
     EXPECT_EQ(SendMessage(picture, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)bitmap), 0);
-    QLabel* p = static_cast<QLabel*>(picture->widget);
+    QLabel* p = static_cast<QLabel*>(LiveWindow(picture)->widget);
     ASSERT_FALSE(p->pixmap().isNull());
     EXPECT_EQ(p->pixmap().toImage().pixelColor(10, 10), QColor(0, 0, 255));
     DeleteObject(bitmap);

@@ -115,7 +115,7 @@ INT_PTR RunDialog(DialogRun& run, const DLGTEMPLATE* t, HWND owner, LPARAM param
 
 QWidget* WidgetOf(HWND hwnd)
 {
-    return hwnd->widget;
+    return LiveWindow(hwnd)->widget;
 }
 
 void Type(HWND target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)

@@ -1,6 +1,7 @@
 // Fonts as font requests make them: faces through substitution and the family hint,
 // cell and character heights, metrics, extents, and text placed by its alignment.
 #include "platform/gdi.h"
+#include "tests/common/canvas.h"
 #include "platform/gdi_guard.h"
 #include "platform/gdi_internal.h"
 
@@ -17,26 +18,8 @@ namespace
 
 constexpr COLORREF WHITE = RGB(255, 255, 255);
 
-struct Canvas {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ previous;
-    int width;
-    int height;
-    Canvas(int w, int h) : width(w), height(h)
-    {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, w, h);
-        previous = SelectObject(dc, bitmap);
-        RECT all = {0, 0, w, h};
-        FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
-    }
-    ~Canvas()
-    {
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
+struct Canvas : WhiteCanvas {
+    using WhiteCanvas::WhiteCanvas;
     // The bounding box of every pixel that is not white (the ink).
     RECT Ink() const
     {

@@ -1,6 +1,7 @@
 // Drawing through device contexts: exact pixel coverage of shapes and lines, pixels read
 // back, 8-bit bitmaps with colour tables, copies, mapping and object selection.
 #include "platform/gdi.h"
+#include "tests/common/canvas.h"
 #include "platform/gdi_guard.h"
 #include "platform/gdi_internal.h"
 
@@ -23,24 +24,8 @@ constexpr COLORREF RED = RGB(255, 0, 0);
 constexpr COLORREF BLUE = RGB(0, 0, 255);
 
 // A white memory surface of w × h pixels with its own device context.
-struct Canvas {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ previous;
-    Canvas(int w, int h)
-    {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, w, h);
-        previous = SelectObject(dc, bitmap);
-        RECT all = {0, 0, w, h};
-        FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
-    }
-    ~Canvas()
-    {
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
+struct Canvas : WhiteCanvas {
+    using WhiteCanvas::WhiteCanvas;
     // The pixels of a w × h window as rows of '#' (colour) and '.' (white).
     std::string Rows(int x0, int y0, int w, int h, COLORREF colour) const
     {

@@ -91,7 +91,7 @@ TEST(Keys, TypedKeysReachTheProcedureAsVirtualKeysWithTheirState)
     RegisterClass(&wc);
     HWND w = CreateWindowEx(0, "KeyClass", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
                             nullptr, nullptr, nullptr);
-    QWidget* widget = w->widget;
+    QWidget* widget = LiveWindow(w)->widget;
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers mods;

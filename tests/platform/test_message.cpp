@@ -91,7 +91,7 @@ int RunLoop(HACCEL accel)
 
 QWidget* WidgetOf(HWND hwnd)
 {
-    return hwnd->widget;
+    return LiveWindow(hwnd)->widget;
 }
 
 class Loop : public testing::Test

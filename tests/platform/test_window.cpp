@@ -316,7 +316,7 @@ TEST(Window, DrawingOnAWindowDcShowsInTheWidgetAtOnce)
     FillRect(dc, &r, red);
     ReleaseDC(w, dc);
     DeleteObject(red);
-    QWidget* widget = w->widget;
+    QWidget* widget = LiveWindow(w)->widget;
     QImage shown = widget->grab().toImage();
     EXPECT_EQ(shown.pixelColor(15, 15), QColor(255, 0, 0));
     EXPECT_EQ(shown.pixelColor(25, 25), QColor(255, 255, 255));
@@ -357,11 +357,11 @@ TEST(Window, AChildMadeHiddenStaysHiddenWhenItsParentShows)
                                 (HMENU)(intptr_t)7, nullptr, nullptr);
     ShowWindow(parent, SW_SHOW);
     Pump();
-    EXPECT_FALSE(child->widget->isVisible());
+    EXPECT_FALSE(LiveWindow(child)->widget->isVisible());
     EXPECT_FALSE(IsWindowVisible(child));
     ShowWindow(child, SW_SHOW);
     Pump();
-    EXPECT_TRUE(child->widget->isVisible());
+    EXPECT_TRUE(LiveWindow(child)->widget->isVisible());
     DestroyWindow(parent);
 }
 
@@ -375,8 +375,8 @@ TEST(Window, MakingAWindowTopmostKeepsItShownWithItsFocus)
     SetFocus(child);
     SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_TRUE(GetWindowLongPtr(top, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    EXPECT_TRUE(top->widget->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_TRUE(top->widget->isVisible());
+    EXPECT_TRUE(LiveWindow(top)->widget->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(LiveWindow(top)->widget->isVisible());
     EXPECT_EQ(GetFocus(), child);
     EXPECT_EQ(GetActiveWindow(), top);
     DestroyWindow(top);
@@ -392,9 +392,9 @@ TEST(Window, ClicksArriveInClientPixelsAndADoubleClickIsTwoPresses)
     gSeen.clear();
     // The frame is 3 pixels wide: widget point (13, 23) is client point (10, 20).
     // A double click as the toolkit delivers it: press, release, double click, release.
-    QTest::mouseClick(framed->widget, Qt::LeftButton, Qt::NoModifier, QPoint(13, 23));
-    QTest::mouseDClick(framed->widget, Qt::LeftButton, Qt::NoModifier, QPoint(13, 23));
-    QTest::mouseRelease(framed->widget, Qt::LeftButton, Qt::NoModifier, QPoint(13, 23));
+    QTest::mouseClick(LiveWindow(framed)->widget, Qt::LeftButton, Qt::NoModifier, QPoint(13, 23));
+    QTest::mouseDClick(LiveWindow(framed)->widget, Qt::LeftButton, Qt::NoModifier, QPoint(13, 23));
+    QTest::mouseRelease(LiveWindow(framed)->widget, Qt::LeftButton, Qt::NoModifier, QPoint(13, 23));
     std::vector<Seen> downs;
     for (const Seen& s : gSeen) {
         if (s.message == WM_LBUTTONDOWN) {
@@ -462,10 +462,11 @@ TEST(Window, PaintingChangesOnlyTheInvalidArea)
     DestroyWindow(w);
 }
 
-// A destroyed window keeps only its tombstone: the client image, the text and the child
-// list go at once, not when the process ends. A window device context left open across
-// the destruction and the widget's deferred deletion draws nothing and is released safely.
-TEST(Window, ADestroyedWindowReleasesItsImageTextAndChildrenAtOnce)
+// A destroyed window's handle is refused at once, by every call, and stays refused when a
+// new window takes its slot; its record goes once the message loop runs. A window device
+// context left open across the destruction and the widget's deferred deletion draws
+// nothing and is released safely.
+TEST(Window, ADestroyedWindowsHandleIsRefusedAndItsSlotReusedSafely)
 {
     static HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
     Register("PaintClass2", DefWindowProc, white);
@@ -474,18 +475,19 @@ TEST(Window, ADestroyedWindowReleasesItsImageTextAndChildrenAtOnce)
     HWND child = CreateWindowEx(0, "PaintClass2", "child", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200,
                                 top, (HMENU)5, nullptr, nullptr);
     Pump();
-    ASSERT_FALSE(top->surface.isNull());
-    ASSERT_EQ(top->children.size(), 1u);
+    ASSERT_EQ(LiveWindow(top)->children.size(), 1u);
     HDC open = GetDC(child);
     ASSERT_TRUE(DestroyWindow(top));
     for (HWND h : {top, child}) {
         EXPECT_FALSE(IsWindow(h));
-        EXPECT_TRUE(h->surface.isNull());
-        EXPECT_TRUE(h->paintBefore.isNull());
-        EXPECT_TRUE(h->text.empty());
-        EXPECT_TRUE(h->children.empty());
+        EXPECT_EQ(LiveWindow(h), nullptr);
+        EXPECT_FALSE(DestroyWindow(h));
+        EXPECT_FALSE(SetWindowText(h, "x"));
+        EXPECT_EQ(GetWindowTextLength(h), 0);
+        EXPECT_EQ(SendMessage(h, WM_GETTEXTLENGTH, 0, 0), 0);
+        EXPECT_EQ(GetParent(h), nullptr);
     }
-    // The widgets go in the event loop; the open device context outlives them.
+    // The widgets and records go in the event loop; the open device context outlives them.
     Pump();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
@@ -494,7 +496,21 @@ TEST(Window, ADestroyedWindowReleasesItsImageTextAndChildrenAtOnce)
     EXPECT_EQ(GetPixel(open, 1, 1), CLR_INVALID);
     ReleaseDC(child, open);
     DeleteObject(red);
-    EXPECT_EQ(GetWindowTextLength(top), 0);
+    // New windows take the freed slots under new generations: the old handles name none.
+    HWND next = CreateWindowEx(0, "PaintClass2", "next", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr,
+                               nullptr, nullptr);
+    HWND nextChild = CreateWindowEx(0, "PaintClass2", "n", WS_CHILD, 0, 0, 10, 10, next, (HMENU)6,
+                                    nullptr, nullptr);
+    ASSERT_NE(next, nullptr);
+    for (HWND h : {next, nextChild}) {
+        EXPECT_NE(h, top);
+        EXPECT_NE(h, child);
+    }
+    EXPECT_FALSE(IsWindow(top));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(GetWindowTextLength(next), 4);
+    DestroyWindow(next);
+    Pump();
 }
 
 // Scrolling and erasing a window while a device context is open and has drawn on it: the
@@ -579,10 +595,11 @@ class PaintCounter : public QObject
 // toolkit's own copy of it.
 QImage ShownOnScreen(HWND hwnd)
 {
-    QWidget* top = hwnd->widget->window();
+    QWidget* top = LiveWindow(hwnd)->widget->window();
     QImage all = top->screen()->grabWindow(top->winId()).toImage();
-    QPoint at = hwnd->widget->mapTo(top, QPoint(0, 0));
-    return all.copy(QRect(at, hwnd->widget->size())).convertToFormat(QImage::Format_RGB32);
+    QPoint at = LiveWindow(hwnd)->widget->mapTo(top, QPoint(0, 0));
+    return all.copy(QRect(at, LiveWindow(hwnd)->widget->size()))
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -603,15 +620,16 @@ TEST(Window, TheScreenShowsTheImageAfterRepaintsAndScrollSteps)
     gFirstLine = 0;
     Pump();
     PaintCounter barPaints;
-    view->vbar->installEventFilter(&barPaints);
+    LiveWindow(view)->vbar->installEventFilter(&barPaints);
 
     auto expectShownAsImage = [&](const char* after) {
         const QImage shown = ShownOnScreen(view);
-        const QPoint origin = ClientOrigin(view);
+        const QPoint origin = ClientOrigin(LiveWindow(view));
         int wrong = 0;
-        for (int y = 0; y < view->surface.height(); y++) {
-            for (int x = 0; x < view->surface.width(); x++) {
-                wrong += shown.pixel(origin + QPoint(x, y)) != view->surface.pixel(x, y);
+        for (int y = 0; y < LiveWindow(view)->surface.height(); y++) {
+            for (int x = 0; x < LiveWindow(view)->surface.width(); x++) {
+                wrong +=
+                    shown.pixel(origin + QPoint(x, y)) != LiveWindow(view)->surface.pixel(x, y);
             }
         }
         EXPECT_EQ(wrong, 0) << after;

@@ -74,13 +74,14 @@ TEST(WindowFrame, HintsFollowTheStyles)
     for (const HintCase& c : kHints) {
         SCOPED_TRACE(c.name);
         HWND w = MakeTopLevel(c.style);
-        Qt::WindowFlags f = w->widget->windowFlags();
+        Qt::WindowFlags f = LiveWindow(w)->widget->windowFlags();
         EXPECT_EQ((f & Qt::WindowTitleHint) != 0, c.title);
         EXPECT_EQ((f & Qt::WindowMaximizeButtonHint) != 0, c.maximize);
         EXPECT_EQ((f & Qt::WindowMinimizeButtonHint) != 0, c.minimize);
         EXPECT_EQ((f & Qt::WindowCloseButtonHint) != 0, c.close);
         EXPECT_EQ((f & Qt::FramelessWindowHint) != 0, c.frameless);
-        const bool fixed = w->widget->minimumSize() == w->widget->maximumSize();
+        const bool fixed =
+            LiveWindow(w)->widget->minimumSize() == LiveWindow(w)->widget->maximumSize();
         EXPECT_EQ(fixed, c.fixed);
         // The program moves and sizes the window as before, fixed or not.
         MoveWindow(w, 20, 30, 500, 350, TRUE);
@@ -89,8 +90,8 @@ TEST(WindowFrame, HintsFollowTheStyles)
         EXPECT_EQ(r.right - r.left, 500);
         EXPECT_EQ(r.bottom - r.top, 350);
         if (c.fixed) {
-            EXPECT_EQ(w->widget->minimumSize(), QSize(500, 350));
-            EXPECT_EQ(w->widget->maximumSize(), QSize(500, 350));
+            EXPECT_EQ(LiveWindow(w)->widget->minimumSize(), QSize(500, 350));
+            EXPECT_EQ(LiveWindow(w)->widget->maximumSize(), QSize(500, 350));
         }
         DestroyWindow(w);
     }
@@ -101,16 +102,16 @@ TEST(WindowFrame, FullScreenAndBackToTheSizeLastGiven)
     HWND w = MakeTopLevel(kMainStyle, 800, 600);
     ASSERT_TRUE(SetWindowFullScreen(w, TRUE));
     Pump();
-    EXPECT_TRUE(w->widget->windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(LiveWindow(w)->widget->windowState() & Qt::WindowFullScreen);
     // The window manager places and sizes it now; what the program gives meanwhile waits.
-    EXPECT_LT(w->widget->minimumWidth(), 800);
+    EXPECT_LT(LiveWindow(w)->widget->minimumWidth(), 800);
     MoveWindow(w, 100, 100, 640, 480, TRUE);
     ASSERT_TRUE(SetWindowFullScreen(w, FALSE));
     Pump();
-    EXPECT_FALSE(w->widget->windowState() & Qt::WindowFullScreen);
-    EXPECT_EQ(w->widget->size(), QSize(640, 480));
-    EXPECT_EQ(w->widget->minimumSize(), QSize(640, 480));
-    EXPECT_EQ(w->widget->maximumSize(), QSize(640, 480));
+    EXPECT_FALSE(LiveWindow(w)->widget->windowState() & Qt::WindowFullScreen);
+    EXPECT_EQ(LiveWindow(w)->widget->size(), QSize(640, 480));
+    EXPECT_EQ(LiveWindow(w)->widget->minimumSize(), QSize(640, 480));
+    EXPECT_EQ(LiveWindow(w)->widget->maximumSize(), QSize(640, 480));
     DestroyWindow(w);
 
     HWND child = CreateWindowEx(0, "Frame", "", WS_CHILD, 0, 0, 10, 10, MakeTopLevel(kMainStyle),
@@ -157,16 +158,16 @@ TEST(WindowFrame, AnOwnerDisabledByItsDialogRefusesCloseRequests)
     bool alive = false;
     gDuring = [&](HWND dialog) {
         // The window manager's close button on the owner, then on the dialog itself.
-        main->widget->close();
+        LiveWindow(main)->widget->close();
         Pump();
         alive = IsWindow(main) && IsWindowVisible(main);
-        dialog->widget->close();
+        LiveWindow(dialog)->widget->close();
     };
     EXPECT_EQ(DialogBoxIndirectParam(nullptr, &kDialog, main, DuringProc, 0), IDCANCEL);
     EXPECT_TRUE(alive);
     EXPECT_EQ(gCloses, 0);
     // Enabled again, the owner takes the request as before.
-    main->widget->close();
+    LiveWindow(main)->widget->close();
     Pump();
     EXPECT_EQ(gCloses, 1);
     EXPECT_FALSE(IsWindow(main));
@@ -187,13 +188,13 @@ TEST(WindowFrame, ACloseRequestToAnOwnerStillActiveGoesToItsDialog)
         // The window manager has not yet moved the activation on to the dialog: hidden,
         // the dialog cannot take it back from the owner.
         ShowWindow(dialog, SW_HIDE);
-        QApplication::setActiveWindow(main->widget);
+        QApplication::setActiveWindow(LiveWindow(main)->widget);
         activeAtRequest = GetActiveWindow();
-        main->widget->close();
+        LiveWindow(main)->widget->close();
         Pump();
         cancelsAfterRequest = gCancels;
         if (gCancels == 0) {
-            dialog->widget->close();
+            LiveWindow(dialog)->widget->close();
         }
     };
     EXPECT_EQ(DialogBoxIndirectParam(nullptr, &kDialog, main, DuringProc, 0), IDCANCEL);
@@ -213,11 +214,11 @@ TEST(WindowFrame, ActivatingADisabledOwnerGivesTheKeyboardBackToItsDialog)
         Pump();
         ASSERT_EQ(GetActiveWindow(), dialog);
         // What a click on the owner does where no window manager runs.
-        main->widget->activateWindow();
-        QApplication::setActiveWindow(main->widget);
+        LiveWindow(main)->widget->activateWindow();
+        QApplication::setActiveWindow(LiveWindow(main)->widget);
         Pump();
         activeAfter = GetActiveWindow();
-        dialog->widget->close();
+        LiveWindow(dialog)->widget->close();
     };
     HWND dialogSeen = nullptr;
     auto during = gDuring;

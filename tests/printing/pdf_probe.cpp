@@ -56,7 +56,7 @@ int PdfPageCount(const std::string& pdf)
     return pages.empty() ? -1 : std::stoi(pages);
 }
 
-std::vector<PdfWord> PdfWords(const std::string& pdf, int page)
+std::vector<PdfWord> PdfPointWords(const std::string& pdf, int page)
 {
     const QString n = QString::number(page);
     const QString html =
@@ -67,9 +67,18 @@ std::vector<PdfWord> PdfWords(const std::string& pdf, int page)
     std::vector<PdfWord> words;
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        words.push_back({Unescape(m.captured(5)).toStdString(), ToUnits(m.captured(1).toDouble()),
-                         ToUnits(m.captured(2).toDouble()), ToUnits(m.captured(3).toDouble()),
-                         ToUnits(m.captured(4).toDouble())});
+        words.push_back({Unescape(m.captured(5)).toStdString(), m.captured(1).toDouble(),
+                         m.captured(2).toDouble(), m.captured(3).toDouble(),
+                         m.captured(4).toDouble()});
+    }
+    return words;
+}
+
+std::vector<PdfWord> PdfWords(const std::string& pdf, int page)
+{
+    std::vector<PdfWord> words = PdfPointWords(pdf, page);
+    for (PdfWord& w : words) {
+        w = {w.text, ToUnits(w.left), ToUnits(w.top), ToUnits(w.right), ToUnits(w.bottom)};
     }
     return words;
 }

@@ -24,6 +24,8 @@ int PdfPageCount(const std::string& pdf);
 // The words of page `page` with their boxes, converted from points on A4 (the printable
 // area's margin taken off, 800 units across its width).
 std::vector<PdfWord> PdfWords(const std::string& pdf, int page);
+// The same words with their boxes in points from the paper's top-left corner, on any paper.
+std::vector<PdfWord> PdfPointWords(const std::string& pdf, int page);
 // The first word of page `page` that is exactly `text`; a box of -1s when none.
 PdfWord PdfFindWord(const std::string& pdf, int page, const std::string& text);
 // Lines of pdffonts after its header: name, type, encoding, embedded ...

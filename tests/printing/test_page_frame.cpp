@@ -2,6 +2,7 @@
 // pages, the footer with logo, page number and notice, the logical page on A4 and US
 // Letter, and a page start that fails.
 #include "platform/gdi.h"
+#include "tests/common/test_files.h"
 #include "platform/print.h"
 #include "platform/resource.h"
 #include "printing/page_frame.h"
@@ -43,17 +44,6 @@ void UsePerson(const PersonRecord& person)
     answers[kAnswerStringLength] = '\0';
     ScoreSet scores = {};
     SetReportResult(&person, answers, &scores);
-}
-
-std::string Today()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local = {};
-    localtime_r(&now, &local);
-    char date[40];
-    std::snprintf(date, sizeof date, "%02d.%02d.%04d", local.tm_mday, local.tm_mon + 1,
-                  local.tm_year + 1900);
-    return date;
 }
 
 std::string Notice()

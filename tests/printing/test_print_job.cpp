@@ -2,6 +2,7 @@
 // the order and numbering of the pages, the page breaks of the critical items, the
 // print and cancel dialogs, and tolvane-admin printing the same pages without a display.
 #include "tests/printing/pdf_probe.h"
+#include "tests/common/test_files.h"
 #include "tests/printing/print_driver.h"
 
 #include <QFile>
@@ -62,17 +63,6 @@ std::string FewCriticalAnswers()
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
-}
-
-std::string Today()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local = {};
-    localtime_r(&now, &local);
-    char date[40];
-    std::snprintf(date, sizeof date, "%02d.%02d.%04d", local.tm_mday, local.tm_mon + 1,
-                  local.tm_year + 1900);
-    return date;
 }
 
 // What a printed page shows, told by its texts.
@@ -165,7 +155,7 @@ TEST_F(ReportSelectionTest, ResultViewPrintsTheChosenReports)
         const int result = PlayActs(
             [&] {
                 return DoZorb_q(owner_, nullptr, kModeView, id, &person_, DoGetDBEnv(),
-                                DoGetDBConnection());
+                                DoGetDBConnection(), DoAccessLogContext());
             },
             {{true,
               [&](HWND) {
@@ -533,6 +523,64 @@ TEST_F(ReportSelectionTest, UnwritableSettingsAreToldAndPrintingFollows)
         EXPECT_EQ(MessageBoxButtons(box.type), MB_OK);
         EXPECT_EQ(PdfPageCount(pdf), 2);
     }
+}
+
+// A printout that fails part-way (here the printer stops taking pages at the critical
+// items' second page) is told over the selection, keeps nothing of itself, and leaves
+// the selection open for another try.
+TEST_F(ReportSelectionTest, AFailedPrintoutIsToldAndTheSelectionStaysOpen)
+{
+    UseResult(StoreCompleted(ManyCriticalAnswers().c_str()));
+    const std::string failed = PdfPath("failed.pdf");
+    const std::string retried = PdfPath("retried.pdf");
+    ScriptMessageBox(IDOK);
+    bool openAfterFailure = false;
+    RunSelection({Act([&](HWND selection) {
+        ClickControl(selection, kSelectNone + 3);
+        ScriptPrintToPdfFailingPage(failed.c_str(), 3);
+        ClickControl(selection, kSelectionOk);
+        openAfterFailure = IsWindow(selection) && IsWindowVisible(selection);
+        ScriptPrintToPdf(retried.c_str());
+        ClickControl(selection, kSelectionOk);
+        ClickControl(selection, kSelectionCancel);
+    })});
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_EQ(TakeBoxes(),
+              std::vector<std::string>{"Fel vid utskrift. Rapportene ble ikke skrevet ut."});
+    EXPECT_EQ(ScriptedMessageBoxes().back().caption, "TOLVANE");
+    EXPECT_FALSE(std::filesystem::exists(failed));
+    EXPECT_GE(PdfPageCount(retried), 3);
+}
+
+// Cancelling a printout started from the selection: no message, and the session dialog
+// stays disabled under the still-open modal selection, and is enabled when it closes.
+TEST_F(ReportSelectionTest, CancelledPrintoutLeavesTheOwnerDisabledUnderTheSelection)
+{
+    UseResult(StoreCompleted(ManyCriticalAnswers().c_str()));
+    const std::string pdf = PdfPath("cancelled.pdf");
+    BOOL before = TRUE, after = TRUE, underSelection = TRUE;
+    RunSelection({{true,
+                   [&](HWND selection) {
+                       ClickControl(selection, kSelectNone + 3);
+                       ScriptPrintToPdf(pdf.c_str());
+                       ClickControl(selection, kSelectionOk);
+                   }},
+                  Act([&](HWND) {
+                      ASSERT_NE(gPrint.abortDialog, nullptr);
+                      before = IsWindowEnabled(owner_);
+                      ClickControl(gPrint.abortDialog, kAbortCancel);
+                      after = IsWindowEnabled(owner_);
+                  }),
+                  Act([&](HWND selection) {
+                      underSelection = IsWindowEnabled(owner_);
+                      ClickControl(selection, kSelectionCancel);
+                  })});
+    EXPECT_FALSE(before);
+    EXPECT_FALSE(after);
+    EXPECT_FALSE(underSelection);
+    EXPECT_TRUE(IsWindowEnabled(owner_));
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
 TEST_F(PrintJobTest, PrintDialogIsAskedOnceAndItsCancelPrintsNothing)

@@ -9,6 +9,7 @@
 #include "platform/gdi.h"
 #include "platform/gdi_guard.h"
 #include "report_surface.h"
+#include "reports/page_sink.h"
 #include "reports/pages.h"
 #include "reports/report_data.h"
 #include "reports/report_draw.h"
@@ -83,7 +84,8 @@ TEST(CriticalItemsPage, HeadingsAndItems)
     {
         SetResult(AnswersOf('1'), 1);
         ReportSurface s;
-        DrawCriticalItemsPage(s.dc, 10);
+        PageSink sink = DisplayPageSink(s.dc);
+        DrawCriticalItemsPage(&sink, 10);
         EXPECT_TRUE(ShowsText(s, 80, 10, "Påfallende testledd", 20));
         EXPECT_TRUE(
             ShowsText(s, 80, headingY, "Ingen testledd ble besvart med \"Veldig mye\"", 16));
@@ -97,7 +99,8 @@ TEST(CriticalItemsPage, HeadingsAndItems)
     answers[88] = '3';
     SetResult(answers, 1);
     ReportSurface s;
-    const int lines = DrawCriticalItemsPage(s.dc, 10);
+    PageSink sink = DisplayPageSink(s.dc);
+    const int lines = DrawCriticalItemsPage(&sink, 10);
     int y = headingY;
     EXPECT_TRUE(ShowsText(s, 80, y, "Testledd der personen har svart \"Veldig mye\":", 16));
     y += Step(16) + 10;
@@ -121,7 +124,8 @@ TEST(ScaleAnswersPage, ScoreLinesAndItemRows)
     answers[11] = '9'; // FIE: 1, at its limit
     SetResult(answers, 1);
     ReportSurface s(800, 8000);
-    const int lines = DrawScaleAnswersPage(s.dc, 10);
+    PageSink sink = DisplayPageSink(s.dc);
+    const int lines = DrawScaleAnswersPage(&sink, 10);
     EXPECT_GT(lines, 30) << "the page scrolls";
 
     int y = 10 + 15; // block 1's title

@@ -4,7 +4,10 @@
 // the continued title; the profile's legend sits at y 760; numbers keep their point.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <cstring>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include "platform/gdi.h"
 #include "platform/print.h"
+#include "platform/seam_script.h"
 #include "printing/print_context.h"
 #include "printing/print_job.h"
 #include "report_surface.h"
@@ -21,19 +25,66 @@
 namespace
 {
 
-// Prints the reports whose positions (1 to 4) are set in `reports` and returns the PDF.
-std::string PrintSelection(const QTemporaryDir& dir, const char* name, const char* reports)
+void Select(const char* reports)
 {
-    const std::string pdf = dir.filePath(name).toStdString();
     std::memset(gPrint.selection, '0', kSelectionChars);
     gPrint.selection[kSelectionChars] = '\0';
     for (const char* r = reports; *r != '\0'; r++) {
         gPrint.selection[*r - '0'] = '1';
     }
-    HDC printer = CreatePdfPrinterDC(pdf.c_str());
-    EXPECT_EQ(DoPrintJob(printer, 0), 1);
+}
+
+// Prints the reports whose positions (1 to 4) are set in `reports` on `paper`, with the
+// `failingPage`th page start failing (0: none); returns the job's result.
+int PrintJob(const std::string& pdf, const char* reports, int paper, int failingPage)
+{
+    Select(reports);
+    HDC printer = CreatePdfPrinterDCOfPaper(pdf.c_str(), paper);
+    ScriptPrinterPageFailure(printer, failingPage);
+    const int result = DoPrintJob(printer, nullptr);
     DeleteDC(printer);
+    return result;
+}
+
+// Prints the reports whose positions (1 to 4) are set in `reports` and returns the PDF.
+std::string PrintSelection(const QTemporaryDir& dir, const char* name, const char* reports,
+                           int paper = DMPAPER_A4)
+{
+    const std::string pdf = dir.filePath(name).toStdString();
+    EXPECT_EQ(PrintJob(pdf, reports, paper, 0), 1);
     return pdf;
+}
+
+// The lowest bottom of a content word of page `page` below the footer's rule, in logical
+// units (0 or less: every word above the rule). The rule lies 10 units above the notice
+// ("Merknad ..."), on every paper; the scale comes from the header line, "TOLVANE" at
+// x 50 and the date ending at x 750.
+double DepthBelowRule(const std::string& pdf, int page)
+{
+    const std::vector<PdfWord> words = PdfPointWords(pdf, page);
+    double left = -1, right = -1, notice = -1;
+    for (const PdfWord& w : words) {
+        if (w.text == "TOLVANE" && left < 0) {
+            left = w.left;
+        } else if (w.text.size() == 10 && w.text[2] == '.' && w.text[5] == '.' && right < 0) {
+            right = w.right;
+        } else if (w.text == "Merknad") {
+            notice = w.top;
+        }
+    }
+    EXPECT_GT(left, 0) << "page " << page;
+    EXPECT_GT(right, left) << "page " << page;
+    EXPECT_GT(notice, 0) << "page " << page << " has its footer";
+    const double unit = (right - left) / 700;
+    const double rule = notice - 10 * unit;
+    double depth = -1e9;
+    for (const PdfWord& w : words) {
+        // The notice and the page number lie below the rule.
+        if (w.top < notice - unit) {
+            depth = std::max(depth, (w.bottom - rule) / unit);
+        }
+    }
+    return depth;
 }
 
 bool Has(const std::string& text, const std::string& part)
@@ -150,6 +201,66 @@ TEST(PrintedReports, PersonPageFields)
     const double other = PdfFindWord(pdf, 1, "Annet").top;
     EXPECT_NEAR(name, 60 + 60 + 450, 4) << "the first label 450 below the picture's top";
     EXPECT_NEAR(other - leader, sex - id, 1) << "the empty test leader keeps its value line";
+}
+
+// The longest lists on the papers a printer gives: every critical item, and every scale
+// with all its items, stay above the footer's rule on every page.
+TEST(PrintedReports, NoLineBelowTheFooterOnA4OrLetter)
+{
+    QTemporaryDir dir;
+    struct PaperCase {
+        int paper;
+        const char* name;
+    };
+    const PaperCase papers[] = {{DMPAPER_A4, "a4"}, {DMPAPER_LETTER, "letter"}};
+    const char* fills = "43";
+    for (const PaperCase& paper : papers) {
+        for (const char* fill = fills; *fill != '\0'; fill++) {
+            SCOPED_TRACE(std::string(paper.name) + " all answered " + *fill);
+            SetResult(AnswersOf(*fill), 1);
+            const std::string pdf = PrintSelection(
+                dir, (std::string(paper.name) + *fill + ".pdf").c_str(), "1234", paper.paper);
+            const int pages = PdfPageCount(pdf);
+            ASSERT_GE(pages, 16);
+            for (int page = 2; page <= pages; page++) {
+                EXPECT_LE(DepthBelowRule(pdf, page), 0.0) << "page " << page;
+            }
+            // Every critical item was printed.
+            std::string all;
+            for (int page = 2; page <= pages; page++) {
+                all += PdfPageText(pdf, page);
+            }
+            for (int item = 1; item <= 90; item++) {
+                EXPECT_NE(all.find("Testledd " + std::to_string(item) + " ("), std::string::npos)
+                    << item;
+            }
+        }
+    }
+}
+
+// A page start that fails anywhere in the job (the person page, a report's first page,
+// a break inside the scales or the critical items) ends the job with failure and keeps
+// no file; the same job without the failure completes.
+TEST(PrintedReports, AFailingPageStartAnywhereFailsTheJob)
+{
+    QTemporaryDir dir;
+    std::string answers = AnswersOf('4');
+    answers[90] = '3';
+    SetResult(answers, 1);
+    const std::string whole = dir.filePath("whole.pdf").toStdString();
+    ASSERT_EQ(PrintJob(whole, "1234", DMPAPER_LETTER, 0), 1);
+    const int pages = PdfPageCount(whole);
+    ASSERT_GE(pages, 16);
+    for (int n = 1; n <= pages; n++) {
+        SCOPED_TRACE("page start " + std::to_string(n) + " fails");
+        const std::string pdf =
+            dir.filePath(("failing" + std::to_string(n) + ".pdf").c_str()).toStdString();
+        EXPECT_EQ(PrintJob(pdf, "1234", DMPAPER_LETTER, n), 0);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+    }
+    const std::string after = dir.filePath("after.pdf").toStdString();
+    EXPECT_EQ(PrintJob(after, "1234", DMPAPER_LETTER, pages + 1), 1);
+    EXPECT_EQ(PdfPageCount(after), pages);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // files, which are read in a fresh process (res_probe) per data directory because the
 // tables are loaded once per process.
 #include "resources/resources.h"
+#include "tests/common/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -264,14 +265,6 @@ struct ProbeRun {
     std::string out;
     std::string err;
 };
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {

@@ -2,10 +2,17 @@
 // into with real keys: the order of the OK checks with their messages and focus, the
 // ten-character fields of which nine count, both layouts as placed on the screen, a
 // password change, database errors, and what the module library shows of itself.
+#include "database/accesslog.h"
 #include "login_driver.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 
 #include "database/connection.h"
 #include "database/statement.h"
@@ -13,6 +20,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
+#include "platform/process.h"
 #include "platform/message.h"
 #include "platform/seam_script.h"
 #include "platform/services.h"
@@ -25,7 +33,8 @@ namespace
 // DoPwd_Zorb on the test's connection, as the program calls it.
 int RunLogin(const std::vector<Step>& steps)
 {
-    return RunDialog([] { return DoPwd_Zorb(DoGetDBEnv(), DoGetDBConnection()); }, steps);
+    return RunDialog(
+        [] { return DoPwd_Zorb(DoGetDBEnv(), DoGetDBConnection(), DoAccessLogContext()); }, steps);
 }
 
 // ---- the OK steps -----------------------------------------------------------------------
@@ -76,6 +85,41 @@ TEST_F(LoginTest, OkStepsRefuseInOrderAndPlaceTheFocus)
     steps.push_back([](HWND d) { Click(d, IDOK); });
     EXPECT_EQ(RunLogin(steps), 1);
     ExpectNoBox();
+}
+
+// The verified user reaches the access-log context the caller handed over, and nothing
+// of the log reaches the environment: a program started afterwards (the export's editor,
+// pg_dump) sees neither the user nor the log's state.
+TEST_F(LoginTest, TheLoginSetsTheHandedOverContextAndNoChildSeesIt)
+{
+    AddPlainUser("kristian", "Hemmelig1");
+    AccessLogContext program = {};
+    AccessLogContext* own = DoAccessLogContext();
+    const int result = RunDialog(
+        [&] { return DoPwd_Zorb(DoGetDBEnv(), DoGetDBConnection(), &program); },
+        {[](HWND d) { Type(d, kUser, "kristian"); },
+         [](HWND d) { Type(d, kPassword, "Hemmelig1"); }, [](HWND d) { Click(d, IDOK); }});
+    DoUseAccessLogContext(own);
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(program.hasUser, 1);
+    EXPECT_STREQ(program.user, "kristian");
+
+    char path[] = "/tmp/tolvane-env-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::string command = std::string("env > ") + path;
+    const char* args[] = {"-c", command.c_str()};
+    DWORD code = 1;
+    ASSERT_TRUE(RunProgramAndWait("/bin/sh", args, 2, nullptr, 0, -1, &code));
+    EXPECT_EQ(code, 0u);
+    std::ifstream in(path);
+    const std::string environment((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+    std::remove(path);
+    EXPECT_FALSE(environment.empty());
+    EXPECT_EQ(environment.find("kristian"), std::string::npos);
+    EXPECT_EQ(environment.find("TOLVANE_ACCESS"), std::string::npos);
 }
 
 // Each field keeps ten typed characters, and the checks use the first nine of the user

@@ -106,7 +106,7 @@ TEST_F(Completion, WholeOnScreenTest)
         states.push_back(gSession.state);
         GetWindowRect(owner_, &ownerPlace);
         shownDate = gSession.person.PDDATE; // the viewer's person header shows it
-        ownerFullScreen = owner_->widget->windowState().testFlag(Qt::WindowFullScreen);
+        ownerFullScreen = LiveWindow(owner_)->widget->windowState().testFlag(Qt::WindowFullScreen);
         TypeKey(top, Qt::Key_Escape);
     });
     // A paper form's date typed into the background form dates the stored result.

@@ -1,4 +1,5 @@
 // The session dialog's driver and the database fixture.
+#include "database/accesslog.h"
 #include "test_session_driver.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ HWND InnermostDialog()
 
 QWidget* WidgetOf(HWND window)
 {
-    return window != nullptr ? window->widget : nullptr;
+    return window != nullptr ? LiveWindow(window)->widget : nullptr;
 }
 
 } // namespace
@@ -173,7 +174,7 @@ int SessionTest::RunZorb(int mode, int personId, const std::vector<SessionStep>&
     return RunSteps(
         [&] {
             return DoZorb_q(owner_, nullptr, mode, personId, &person_, DoGetDBEnv(),
-                            DoGetDBConnection());
+                            DoGetDBConnection(), DoAccessLogContext());
         },
         steps);
 }

@@ -86,7 +86,7 @@ std::vector<QEvent*> BoxClicks(const char* digits)
     for (const char* d = digits; *d != '\0'; d++) {
         const RECT& box = gSession.hit[*d - '0'][item];
         QPointF at(box.left + 5, box.top + 5);
-        QPointF global = gSession.dialogWindow->widget->mapToGlobal(at);
+        QPointF global = LiveWindow(gSession.dialogWindow)->widget->mapToGlobal(at);
         events.push_back(new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
                                          Qt::LeftButton, Qt::NoModifier));
         events.push_back(new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
@@ -163,7 +163,7 @@ TEST_F(TypingAhead, AnAnswerBelongsToTheItemOnScreen)
                     ASSERT_EQ(gSession.currentItem, 3);
                     std::vector<QEvent*> events =
                         c.clicks ? BoxClicks(c.typed) : DigitKeys(c.typed);
-                    typist.Start(top->widget, events, c.intervalMs);
+                    typist.Start(LiveWindow(top)->widget, events, c.intervalMs);
                     // Done once the typist has ended, all it typed has been handled (the
                     // finish seen one round before), and the page shows the item asked for.
                     settled = PumpUntil(
