@@ -30,6 +30,8 @@ int DoExportCommand(int argc, char** argv);
 int DoBackupCommand(int argc, char** argv);
 int DoPrintCommand(int argc, char** argv);
 int DoLogCommand(int argc, char** argv);
+int DoImportReliabilityCommand(int argc, char** argv);
+int DoHistoryCommand(int argc, char** argv);
 int DoRestoreCommand(int argc, char** argv);
 
 // The files that make the delivered database, embedded at build time.

@@ -32,11 +32,12 @@ namespace
 constexpr int kResultModeCompleted = 9;
 
 const AdminCommandText kPrintText = {
-    "tolvane-admin print [--db PATH] PERSON-ID --pdf FILE [--reports 1234]",
+    "tolvane-admin print [--db PATH] PERSON-ID --pdf FILE [--reports 12345]",
     "Prints the completed result of person PERSON-ID into the PDF file FILE (A4): the\n"
-    "person page, then the reports named by --reports in the order 1 to 4:\n"
+    "person page, then the reports named by --reports in the order 1 to 5:\n"
     "  1 the profile chart, 2 the answers within each scale, 3 the critical items,\n"
-    "  4 the response frequencies (default: all four).\n"
+    "  4 the response frequencies (default: these four), 5 the change over time (every\n"
+    "  completed result of the person's ID number).\n"
     "The pages are those the result view prints. The database is that of the data\n"
     "directory, or of PATH (a directory or a database file). FILE is readable by the\n"
     "user only; it appears under its name only once it is whole, and an existing FILE is\n"
@@ -89,6 +90,12 @@ int LoadResult(int id)
         return 0;
     }
     SetReportResult(&person, result.answers, &scores);
+    // The change over time reads the results of the ID number while the database is open.
+    if (gPrint.selection[kReportChange] == '1' &&
+        (!DoLoadReportHistory() || AdminMessageCount() > 0)) {
+        AdminFail("cannot read the results of the person's ID number");
+        return 0;
+    }
     return 1;
 }
 
@@ -146,7 +153,7 @@ int DoPrintCommand(int argc, char** argv)
         return AdminUsageError(kPrintText.usage, "--pdf FILE is needed");
     }
     if (!ReadReportSelection(reports)) {
-        return AdminUsageError(kPrintText.usage, "--reports takes the digits 1 to 4");
+        return AdminUsageError(kPrintText.usage, "--reports takes the digits 1 to 5");
     }
     if (!AdminOpenDatabase(db)) {
         return kExitFailure;

@@ -19,6 +19,8 @@ struct AdminCommand {
 const AdminCommand kCommands[] = {
     {"create-db", DoCreateDbCommand, "make the delivered database with the sample norms"},
     {"import-norms", DoImportNormsCommand, "replace the norm table from a tab-separated file"},
+    {"import-reliability", DoImportReliabilityCommand,
+     "store the reliabilities of the profile's columns from a file"},
     {"score", DoScoreCommand, "score one answer string and print its measures"},
     {"encipher", DoEncipherCommand, "encipher a value for the database settings file"},
     {"add-user", DoAddUserCommand, "add a user who can log in"},
@@ -29,6 +31,7 @@ const AdminCommand kCommands[] = {
     {"restore", DoRestoreCommand, "put a backup back in the database's place"},
     {"setup", DoSetupCommand, "ready a workstation's data directory, alone or on a server"},
     {"print", DoPrintCommand, "print a person's result into a PDF file"},
+    {"history", DoHistoryCommand, "print the results of one ID number over time"},
     {"log", DoLogCommand, "print the access log: who saw or changed which person's data"},
 };
 
@@ -36,7 +39,7 @@ void PrintCommands(FILE* out)
 {
     std::fprintf(out, "usage: tolvane-admin COMMAND [OPTIONS] [ARGUMENTS]\n\ncommands:\n");
     for (const AdminCommand& command : kCommands) {
-        std::fprintf(out, "  %-14s %s\n", command.name, command.summary);
+        std::fprintf(out, "  %-18s %s\n", command.name, command.summary);
     }
     std::fprintf(out,
                  "\n\"tolvane-admin COMMAND --help\" describes one command; --version tells the "

@@ -8,7 +8,11 @@
 
 #include "database/accesslog.h"
 #include "database/connection.h"
+#include "database/reliability.h"
 #include "database/statement.h"
+
+// The read right on the reliabilities, which the change over time reads.
+static const char kReliabilityGrant[] = "GRANT SELECT ON RELIABILITY";
 
 int AdminIsRoleName(const char* role)
 {
@@ -37,12 +41,19 @@ std::vector<std::string> AdminServerGrants(const char* role)
         std::string("GRANT EXECUTE ON FUNCTION ") + kAccessLogWriterSignature + to,
         "GRANT SELECT, INSERT, UPDATE, DELETE ON PERSONALDATA, PASECDATA, SEC" + to,
         "GRANT SELECT, UPDATE ON IDCOUNTER, NORMER, NORMER_ZADOV" + to,
+        // The reliabilities, last: a database made before their table lacks it.
+        std::string(kReliabilityGrant) + to,
     };
 }
 
 int AdminApplyServerGrants(const char* role)
 {
-    const std::vector<std::string> grants = AdminServerGrants(role);
+    std::vector<std::string> grants = AdminServerGrants(role);
+    // Asked before the transaction; without the table there is nothing to grant on it
+    // (import-reliability makes it, and the grants are applied again then).
+    if (!DoReliabilityTableExists()) {
+        grants.pop_back();
+    }
     if (!DoBeginTransaction()) {
         return 0;
     }

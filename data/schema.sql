@@ -28,6 +28,10 @@ CREATE TABLE PASECDATA (
 
 CREATE INDEX PASECDATA_PERSON ON PASECDATA (PERSONALDATA_ID);
 
+-- The results of one ID number are found by the ID number without its blanks
+-- (database/history.cpp uses the same expression).
+CREATE INDEX PERSONALDATA_SZID ON PERSONALDATA ((TRIM(SZID)));
+
 CREATE TABLE NORMER_ZADOV (
     Normgrupp VARCHAR(50),
     GRUPP VARCHAR(20),
@@ -68,6 +72,15 @@ CREATE TABLE NORMER (
     GSI INTEGER,
     PSDI INTEGER,
     PST_T INTEGER
+);
+
+-- The reliability r of each profile column (CODE: SOM, O-C, INT, DEP, ANG, FIE, FOB, PAR,
+-- PSY, GSI, PST, PSDI), loaded with tolvane-admin import-reliability; none are delivered.
+-- A database made before this table has no reliabilities until the import adds it
+-- with the same statement (database/reliability.cpp).
+CREATE TABLE RELIABILITY (
+    CODE VARCHAR(4) NOT NULL PRIMARY KEY,
+    R DOUBLE PRECISION NOT NULL
 );
 
 -- USERID holds a user name; PASSWORD an Argon2id string (97 characters) or a plain

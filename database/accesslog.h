@@ -19,6 +19,8 @@ constexpr const char* kLogSessionStart = "session-start";
 constexpr const char* kLogResultStored = "result-stored";
 constexpr const char* kLogResultViewed = "result-viewed";
 constexpr const char* kLogReportPrinted = "report-printed";
+// The change over time: the results of one ID number read together.
+constexpr const char* kLogHistoryViewed = "history-viewed";
 constexpr const char* kLogExport = "export";
 constexpr const char* kLogBackup = "backup";
 constexpr const char* kLogRestore = "restore";
@@ -26,6 +28,7 @@ constexpr const char* kLogPersonDeleted = "person-deleted";
 constexpr const char* kLogAddUser = "add-user";
 constexpr const char* kLogSetPassword = "set-password";
 constexpr const char* kLogImportNorms = "import-norms";
+constexpr const char* kLogImportReliability = "import-reliability";
 
 // No person: the row's PERSON_ID is NULL.
 constexpr int32_t kLogNoPerson = -1;

@@ -115,6 +115,9 @@ int FillPreviousTestsList(HWND list)
         {SQL_C_CHAR, r.leader, sizeof r.leader, &r.indicators[6]},
         {SQL_C_CHAR, r.other, sizeof r.other, &r.indicators[7]},
     };
+    // Type-to-find searches the sorted column (the names in the start-up order by ID).
+    const int sorted = gProgram.listSortColumn;
+    SendMessage(list, LVM_SETSEARCHCOLUMN, (WPARAM)(sorted >= 0 && sorted < 7 ? sorted : 0), 0);
     SQLHSTMT stmt = DoOpenQuery(sql, columns, 8);
     if (stmt == SQL_NULL_HSTMT) {
         return 0;

@@ -175,6 +175,12 @@ struct LVROW {
     int count;                // how many of the first columns `texts` fills
     const char* const* texts; // UTF-8; a null text is an empty cell
 };
+// Ours: the column that type-to-find searches, wParam its index (0 when never set, the
+// first column, which is all that Win32 searches). Letters typed in the list within the
+// toolkit's keyboard input interval of each other select and show the first row whose
+// text in that column starts with them, whatever their case; a typed text that no row
+// starts with changes nothing.
+constexpr UINT LVM_SETSEARCHCOLUMN = 0x0210;
 
 // Notifications (WM_NOTIFY with an NMLISTVIEW).
 constexpr UINT LVN_ITEMCHANGED = 0x0301;

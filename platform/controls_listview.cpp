@@ -16,6 +16,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -229,17 +230,47 @@ class CellDelegate : public QStyledItemDelegate
     }
 };
 
+class ListView;
+int FirstRowStartingWith(const ListView* view, const QString& prefix);
+
 // The list's widget: any event of its own or of its viewport first brings the view up to
 // date with the model, so that what a person clicks or sees is every row.
 class ListView : public QTreeView
 {
   public:
     ListModel* table = nullptr; // null only while the widget is being made
+    int searchColumn = 0;       // the column that type-to-find searches
+    QString typed;              // the letters typed so far
+    QElapsedTimer typedAt;      // when the last of them was typed
 
     explicit ListView(QWidget* parent) : QTreeView(parent)
     {
         table = new ListModel(this);
         setModel(table);
+    }
+
+    // Type-to-find: the typed letters, once more than the keyboard input interval has
+    // passed since the last one a new start, select the first row of the list whose cell
+    // in the search column starts with them.
+    void keyboardSearch(const QString& search) override
+    {
+        if (search.isEmpty()) {
+            return;
+        }
+        table->Flush();
+        if (!typedAt.isValid() || typedAt.elapsed() > QApplication::keyboardInputInterval()) {
+            typed.clear();
+        }
+        typed += search;
+        typedAt.restart();
+        const int row = FirstRowStartingWith(this, typed);
+        if (row < 0) {
+            return;
+        }
+        const QModelIndex at = table->index(row, 0);
+        selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect |
+                                                  QItemSelectionModel::Rows);
+        scrollTo(at);
     }
 
   protected:
@@ -262,6 +293,24 @@ class ListView : public QTreeView
 ListView* ViewOf(Window* w)
 {
     return static_cast<ListView*>(w->widget);
+}
+
+// The first row whose cell in the search column starts with `prefix`, whatever the case;
+// -1 when none does. Only as many bytes of a cell as can hold the prefix are decoded.
+int FirstRowStartingWith(const ListView* view, const QString& prefix)
+{
+    const size_t column = view->searchColumn < 0 ? 0 : (size_t)view->searchColumn;
+    const size_t most = (size_t)prefix.toUtf8().size() * 4;
+    const std::vector<ListRow>& rows = view->table->rows;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        size_t length = 0;
+        const char* text = CellText(rows[i], column, &length);
+        const QString start = QString::fromUtf8(text, (qsizetype)std::min(length, most));
+        if (start.startsWith(prefix, Qt::CaseInsensitive)) {
+            return (int)i;
+        }
+    }
+    return -1;
 }
 
 Qt::Alignment ColumnAlignment(int fmt)
@@ -562,6 +611,10 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case LVM_GETITEMCOUNT: return count;
         case LVM_INSERTITEM: return InsertItem(view, (const LVITEM*)lParam);
         case LVM_APPENDROW: return AppendRow(model, (const LVROW*)lParam);
+        case LVM_SETSEARCHCOLUMN:
+            view->searchColumn = index;
+            view->typed.clear();
+            return TRUE;
         case LVM_SETITEM: {
             const LVITEM* in = (const LVITEM*)lParam;
             if (in == nullptr || RowAt(model, in->iItem) == nullptr) {

@@ -8,10 +8,12 @@
 #include "platform/seam.h"
 #include "platform/types.h"
 
-// Characters of the report selection, without its NUL: position k (1 to 4) selects
+// Characters of the report selection, without its NUL: position k (1 to 5) selects
 // report k; every other position is always "0".
 constexpr int kSelectionChars = 20;
-constexpr int kReportCount = 4;
+constexpr int kReportCount = 5;
+// The report that shows the change over time, read from the database before it prints.
+constexpr int kReportChange = 5;
 
 struct PrintContext {
     PRINTDLG printDialog;

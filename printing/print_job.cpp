@@ -28,16 +28,17 @@ constexpr int kPersonPageBelowHeader = 60;
 // The critical items start this far below the person header.
 constexpr int kCriticalItemsBelow = 10;
 
-// Draws report k (1 to 4) from y on a started report page of the sink. A page break
+// Draws report k (1 to 5) from y on a started report page of the sink. A page break
 // that fails marks the sink as failed.
 static void DrawReport(PageSink* sink, int k, int y)
 {
-    assert(k >= 1 && k <= kReportCount && "a selection position is 1 to 4");
+    assert(k >= 1 && k <= kReportCount && "a selection position is 1 to 5");
     switch (k) {
         case 1: DrawProfilePage(sink->dc, y, kPrintLeft, kPrintRight, 1); break;
         case 2: DrawScaleAnswersPage(sink, y); break;
         case 3: DrawCriticalItemsPage(sink, y + kCriticalItemsBelow); break;
         case 4: DrawFrequencyPage(sink->dc, y, kPrintLeft, kPrintRight, 1); break;
+        case kReportChange: DrawChangePage(sink, y, kPrintLeft, kPrintRight, 1); break;
         default: break;
     }
 }
@@ -132,6 +133,11 @@ int DoPrintJob(HDC dc, HWND abortOwner)
         SetDlgItemText(gPrint.abortDialog, kAbortText, kAbortTextValue);
     }
     SetAbortProc(dc, PrintAbortProc);
+    // The change over time reads its history before the first page (a no-op when the
+    // reports' opener has read it already).
+    if (gPrint.selection[kReportChange] == '1') {
+        DoLoadReportHistory();
+    }
 
     int result = 1;
     const DOCINFO document = {(int)sizeof(DOCINFO), "", nullptr, nullptr, 0};

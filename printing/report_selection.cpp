@@ -30,18 +30,22 @@ static const char kPrintFailed[] = "Fel vid utskrift. Rapportene ble ikke skreve
 
 // The report names, in print order: the labels of the boxes 1052 to 1055.
 static const UINT kReportNames[kReportCount] = {kStringReportProfile, kStringReportScales,
-                                                kStringReportCritical, kStringReportFrequencies};
+                                                kStringReportCritical, kStringReportFrequencies,
+                                                kStringReportChange};
 
 // Where the dialog's controls go, in client pixels.
+// The fifth box takes one more row of 22 pixels: everything below it, and the dialog,
+// moved down and grew by that much.
+constexpr int kFifthRow = 22;
 constexpr int kDialogWidth = 350;
-constexpr int kDialogHeight = 285;
+constexpr int kDialogHeight = 285 + kFifthRow;
 
 static const DialogControlPlace kPlaces[] = {
-    {kReportGroup, 10, 10, 320, 175},        {kSelectAll, 20, 145, 140, 26},
-    {kSelectNone, 170, 145, 140, 26},        {kSelectionCancel, 130, 205, 100, 40},
-    {kSelectionOk, 10, 205, 100, 40},        {kReportBoxFirst, 20, 40, 300, 20},
-    {kReportBoxFirst + 1, 20, 62, 300, 20},  {kReportBoxFirst + 2, 20, 84, 300, 20},
-    {kReportBoxFirst + 3, 20, 106, 300, 20},
+    {kReportGroup, 10, 10, 320, 175 + kFifthRow}, {kSelectAll, 20, 145 + kFifthRow, 140, 26},
+    {kSelectNone, 170, 145 + kFifthRow, 140, 26}, {kSelectionCancel, 130, 205 + kFifthRow, 100, 40},
+    {kSelectionOk, 10, 205 + kFifthRow, 100, 40}, {kReportBoxFirst, 20, 40, 300, 20},
+    {kReportBoxFirst + 1, 20, 62, 300, 20},       {kReportBoxFirst + 2, 20, 84, 300, 20},
+    {kReportBoxFirst + 3, 20, 106, 300, 20},      {kReportBoxFirst + 4, 20, 128, 300, 20},
 };
 
 // The controls that take the control font (the last reserved box keeps the template's).

@@ -12,6 +12,13 @@ struct PageSink;
 // The profile chart of the twelve columns over the T-score grid. `left` is not used;
 // `right` bounds the title and the legend; `printing` 1 gives the paper form.
 int DrawProfilePage(HDC dc, int y, int left, int right, int printing);
+// The change over time: the results of the current result's ID number (gReportHistory,
+// read before the first paint) in a table, the change per column to the latest with
+// the reliable changes marked, and the six most recent profiles. `left` is not used;
+// `right` bounds the running text; `printing` 1 gives the paper form. On paper a row, the
+// change rows or the chart that would pass the page's bottom go to the next page, the
+// table's header repeated. 0 when a page break failed.
+int DrawChangePage(PageSink* sink, int y, int left, int right, int printing);
 // Counts and percentages of the five answers over the answered items.
 int DrawFrequencyPage(HDC dc, int y, int left, int right, int printing);
 // The thirteen blocks of the scales and indices with their items and answers. On paper

@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "instrument/instrument.h"
+#include "instrument/reliable_change.h"
 #include "instrument/scoring.h"
 #include "platform/gdi.h"
 #include "platform/gdi_guard.h"
 #include "reports/page_setup.h"
 #include "reports/pages.h"
+#include "reports/profile_grid.h"
 #include "reports/report_data.h"
 #include "reports/report_draw.h"
 #include "resources/ids_module.h"
@@ -15,13 +17,8 @@
 namespace
 {
 
-constexpr int kColumns = 12;
-constexpr int kFieldLeft = 120, kFieldRight = 680;
-constexpr int kFieldHeight = 280, kBandTop = 120, kBandBottom = 200;
-constexpr int kUnitsPerT = 4;
-constexpr int kTopT = 90, kBottomT = 20, kTStep = 5, kMeanT = 50;
-constexpr int kColumnStep = 43;
-constexpr int kSeparatorX = 528;
+constexpr int kColumns = kProfileColumns;
+constexpr int kFieldLeft = 120;
 constexpr int kMarkerHalf = 3;
 constexpr int kMenId = 105, kWomenId = 106;
 constexpr int kOneFlaggedId = 110, kSeveralFlaggedId = 111;
@@ -30,49 +27,12 @@ constexpr int kRowLabelX = 140;
 constexpr int kLegendPrintedY = 760;
 static const char kRegistered[] = "\xC2\xAE";
 
-// Measure of each column: the nine scales, then GSI, PST and PSDI.
-constexpr int kMeasureOfColumn[kColumns + 1] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
-
-// Percentile label of each T tick from 90 down to 20; the ends have none.
-static const char* const kPercentiles[] = {"",   "",   "",   "99", "98", "93", "84", "70",
-                                           "50", "30", "16", "7",  "2",  "1",  ""};
-
-int ColumnX(int k)
-{
-    return kFieldLeft + kColumnStep * k;
-}
-
-int PointY(int top, int t)
-{
-    return top + (kTopT - t) * kUnitsPerT;
-}
-
-// The profile line through the columns first .. last. A column without a T-score (no
-// norm row) has no point: the line goes from its left neighbour to its right one.
-void DrawProfileLine(HDC dc, int top, int first, int last)
-{
-    const ScoreSet& s = gReportResult.scores;
-    int started = 0;
-    for (int k = first; k <= last; k++) {
-        const int t = s.m[kMeasureOfColumn[k]].t;
-        if (t == 0) {
-            continue;
-        }
-        if (started) {
-            LineTo(dc, ColumnX(k), PointY(top, t));
-        } else {
-            MoveToEx(dc, ColumnX(k), PointY(top, t), nullptr);
-            started = 1;
-        }
-    }
-}
-
 // Draws the numbers of column k and its marker; returns 1 when the column is marked.
 int DrawColumn(HDC dc, int k, int top, int tmH)
 {
     const ScoreSet& s = gReportResult.scores;
-    const int measure = kMeasureOfColumn[k];
-    const int x = ColumnX(k);
+    const int measure = kMeasureOfProfileColumn[k];
+    const int x = ProfileColumnX(k);
     auto row = [&](int n) { return top + 287 + n * tmH; };
     char text[32];
 
@@ -85,7 +45,7 @@ int DrawColumn(HDC dc, int k, int top, int tmH)
     std::snprintf(text, sizeof text, "%d", t);
     TextRight(dc, x + 5, row(2), text);
     if (t != 0) {
-        DrawBitmapAt(dc, kBitmapChartMarker, x - kMarkerHalf, PointY(top, t) - kMarkerHalf);
+        DrawBitmapAt(dc, kBitmapChartMarker, x - kMarkerHalf, ProfilePointY(top, t) - kMarkerHalf);
     }
     if (measure == kMeasurePST) {
         std::snprintf(text, sizeof text, "%0d", (int)s.m[measure].raw);
@@ -143,34 +103,7 @@ int DrawProfilePage(HDC dc, int y, int /*left*/, int right, int printing)
     LayoutParagraph(dc, y1 + 20, text, kFieldLeft, right, 1, 0);
 
     const int top = base + 20;
-    {
-        ScopedSelectObject brush(dc, CreateSolidBrush(kColourTitle), true);
-        Rectangle(dc, kFieldLeft, top, kFieldRight, top + kFieldHeight + taller);
-    }
-    {
-        ScopedSelectObject brush(dc, GetStockObject(WHITE_BRUSH));
-        Rectangle(dc, kFieldLeft, top + kBandTop, kFieldRight, top + kBandBottom + taller);
-    }
-
-    for (int t = kTopT, i = 0; t >= kBottomT; t -= kTStep, i++) {
-        const int tickY = PointY(top, t);
-        MoveToEx(dc, kFieldLeft, tickY, nullptr);
-        LineTo(dc, kFieldLeft - 4, tickY);
-        std::snprintf(text, sizeof text, "%d", t);
-        TextRight(dc, 114, tickY - tmH / 2, text);
-        MoveToEx(dc, kFieldRight, tickY, nullptr);
-        LineTo(dc, kFieldRight + 4, tickY);
-        if (t == kMeanT) {
-            MoveToEx(dc, kFieldLeft, tickY, nullptr);
-            LineTo(dc, kFieldRight, tickY);
-        }
-        TextRight(dc, 698, tickY - tmH / 2, kPercentiles[i]);
-    }
-
-    SelectObject(dc, dashedPen.object);
-    MoveToEx(dc, kSeparatorX, top + 1, nullptr);
-    LineTo(dc, kSeparatorX, top + 281);
-    SelectObject(dc, gridPen.object);
+    DrawProfileField(dc, top, tmH, taller, dashedPen.object);
 
     auto row = [&](int n) { return top + 287 + n * tmH; };
     int marked = 0;
@@ -182,8 +115,8 @@ int DrawProfilePage(HDC dc, int y, int /*left*/, int right, int printing)
     }
 
     SelectObject(dc, profilePen.object);
-    DrawProfileLine(dc, top, 1, 9);
-    DrawProfileLine(dc, top, 10, 12);
+    DrawProfileLine(dc, &gReportResult.scores, top, 1, 9);
+    DrawProfileLine(dc, &gReportResult.scores, top, 10, 12);
     SelectObject(dc, gridPen.object);
 
     if (marked > 0) {
@@ -198,7 +131,7 @@ int DrawProfilePage(HDC dc, int y, int /*left*/, int right, int printing)
         const int offset = half == 0 ? 100 : 350;
         int rowY = legendTop;
         for (int k = 1 + 6 * half; k <= 6 + 6 * half; k++) {
-            const int measure = kMeasureOfColumn[k];
+            const int measure = kMeasureOfProfileColumn[k];
             TextRight(dc, 120 + offset, rowY, MeasureCode(measure));
             TextRight(dc, 130 + offset, rowY, "=");
             rowY = LayoutParagraph(dc, rowY, PageString(MeasureShortNameId(measure), text),

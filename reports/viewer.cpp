@@ -10,6 +10,7 @@
 #include "reports/page_setup.h"
 #include "reports/page_sink.h"
 #include "reports/pages.h"
+#include "reports/report_data.h"
 #include "reports/report_draw.h"
 #include "resources/ids_module.h"
 
@@ -24,7 +25,7 @@ constexpr int kScreenLeft = 50, kScreenRight = 600;
 // The origin of pages 2 and 3 lies 10 units below the viewer's top.
 constexpr int kListOrigin = 10;
 
-enum PageKind { kProfile, kScaleAnswers, kCriticalItems, kFrequencies };
+enum PageKind { kProfile, kScaleAnswers, kCriticalItems, kFrequencies, kChange };
 
 struct ViewerPageInfo {
     int nameId;
@@ -33,10 +34,9 @@ struct ViewerPageInfo {
 
 // The reports in the combo box's order.
 const ViewerPageInfo kPages[kViewerPages] = {
-    {kStringReportProfile, kProfile},
-    {kStringReportScales, kScaleAnswers},
-    {kStringReportCritical, kCriticalItems},
-    {kStringReportFrequencies, kFrequencies},
+    {kStringReportProfile, kProfile},        {kStringReportScales, kScaleAnswers},
+    {kStringReportCritical, kCriticalItems}, {kStringReportFrequencies, kFrequencies},
+    {kStringReportChange, kChange},
 };
 
 void SetViewerScrollBar(HWND viewer, int length)
@@ -148,6 +148,7 @@ int DrawViewerPage(HDC dc, int page, int position)
         case kScaleAnswers: return DrawScaleAnswersPage(&sink, kListOrigin - shift);
         case kCriticalItems: return DrawCriticalItemsPage(&sink, kListOrigin - shift);
         case kFrequencies: return DrawFrequencyPage(dc, -shift, kScreenLeft, kScreenRight, 0);
+        case kChange: return DrawChangePage(&sink, -shift, kScreenLeft, kScreenRight, 0);
     }
     return 0;
 }
@@ -172,6 +173,9 @@ void ChangeViewerPage(HWND viewer, int page)
     gViewer.length = 0;
     SetScrollPos(viewer, SB_VERT, 0, TRUE);
     gViewer.ViewerPage = page;
+    if (kPages[page >= 1 && page <= kViewerPages ? page - 1 : 0].kind == kChange) {
+        DoLoadReportHistory();
+    }
 }
 
 LRESULT ViewResultWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -8,13 +8,13 @@
 
 struct DLGTEMPLATE;
 
-// The report selection: one check box per report (1052 to 1055); 1056 to 1065 are
+// The report selection: one check box per report (1052 to 1056); 1057 to 1065 are
 // reserved boxes that are never shown.
 constexpr UINT kDialogReportSelection = 198;
 constexpr int kSelectAll = 1050;
 constexpr int kSelectNone = 1051;
 constexpr int kReportBoxFirst = 1052; // report k is box kSelectNone + k
-constexpr int kReportBoxLastShown = 1055;
+constexpr int kReportBoxLastShown = 1056;
 constexpr int kReportBoxLast = 1065;
 constexpr int kReportGroup = 1066;
 constexpr int kSelectionOk = 1;

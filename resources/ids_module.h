@@ -126,6 +126,27 @@ constexpr int kStringNotStoredLost = 2001;
 constexpr int kStringEntryNotStoredKept = 2002;
 constexpr int kStringEntryNotStoredLost = 2003;
 
+// Ours: the change over time (report 5).
+constexpr int kStringReportChange = 2100;
+constexpr int kStringChangeOnScreen = 2101;
+constexpr int kStringChangeTypedIn = 2102;
+constexpr int kStringChangeDate = 2103;
+constexpr int kStringChangeMode = 2104;
+constexpr int kStringChangeAge = 2105;
+constexpr int kStringChangeFirstToLatest = 2106;
+constexpr int kStringChangePreviousToLatest = 2107;
+constexpr int kStringChangeNothingEarlier = 2108;
+constexpr int kStringChangeNamesDiffer = 2109;
+constexpr int kStringChangeMarksLegend = 2110;
+constexpr int kStringChangeNoReliabilities = 2111;
+constexpr int kStringChangeSomeReliabilities = 2112; // a format: the codes without one
+constexpr int kStringChangeWorseMark = 2113;
+constexpr int kStringChangeBetterMark = 2114;
+constexpr int kStringChangeIdLine = 2115; // a format: the ID number, the sessions
+constexpr int kStringChangeViewed = 2116;
+constexpr int kStringChangeHeading = 2117;
+constexpr int kStringChangeChartHeading = 2118;
+
 // Login dialog.
 constexpr int kStringUserEmpty = 884;
 constexpr int kStringUserShort = 885;

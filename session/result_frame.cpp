@@ -1,5 +1,5 @@
 // The frame of the result view: the viewer window inside the session dialog, the combo
-// box of the four reports, the two buttons, and the scoring of the answers on entry.
+// box of the five reports, the two buttons, and the scoring of the answers on entry.
 #include "database/accesslog.h"
 #include "database/norms.h"
 #include "instrument/scoring.h"
@@ -105,6 +105,16 @@ void PaintResultView(HWND dialog)
     EndPaint(dialog, &ps);
 }
 
+// The change over time reads the other results of the ID number: that read is logged
+// before it, once per result, like the view itself.
+static void LogHistoryView(int page)
+{
+    if (page == kViewerPageChange &&
+        !(gReportHistory.loaded && gReportHistory.personId == gReportResult.person.ID)) {
+        DoWriteAccessLog(kLogHistoryViewed, gSession.personId, nullptr);
+    }
+}
+
 void CommandResultView(WPARAM wParam)
 {
     HWND dialog = gSession.dialogWindow;
@@ -116,6 +126,7 @@ void CommandResultView(WPARAM wParam)
         case kIdReportCombo:
             if (HIWORD(wParam) == CBN_SELENDOK) {
                 int index = (int)SendDlgItemMessage(dialog, kIdReportCombo, CB_GETCURSEL, 0, 0);
+                LogHistoryView(index + 1);
                 ChangeViewerPage(gSession.viewer, index + 1);
                 InvalidateResultView();
             }

@@ -1,10 +1,16 @@
-// The result viewer: a full repaint of each of its four report pages, and a one-line
-// scroll step of the longest page, next to the same drawing done straight with QPainter
-// on a QImage (the yardstick), which a plain widget then shows. Targets: a repaint costs
-// at most 1.5 times its yardstick; a scroll step at most one repaint of its page.
-// Compare the figures of one run. Each clock covers the event loop's work as well, which
-// puts the picture on the widget.
+// The result viewer: a full repaint of each of its five report pages (the change over
+// time with 50 sessions), and a one-line scroll step of the longest page, next to the
+// same drawing done straight with QPainter on a QImage (the yardstick), which a plain
+// widget then shows. Targets: a repaint costs at most 1.5 times its yardstick; a scroll
+// step at most one repaint of its page. Compare the figures of one run. Each clock
+// covers the event loop's work as well, which puts the picture on the widget.
+//
+// The first paint in a fresh process: `--first-paint=viewer PAGE` or
+// `--first-paint=painter PAGE` times the process's first paint of that page the one way
+// or the other and prints it in microseconds (bench/reports/first_paint.sh runs them
+// interleaved).
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -15,10 +21,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "instrument/instrument.h"
+#include "instrument/reliable_change.h"
 #include "instrument/scoring.h"
 #include "platform/app.h"
 #include "resources/identity.h"
@@ -59,7 +68,39 @@ void MakeResult()
     for (int m = 1; m <= kMeasureCount; m++) {
         scores.m[m].t = 40 + 3 * m;
     }
+    person.ID = 150;
+    std::strcpy(person.SZID, "150180 12345");
     SetReportResult(&person, answers, &scores);
+}
+
+constexpr int kHistorySessions = 50;
+
+// The change over time of 50 sessions, the last one being viewed, with reliabilities
+// for every column, handed to the reports as read.
+void MakeHistory()
+{
+    HistoryRecord& h = gReportHistory.history;
+    h.sessions.clear();
+    for (int i = 0; i < kHistorySessions; ++i) {
+        HistorySession s = {};
+        s.personId = 101 + i;
+        std::strcpy(s.NAME, "Benk Person");
+        s.SEX = 2;
+        s.AGE = 41 + i / 12;
+        s.testDate = {5, 1 + i % 12, 2009 + i / 12};
+        s.onScreen = i % 2;
+        for (int k = 1; k <= kProfileColumns; ++k) {
+            s.scores.m[kMeasureOfProfileColumn[k]].t = 35 + (i * 7 + k * 11) % 50;
+        }
+        h.sessions.push_back(s);
+    }
+    h.namesDiffer = 0;
+    for (int m = 1; m <= kMeasureCount; ++m) {
+        gReportHistory.reliabilities.known[m] = 1;
+        gReportHistory.reliabilities.r[m] = 0.85;
+    }
+    gReportHistory.loaded = 1;
+    gReportHistory.personId = gReportResult.person.ID;
 }
 
 void Settle()
@@ -221,20 +262,10 @@ void TextAt(QPainter* p, int x, int y, const QString& text, bool alignRight = fa
 
 const int kMeasureOfColumn[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
 
-void ProfileWithPainter(QPainter* p)
+// The profile chart's T-score field with its top at `top`: the grid, the white band,
+// the axis with its numbers and percentile labels, and the separator.
+void FieldWithPainter(QPainter* p, int top, int tmH)
 {
-    static const QImage marker = Marker();
-    const ScoreSet& s = gReportResult.scores;
-    const int base = 120, top = base + 20;
-    p->setPen(Qt::black);
-    p->setFont(Sans(18));
-    Wrap(p, base - 35, Text(104), 120, 600);
-    const int w = QFontMetrics(p->font()).horizontalAdvance(Text(104));
-    p->setFont(Sans(11));
-    const int y1 = Wrap(p, base - 35, QString::fromUtf8("\xC2\xAE"), w + 121, 600);
-    p->setFont(Sans(12));
-    const int tmH = QFontMetrics(p->font()).height();
-    Wrap(p, y1 + 20, Text(106), 120, 600);
     p->setBrush(QColor(216, 216, 232));
     p->drawRect(120, top, 559, 280);
     p->setBrush(Qt::white);
@@ -254,6 +285,23 @@ void ProfileWithPainter(QPainter* p)
     p->setPen(Qt::DashLine);
     p->drawLine(528, top + 1, 528, top + 281);
     p->setPen(Qt::SolidLine);
+}
+
+void ProfileWithPainter(QPainter* p)
+{
+    static const QImage marker = Marker();
+    const ScoreSet& s = gReportResult.scores;
+    const int base = 120, top = base + 20;
+    p->setPen(Qt::black);
+    p->setFont(Sans(18));
+    Wrap(p, base - 35, Text(104), 120, 600);
+    const int w = QFontMetrics(p->font()).horizontalAdvance(Text(104));
+    p->setFont(Sans(11));
+    const int y1 = Wrap(p, base - 35, QString::fromUtf8("\xC2\xAE"), w + 121, 600);
+    p->setFont(Sans(12));
+    const int tmH = QFontMetrics(p->font()).height();
+    Wrap(p, y1 + 20, Text(106), 120, 600);
+    FieldWithPainter(p, top, tmH);
     QPolygon scales, indices;
     for (int k = 1; k <= 12; k++) {
         const int measure = kMeasureOfColumn[k];
@@ -378,19 +426,139 @@ void FrequencyWithPainter(QPainter* p)
     p->drawLine(80, y + 5, 360, y + 5);
 }
 
+// The change over time as its page draws it: the title lines, the table of every
+// session, the two change rows with their marks, the note, and the chart of the six most
+// recent sessions with the legend.
+void ChangeWithPainter(QPainter* p)
+{
+    static const QImage marker = Marker();
+    const std::vector<HistorySession>& sessions = gReportHistory.history.sessions;
+    const Reliabilities& rel = gReportHistory.reliabilities;
+    const QFont normal = Sans(12), bold = Sans(12, true);
+    p->setPen(Qt::black);
+    p->setFont(Sans(18));
+    int y = Wrap(p, 10, Text(2100), 50, 600) + 6;
+    p->setFont(normal);
+    const int rowH = QFontMetrics(normal).height() + 4;
+    y = Wrap(p, y,
+             QString("ID nummer: %1   Antall testinger: %2")
+                 .arg(gReportResult.person.SZID)
+                 .arg(sessions.size()),
+             50, 600) +
+        12;
+    auto column = [](int k) { return 228 + 40 * k; };
+    p->setFont(bold);
+    TextAt(p, 50, y, Text(2103));
+    TextAt(p, 128, y, Text(2104));
+    TextAt(p, 228, y, Text(2105), true);
+    for (int k = 1; k <= 12; k++) {
+        TextAt(p, column(k), y, MeasureCode(kMeasureOfColumn[k]), true);
+    }
+    y += rowH;
+    p->drawLine(50, y - 2, column(12), y - 2);
+    for (size_t i = 0; i < sessions.size(); ++i) {
+        const HistorySession& s = sessions[i];
+        const bool viewed = i + 1 == sessions.size();
+        p->setFont(viewed ? bold : normal);
+        if (viewed) {
+            p->fillRect(36, y - 2, 690, rowH, QColor(207, 224, 243));
+            TextAt(p, 38, y, QString::fromUtf8("\xC2\xBB"));
+        }
+        TextAt(
+            p, 50, y,
+            QString::asprintf("%02d.%02d.%04d", s.testDate.day, s.testDate.month, s.testDate.year));
+        TextAt(p, 128, y, Text(s.onScreen ? 2101 : 2102));
+        TextAt(p, 228, y, QString::number(s.AGE), true);
+        for (int k = 1; k <= 12; k++) {
+            TextAt(p, column(k), y, QString::number(s.scores.m[kMeasureOfColumn[k]].t), true);
+        }
+        y += rowH;
+    }
+    p->setFont(bold);
+    y += 12;
+    TextAt(p, 50, y, Text(2117));
+    p->setFont(normal);
+    y += rowH;
+    const HistorySession& latest = sessions.back();
+    for (const HistorySession* from : {&sessions.front(), &sessions[sessions.size() - 2]}) {
+        TextAt(p, 50, y, Text(from == &sessions.front() ? 2106 : 2107));
+        for (int k = 1; k <= 12; k++) {
+            const int m = kMeasureOfColumn[k];
+            const int t0 = from->scores.m[m].t, t1 = latest.scores.m[m].t;
+            TextAt(p, column(k), y, QString::asprintf("%+d", t1 - t0), true);
+            const int reliable = ReliableChange(t0, t1, rel.r[m]);
+            if (reliable != 0) {
+                TextAt(p, column(k) + 2, y, Text(reliable > 0 ? 2113 : 2114));
+            }
+        }
+        y += rowH;
+    }
+    y = Wrap(p, y + 4, Text(2110), 50, 600);
+    p->setFont(bold);
+    y = Wrap(p, y + 12, Text(2118), 50, 600);
+    p->setFont(normal);
+    const int tmH = QFontMetrics(normal).height();
+    const int top = y + 12;
+    FieldWithPainter(p, top, tmH);
+    for (int k = 1; k <= 12; k++) {
+        const int x = 120 + 43 * k;
+        p->drawLine(x, top + 281, x, top + 285);
+        const QString code = MeasureCode(kMeasureOfColumn[k]);
+        TextAt(p, x - QFontMetrics(p->font()).horizontalAdvance(code) / 2, top + 287, code);
+    }
+    const Qt::PenStyle styles[] = {Qt::DashLine, Qt::DotLine, Qt::SolidLine,
+                                   Qt::DashLine, Qt::DotLine, Qt::SolidLine};
+    const QColor colours[] = {QColor(200, 0, 0),   QColor(0, 90, 200),   QColor(0, 140, 60),
+                              QColor(230, 130, 0), QColor(130, 40, 160), QColor(120, 120, 120)};
+    const size_t first = sessions.size() - 6;
+    int ly = top + 287 + tmH + 12;
+    for (size_t i = first; i < sessions.size(); ++i) {
+        const bool viewed = i + 1 == sessions.size();
+        p->setPen(viewed ? QPen(Qt::black) : QPen(colours[i - first], 1, styles[i - first]));
+        QPolygon scales, indices;
+        for (int k = 1; k <= 12; k++) {
+            const QPoint point(120 + 43 * k,
+                               top + (90 - sessions[i].scores.m[kMeasureOfColumn[k]].t) * 4);
+            (k <= 9 ? scales : indices) << point;
+        }
+        p->drawPolyline(scales);
+        p->drawPolyline(indices);
+        p->drawLine(120, ly + tmH / 2, 150, ly + tmH / 2);
+        if (viewed) {
+            for (const QPolygon* line : {&scales, &indices}) {
+                for (const QPoint& point : *line) {
+                    p->drawImage(point.x() - 3, point.y() - 3, marker);
+                }
+            }
+        }
+        p->setPen(Qt::black);
+        ly = Wrap(p, ly,
+                  QString::asprintf("%02d.%02d.%04d", sessions[i].testDate.day,
+                                    sessions[i].testDate.month, sessions[i].testDate.year),
+                  160, 600);
+    }
+}
+
+// Page `page` of the yardstick on a white picture.
+void PageWithPainter(QPainter* p, int page)
+{
+    p->fillRect(0, 0, VIEWER_WIDTH, VIEWER_HEIGHT, Qt::white);
+    switch (page) {
+        case 1: ProfileWithPainter(p); break;
+        case 2: ScaleAnswersWithPainter(p, 10); break;
+        case 3: CriticalWithPainter(p); break;
+        case 4: FrequencyWithPainter(p); break;
+        default: ChangeWithPainter(p); break;
+    }
+}
+
 void BM_PageWithPainter(benchmark::State& state)
 {
     const int page = (int)state.range(0);
     for (auto _ : state) {
         {
             QPainter p(&gPicture->picture);
-            p.fillRect(0, 0, VIEWER_WIDTH, VIEWER_HEIGHT, Qt::white);
-            switch (page) {
-                case 1: ProfileWithPainter(&p); break;
-                case 2: ScaleAnswersWithPainter(&p, 10); break;
-                case 3: CriticalWithPainter(&p); break;
-                default: FrequencyWithPainter(&p); break;
-            }
+            PageWithPainter(&p, page);
         }
         gPicture->update();
         Settle();
@@ -398,11 +566,30 @@ void BM_PageWithPainter(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_PageWithPainter)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ViewerRepaint)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageWithPainter)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewerRepaint)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyWindowRepaint)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PageIntoMemory)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageIntoMemory)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewerScrollLine)->Unit(benchmark::kMicrosecond);
+
+// The first paint of `page` in this process, through the viewer or the yardstick, from
+// the request to the picture on the widget, in microseconds.
+long long FirstPaint(bool viewer, int page)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (viewer) {
+        ShowPage(page);
+    } else {
+        {
+            QPainter p(&gPicture->picture);
+            PageWithPainter(&p, page);
+        }
+        gPicture->update();
+        Settle();
+    }
+    return clock.nsecsElapsed() / 1000;
+}
 
 } // namespace
 
@@ -411,8 +598,17 @@ int main(int argc, char** argv)
     if (!PlatformInit(&argc, argv, &kTolvaneIdentity)) {
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
+    // `--first-paint=viewer|painter PAGE`: one first paint, then the process ends.
+    const char* firstPaint = nullptr;
+    int firstPage = 5;
+    if (argc >= 3 && std::strncmp(argv[1], "--first-paint=", 14) == 0) {
+        firstPaint = argv[1] + 14;
+        firstPage = std::atoi(argv[2]);
+    } else {
+        benchmark::Initialize(&argc, argv);
+    }
     MakeResult();
+    MakeHistory();
 
     WNDCLASS wc = {};
     wc.lpfnWndProc = ViewResultWndProc;
@@ -446,6 +642,13 @@ int main(int argc, char** argv)
     gPicture->show();
     Settle();
 
+    if (firstPaint != nullptr) {
+        std::printf("%lld\n", FirstPaint(std::strcmp(firstPaint, "viewer") == 0, firstPage));
+        DestroyWindow(emptyParent);
+        DestroyWindow(parent);
+        PlatformExit();
+        return 0;
+    }
     benchmark::RunSpecifiedBenchmarks();
 
     DestroyWindow(emptyParent);

@@ -37,8 +37,11 @@ TEST_F(AdminTest, UsageErrorsExitWithTwoAndTouchNothing)
         {"print", "5"},
         {"print", "five", "--pdf", "out.pdf"},
         {"print", "0", "--pdf", "out.pdf"},
-        {"print", "5", "--pdf", "out.pdf", "--reports", "125"},
+        {"print", "5", "--pdf", "out.pdf", "--reports", "126"},
         {"print", "5", "--pdf", "out.pdf", "--reports", ""},
+        {"history"},
+        {"history", "one", "two"},
+        {"import-reliability"},
     };
     for (const std::vector<std::string>& args : cases) {
         std::string shown;

@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "database/accesslog.h"
 #include "database/connection.h"
@@ -182,4 +186,42 @@ void LoadFixtureNorms()
     InsertNorm(z, "Norsk norm", "Man", "NULL", "5", 35, 0);
     InsertNorm("NORMER", "Dansk Norm", "Kvinder", "2.39", "NULL", 50, 0);
     InsertNorm("NORMER", "Dansk Norm", "Kvinder", "2.59", "NULL", 60, 0);
+}
+
+// Loads the synthetic sample norms delivered with the database (data/norms-sample.tsv),
+// as the norm import stores them: a key row leaves PST_RAW NULL and a count row RAW.
+void LoadSampleNorms()
+{
+    ASSERT_TRUE(DoRunChange("DELETE FROM NORMER_ZADOV", nullptr, 0));
+    std::ifstream in(TOLVANE_SAMPLE_NORMS);
+    ASSERT_TRUE(in.good());
+    std::string line;
+    bool header = true;
+    ASSERT_TRUE(DoBeginTransaction());
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        if (header) {
+            header = false;
+            continue;
+        }
+        std::vector<std::string> cells;
+        std::stringstream s(line);
+        std::string cell;
+        while (std::getline(s, cell, '\t')) {
+            cells.push_back(cell);
+        }
+        cells.resize(16);
+        std::string sql = "INSERT INTO NORMER_ZADOV (Normgrupp, GRUPP, RAW, PST_RAW, N1SOM, "
+                          "N2OBS, N3INT, N4DEP, N5ANG, N6AGG, N7FOB, N8PAR, N9PSY, GSI, PSDI, "
+                          "PST_T) VALUES ('" +
+                          cells[0] + "', '" + cells[1] + "'";
+        for (int i = 2; i < 16; ++i) {
+            sql += ", " + (cells[i].empty() ? std::string("NULL") : cells[i]);
+        }
+        sql += ")";
+        ASSERT_TRUE(DoRunChange(sql.c_str(), nullptr, 0)) << sql;
+    }
+    ASSERT_TRUE(DoEndTransaction(1));
 }

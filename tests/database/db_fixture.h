@@ -46,3 +46,7 @@ class DbTest : public testing::TestWithParam<Driver>
 // Men: key 0.00 → 21 … 32; key 2.38 → 55 each. PST rows: women 0 → 40, 5 → 45; men
 // 0 → 30, 5 → 35. NORMER: 'Dansk Norm' women at 2.39 and 2.59.
 void LoadFixtureNorms();
+
+// Replaces the fixture norms with the synthetic sample norms delivered with the
+// database (data/norms-sample.tsv), as the norm import stores them.
+void LoadSampleNorms();

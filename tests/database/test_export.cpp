@@ -61,44 +61,6 @@ std::vector<int> Selected(std::initializer_list<int> items)
     return flags;
 }
 
-// Loads the synthetic sample norms delivered with the database (data/norms-sample.tsv),
-// as the norm import stores them: a key row leaves PST_RAW NULL and a count row RAW.
-void LoadSampleNorms()
-{
-    ASSERT_TRUE(DoRunChange("DELETE FROM NORMER_ZADOV", nullptr, 0));
-    std::ifstream in(TOLVANE_SAMPLE_NORMS);
-    ASSERT_TRUE(in.good());
-    std::string line;
-    bool header = true;
-    ASSERT_TRUE(DoBeginTransaction());
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> cells;
-        std::stringstream s(line);
-        std::string cell;
-        while (std::getline(s, cell, '\t')) {
-            cells.push_back(cell);
-        }
-        cells.resize(16);
-        std::string sql = "INSERT INTO NORMER_ZADOV (Normgrupp, GRUPP, RAW, PST_RAW, N1SOM, "
-                          "N2OBS, N3INT, N4DEP, N5ANG, N6AGG, N7FOB, N8PAR, N9PSY, GSI, PSDI, "
-                          "PST_T) VALUES ('" +
-                          cells[0] + "', '" + cells[1] + "'";
-        for (int i = 2; i < 16; ++i) {
-            sql += ", " + (cells[i].empty() ? std::string("NULL") : cells[i]);
-        }
-        sql += ")";
-        ASSERT_TRUE(DoRunChange(sql.c_str(), nullptr, 0)) << sql;
-    }
-    ASSERT_TRUE(DoEndTransaction(1));
-}
-
 class ExportTest : public DbTest
 {
   protected:

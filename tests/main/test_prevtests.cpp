@@ -356,3 +356,49 @@ TEST_F(ListTest, ShowResultThroughTheModulesOwnEntry)
     EXPECT_EQ(gProgram.screenState, kScreenList);
     EXPECT_EQ(ListView_GetItemCount(List()), 1);
 }
+
+// Type-to-find among 10,000 persons: the letters typed select the first row whose sorted
+// column starts with them, whatever their case; a text no row starts with changes
+// nothing; a column click makes that column the one searched.
+TEST_F(ListTest, TypingSelectsTheFirstRowWhoseSortedColumnStartsWithIt)
+{
+    ASSERT_TRUE(Start());
+    Exec("INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE, TESTLEADER, PDDATE, OTHER, "
+         "PASECDATA_COUNT, EXTRA2) SELECT i, printf('Navn%05d', (i * 7919) % 10007), "
+         "printf('%011d', (i * 104729) % 99991 * 1000003), 1, 40, 'Leder', '2024-03-05', '', 0, "
+         "1 FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+         "SELECT i FROM n)");
+    Open();
+    ASSERT_EQ(ListView_GetItemCount(List()), 10000);
+    ASSERT_NE(Tree(), nullptr);
+    // The first row whose text in `column` starts with `prefix`, read from the list.
+    auto firstStarting = [&](int column, const std::string& prefix) {
+        const std::vector<std::string> cells = Column(column);
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (cells[i].compare(0, prefix.size(), prefix) == 0) {
+                return (int)i;
+            }
+        }
+        return -1;
+    };
+
+    // The start-up order (by ID) searches the names.
+    Type("navn1");
+    const int byName = firstStarting(0, "Navn1");
+    EXPECT_GT(byName, 0);
+    EXPECT_EQ(SelectedRow(), byName);
+
+    // Sorted by ID number: two keystrokes find the first ID number that starts with them,
+    // and the row is shown.
+    ClickHeader(1);
+    Type("57");
+    const int byIdNumber = firstStarting(1, "57");
+    ASSERT_GT(byIdNumber, 100);
+    EXPECT_EQ(SelectedRow(), byIdNumber);
+    const QModelIndex shown = Tree()->model()->index(byIdNumber, 0);
+    EXPECT_TRUE(Tree()->viewport()->rect().intersects(Tree()->visualRect(shown)));
+    Type("1");
+    EXPECT_EQ(SelectedRow(), firstStarting(1, "571"));
+    Type("z");
+    EXPECT_EQ(SelectedRow(), firstStarting(1, "571")) << "no row starts with 571z";
+}

@@ -17,6 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
+#include <algorithm>
+#include <cmath>
 
 #include "database/accesslog.h"
 #include "database/connection.h"
@@ -66,7 +69,7 @@ bool Contains(const std::string& text, const std::string& part)
 }
 
 // What a printed page shows, told by its texts.
-enum PageKind { kPersonPage, kProfile, kScale, kIndices, kCritical, kFrequency, kUnknown };
+enum PageKind { kPersonPage, kProfile, kScale, kIndices, kCritical, kFrequency, kChange, kUnknown };
 
 PageKind KindOf(const std::string& text)
 {
@@ -75,6 +78,9 @@ PageKind KindOf(const std::string& text)
     }
     if (Contains(text, "Påfallende testledd")) {
         return kCritical;
+    }
+    if (Contains(text, "Endring over tid")) {
+        return kChange;
     }
     if (Contains(text, "Skala ") && Contains(text, "Svar på testledd på skalaen")) {
         return kScale;
@@ -183,7 +189,8 @@ TEST_F(ReportSelectionTest, ResultViewPrintsTheChosenReports)
         EXPECT_EQ(result, 1);
         EXPECT_EQ(caption, "TOLVANE  Rapporter");
         EXPECT_EQ(labels, (std::vector<std::string>{"TOLVANE", "Svar innenfor hver skala",
-                                                    "Påfallende testledd", "Svarfrekvenser"}));
+                                                    "Påfallende testledd", "Svarfrekvenser",
+                                                    "Endring over tid"}));
         EXPECT_TRUE(openAfterPrinting);
         EXPECT_EQ(stored, "00010000000000000000");
 
@@ -224,12 +231,13 @@ TEST_F(ReportSelectionTest, DialogPlacesItsControlsAndHidesTheReservedBoxes)
         int id;
         int x, y, width, height;
     };
+    // The fifth box's row moved what lies below it 22 pixels down.
     const Place places[] = {
-        {kReportGroup, 10, 10, 320, 175},        {kSelectAll, 20, 145, 140, 26},
-        {kSelectNone, 170, 145, 140, 26},        {kSelectionCancel, 130, 205, 100, 40},
-        {kSelectionOk, 10, 205, 100, 40},        {kReportBoxFirst, 20, 40, 300, 20},
+        {kReportGroup, 10, 10, 320, 197},        {kSelectAll, 20, 167, 140, 26},
+        {kSelectNone, 170, 167, 140, 26},        {kSelectionCancel, 130, 227, 100, 40},
+        {kSelectionOk, 10, 227, 100, 40},        {kReportBoxFirst, 20, 40, 300, 20},
         {kReportBoxFirst + 1, 20, 62, 300, 20},  {kReportBoxFirst + 2, 20, 84, 300, 20},
-        {kReportBoxFirst + 3, 20, 106, 300, 20},
+        {kReportBoxFirst + 3, 20, 106, 300, 20}, {kReportBoxFirst + 4, 20, 128, 300, 20},
     };
     RECT window = {}, desktop = {};
     std::vector<int> hiddenShown;
@@ -259,9 +267,9 @@ TEST_F(ReportSelectionTest, DialogPlacesItsControlsAndHidesTheReservedBoxes)
     EXPECT_FALSE(fits.empty());
     EXPECT_EQ(Overflowing(fits), std::vector<std::string>{});
     EXPECT_EQ(window.right - window.left, 350);
-    EXPECT_EQ(window.bottom - window.top, 285);
+    EXPECT_EQ(window.bottom - window.top, 307);
     EXPECT_EQ(window.left, (desktop.right - 350) / 2);
-    EXPECT_EQ(window.top, (desktop.bottom - 285) / 2);
+    EXPECT_EQ(window.top, (desktop.bottom - 307) / 2);
     for (size_t i = 0; i < placed.size(); ++i) {
         const Place& p = places[i];
         EXPECT_EQ(placed[i], (std::vector<int>{p.id, p.x, p.y, p.width, p.height}));
@@ -276,12 +284,15 @@ TEST_F(ReportSelectionTest, StoredChoiceChecksItsBoxes)
         std::vector<UINT> checked;
     };
     const StoredCase cases[] = {
-        {"01010000000000000000", {1, 0, 1, 0}},
-        {"00001000000000000000", {0, 0, 0, 1}},
-        {"01111000000000000000", {1, 1, 1, 1}},
+        {"01010000000000000000", {1, 0, 1, 0, 0}},
+        {"00001000000000000000", {0, 0, 0, 1, 0}},
+        {"01111000000000000000", {1, 1, 1, 1, 0}},
+        // A choice stored before the fifth report existed has "0" at its position.
+        {"00000100000000000000", {0, 0, 0, 0, 1}},
+        {"01111100000000000000", {1, 1, 1, 1, 1}},
         // Longer than a choice can be: read as nothing.
-        {"0111100000000000000000000", {0, 0, 0, 0}},
-        {nullptr, {0, 0, 0, 0}},
+        {"0111100000000000000000000", {0, 0, 0, 0, 0}},
+        {nullptr, {0, 0, 0, 0, 0}},
     };
     for (const StoredCase& c : cases) {
         SCOPED_TRACE(c.stored != nullptr ? c.stored : "nothing stored");
@@ -311,6 +322,7 @@ TEST_F(ReportSelectionTest, ReportsPrintInTheirOrderWhateverTheClickOrder)
         {{4, 2, 1}, {kPersonPage, kProfile, kScale, kFrequency}},
         {{3, 1}, {kPersonPage, kProfile, kCritical}},
         {{4, 3}, {kPersonPage, kCritical, kFrequency}},
+        {{5, 1}, {kPersonPage, kProfile, kChange}},
     };
     int n = 0;
     for (const OrderCase& c : cases) {
@@ -364,7 +376,7 @@ TEST_F(ReportSelectionTest, APrintoutLeavesOneLogRow)
     EXPECT_EQ(person, id);
 }
 
-TEST_F(ReportSelectionTest, MarkAllPrintsThePersonPageAndAllFourReports)
+TEST_F(ReportSelectionTest, MarkAllPrintsThePersonPageAndAllFiveReports)
 {
     UseResult(StoreCompleted(ManyCriticalAnswers().c_str()));
     const std::string pdf = PdfPath("all.pdf");
@@ -374,11 +386,11 @@ TEST_F(ReportSelectionTest, MarkAllPrintsThePersonPageAndAllFourReports)
         ClickControl(selection, kSelectionOk);
         ClickControl(selection, kSelectionCancel);
     })});
-    EXPECT_EQ(StoredSelection(), "01111000000000000000");
+    EXPECT_EQ(StoredSelection(), "01111100000000000000");
     const std::vector<std::string> pages = PdfPageTexts(pdf);
-    ASSERT_GE(pages.size(), 16u);
-    EXPECT_EQ(ReportRuns(pages),
-              (std::vector<PageKind>{kPersonPage, kProfile, kScale, kCritical, kFrequency}));
+    ASSERT_GE(pages.size(), 17u);
+    EXPECT_EQ(ReportRuns(pages), (std::vector<PageKind>{kPersonPage, kProfile, kScale, kCritical,
+                                                        kFrequency, kChange}));
     // Each scale block on a page of its own, the three indices together after them.
     for (int k = 1; k <= 10; ++k) {
         const std::string title = "Skala " + std::to_string(k) + ":";
@@ -641,8 +653,10 @@ TEST_F(ReportSelectionTest, AdminPrintsTheSamePagesWithoutADisplay)
     })});
     const std::string archived = PdfPath("archived.pdf");
     std::string out, err;
-    ASSERT_EQ(
-        RunAdmin({"print", "--db", dir_, std::to_string(id), "--pdf", archived}, "", &out, &err), 0)
+    ASSERT_EQ(RunAdmin({"print", "--db", dir_, std::to_string(id), "--pdf", archived, "--reports",
+                        "12345"},
+                       "", &out, &err),
+              0)
         << err;
     EXPECT_EQ(err, "");
     EXPECT_EQ(PdfPageTexts(archived), PdfPageTexts(viewed));
@@ -687,6 +701,74 @@ TEST_F(PrintJobTest, AdminRefusesAPersonWithoutACompletedResult)
         for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
             EXPECT_FALSE(Contains(entry.path().filename().string(), "refused")) << entry.path();
         }
+    }
+}
+
+// tolvane-admin prints the change over time with the numbers its history command gives:
+// each session's row holds the twelve T-scores of that session's line.
+TEST_F(PrintJobTest, AdminPrintsTheChangeOverTimeWithTheHistorysNumbers)
+{
+    const int first = StoreCompleted(FewCriticalAnswers().c_str());
+    const int latest = StoreCompleted(ManyCriticalAnswers().c_str());
+    const std::pair<int, const char*> dates[] = {{first, "2001-03-02"}, {latest, "2002-04-03"}};
+    for (const auto& d : dates) {
+        char sql[128];
+        std::snprintf(sql, sizeof sql,
+                      "UPDATE PASECDATA SET TESTDATE = '%s' WHERE PERSONALDATA_ID = %d", d.second,
+                      d.first);
+        ASSERT_TRUE(DoRunChange(sql, nullptr, 0));
+    }
+    std::string out, err;
+    ASSERT_EQ(RunAdmin({"history", "--db", dir_, person_.SZID}, "", &out, &err), 0) << err;
+    std::vector<std::vector<std::string>> rows;
+    std::stringstream lines(out);
+    std::string line;
+    std::getline(lines, line); // the header
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::stringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, '\t')) {
+            fields.push_back(cell);
+        }
+        rows.push_back(std::vector<std::string>(fields.begin() + 3, fields.begin() + 15));
+    }
+    ASSERT_EQ(rows.size(), 2u) << out;
+
+    const std::string pdf = PdfPath("change.pdf");
+    ASSERT_EQ(
+        RunAdmin({"print", "--db", dir_, std::to_string(latest), "--pdf", pdf, "--reports", "5"},
+                 "", &out, &err),
+        0)
+        << err;
+    const std::vector<std::string> pages = PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(Contains(pages[1], "Endring over tid")) << pages[1];
+    EXPECT_TRUE(Contains(pages[1], "Antall testinger: 2")) << pages[1];
+    const std::vector<PdfWord> words = PdfWords(pdf, 2);
+    const char* shown[] = {"02.03.2001", "03.04.2002"};
+    for (size_t n = 0; n < 2; ++n) {
+        SCOPED_TRACE(shown[n]);
+        // The date in the table's first column, then the T-scores on its line.
+        const PdfWord* date = nullptr;
+        for (const PdfWord& w : words) {
+            if (w.text == shown[n] && w.left < 100 && (date == nullptr || w.top > date->top)) {
+                date = &w;
+            }
+        }
+        ASSERT_NE(date, nullptr);
+        std::vector<std::pair<double, std::string>> onLine;
+        for (const PdfWord& w : words) {
+            if (std::abs(w.top - date->top) < 3 && w.left > 240) {
+                onLine.push_back({w.left, w.text});
+            }
+        }
+        std::sort(onLine.begin(), onLine.end());
+        std::vector<std::string> tScores;
+        for (const auto& w : onLine) {
+            tScores.push_back(w.second);
+        }
+        EXPECT_EQ(tScores, rows[n]);
     }
 }
 

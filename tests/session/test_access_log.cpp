@@ -15,6 +15,8 @@
 #include "platform/dialog.h"
 #include "platform/message.h"
 #include "platform/seam_script.h"
+#include "reports/report_data.h"
+#include "reports/viewer.h"
 #include "session/context.h"
 #include "test_session_driver.h"
 
@@ -120,6 +122,37 @@ TEST_F(SessionAccessLog, ALogRowThatFailsStopsTheStoreButNotTheView)
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 0);
     EXPECT_EQ(Rows(), (std::vector<std::string>{std::string(kLeader) + "|session-start||mode 2"}));
     unlink(gSession.recoveryPath);
+}
+
+// Choosing the change over time reads the results of the ID number: one row before
+// that read, however often the page is chosen again for the same result.
+TEST_F(SessionAccessLog, TheChangeOverTimeLeavesOneRowBeforeItsRead)
+{
+    DoSetAccessLogUser(kLeader);
+    ScriptMessageBox(IDOK); // the confirmation
+    int page = 0;
+    size_t sessions = 0;
+    auto choose = [](HWND top, int index) {
+        HWND combo = GetDlgItem(top, kIdReportCombo);
+        SendMessage(combo, CB_SETCURSEL, (WPARAM)index, 0);
+        SendMessage(top, WM_COMMAND, MAKEWPARAM(kIdReportCombo, CBN_SELENDOK), (LPARAM)combo);
+    };
+    RunZorb(2, 0,
+            {[](HWND top) { TypeKey(top, Qt::Key_3); }, [](HWND top) { Press(top, kIdContinue); },
+             [&](HWND top) {
+                 choose(top, 4);
+                 page = gViewer.ViewerPage;
+                 sessions = gReportHistory.history.sessions.size();
+                 choose(top, 0);
+                 choose(top, 4);
+                 Press(top, kIdBack);
+             }});
+    EXPECT_EQ(page, 5);
+    EXPECT_EQ(sessions, 1u);
+    const std::string id = std::to_string(QueryInt("SELECT ID FROM PERSONALDATA"));
+    const std::vector<std::string> rows = Rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3], std::string(kLeader) + "|history-viewed|" + id + "|");
 }
 
 } // namespace

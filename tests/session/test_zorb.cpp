@@ -348,7 +348,8 @@ TEST_F(Zorb, ResultViewFrame)
                           [](HWND top) { TypeKey(top, Qt::Key_Escape); }});
     EXPECT_EQ(result, 1);
     EXPECT_EQ(entries, (std::vector<std::string>{"TOLVANE", "Svar innenfor hver skala",
-                                                 "Påfallende testledd", "Svarfrekvenser"}));
+                                                 "Påfallende testledd", "Svarfrekvenser",
+                                                 "Endring over tid"}));
     EXPECT_EQ(back, "&Tilbake");
     EXPECT_EQ(print, "&Skriv ut");
     EXPECT_EQ(dialogRect.top, 0);
