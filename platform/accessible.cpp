@@ -125,13 +125,28 @@ class DrawnTextAccessible : public QAccessibleInterface
 // A window of a registered class: a dialog or a window when it stands alone, a pane
 // inside another. Its children are the lines and lists it drew, in reading order, and
 // then its controls.
+class HostAccessible;
+// The interfaces made so far, by their window's widget: a window nobody has asked about
+// is not read, and nothing is told of its changes.
+std::unordered_map<const QWidget*, HostAccessible*> gHosts;
+
 class HostAccessible : public QAccessibleWidget
 {
   public:
-    explicit HostAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Client) {}
+    explicit HostAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Client)
+    {
+        gHosts[widget] = this;
+    }
     ~HostAccessible() override
     {
         DropDrawn();
+        // The widget may be gone already: the entry is found by its interface.
+        for (auto at = gHosts.begin(); at != gHosts.end(); ++at) {
+            if (at->second == this) {
+                gHosts.erase(at);
+                break;
+            }
+        }
     }
 
     QAccessible::Role role() const override
@@ -188,6 +203,12 @@ class HostAccessible : public QAccessibleWidget
             return false;
         }
         generation_ = generation;
+        // A repaint draws the same text again: the lines are built only when it changed.
+        const std::vector<TextRun>& runs = PageTextRuns(&w->surface);
+        if (PageTextSameRuns(runs, runs_)) {
+            return false;
+        }
+        runs_ = runs;
         std::vector<PageElement> page = PageTextElements(&w->surface);
         if (SamePage(page)) {
             return false;
@@ -270,6 +291,7 @@ class HostAccessible : public QAccessibleWidget
     }
 
     mutable unsigned long generation_ = 0;
+    mutable std::vector<TextRun> runs_; // the text the page was built from
     mutable std::vector<PageElement> page_;
     mutable std::vector<QAccessible::Id> drawn_; // the host's own drawn children
     mutable std::vector<QAccessible::Id> owned_; // every interface made, entries included
@@ -410,20 +432,33 @@ void AccessiblePageDrawn(QWidget* widget)
         return;
     }
     NameControlsOf(w);
-    if (!QAccessible::isActive()) {
+    // Nobody listens while the bridge is off: what asks later is brought in step then.
+    auto found = gHosts.find(widget);
+    if (!QAccessible::isActive() || found == gHosts.end()) {
         return;
     }
-    auto* host = dynamic_cast<HostAccessible*>(QAccessible::queryAccessibleInterface(widget));
-    if (host == nullptr || !host->Sync()) {
+    HostAccessible* host = found->second;
+    if (!host->Sync()) {
         return;
     }
     QAccessibleEvent reorder(host, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&reorder);
     // A new page under the keyboard focus is announced through its list (the item and
-    // its answers), as a moved focus is.
+    // its answers), as a moved focus is; the list's chosen entry, such as the item under
+    // the entry grid's cursor, as a changed selection.
     QAccessibleInterface* list = host->FirstList();
-    if (list != nullptr && widget->hasFocus()) {
+    if (list == nullptr) {
+        return;
+    }
+    if (widget->hasFocus()) {
         QAccessibleEvent focus(list, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
+    }
+    for (int i = 0; i < list->childCount(); i++) {
+        QAccessibleInterface* entry = list->child(i);
+        if (entry != nullptr && entry->state().selected) {
+            QAccessibleEvent chosen(entry, QAccessible::Selection);
+            QAccessible::updateAccessibility(&chosen);
+        }
     }
 }

@@ -21,5 +21,10 @@ PLATFORM_API BOOL SetTextReadable(HDC dc, BOOL readable);
 // one list, its entries ordered left to right, entry `selected` (0 first, -1 none) the
 // chosen one. Drawing over the texts again ends the list. Returns the entries marked.
 PLATFORM_API int MarkTextList(HDC dc, const RECT* area, int selected);
+// Gives the picture drawn in `area` of `dc` (logical units) the text `text` (UTF-8), read
+// out as if it had been drawn there: text for what only pixels show, such as marked
+// boxes. Like drawn text it goes with the pixels and ends when something is drawn over
+// it; it is not kept while `dc`'s text is not for reading. TRUE when it was kept.
+PLATFORM_API BOOL SetPictureText(HDC dc, const RECT* area, const char* text);
 // Whether the layer keeps drawn text at all (on from the start); off forgets what it kept.
 PLATFORM_API void KeepDrawnText(BOOL keep);

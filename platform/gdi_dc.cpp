@@ -203,9 +203,10 @@ bool CanDraw(DcRecord* dc)
     return dc->painting || BeginPainter(dc, dc->target);
 }
 
-void MarkDrawn(DcRecord* dc)
+void MarkDrawn(DcRecord* dc, const QRect& area)
 {
     dc->dirty = true;
+    dc->drawn |= area;
     if (dc->bitmap != nullptr && dc->bitmap->indexed && !dc->bitmap->stock) {
         dc->bitmap->stale = true;
     }
@@ -229,7 +230,8 @@ int ToDeviceY(const DcRecord* dc, int y)
 
 // ---- Window surfaces -----------------------------------------------------------------
 
-HDC PlatformCreateSurfaceDC(QImage* surface, QWidget* shown, const QRegion& shownArea)
+HDC PlatformCreateSurfaceDC(QImage* surface, QWidget* shown, const QRegion& shownArea,
+                            const QPoint& offset)
 {
     if (surface == nullptr || surface->isNull()) {
         return nullptr;
@@ -238,6 +240,7 @@ HDC PlatformCreateSurfaceDC(QImage* surface, QWidget* shown, const QRegion& show
     dc->target = surface;
     dc->shown = shown;
     dc->shownArea = shownArea;
+    dc->shownOffset = offset;
     gSurfaces.open.append(dc);
     return dc->handle;
 }
@@ -245,18 +248,32 @@ HDC PlatformCreateSurfaceDC(QImage* surface, QWidget* shown, const QRegion& show
 namespace
 {
 
-// Keeps the drawing of `dc` to be shown by the next flush (joined per widget).
-void KeepShownLater(const DcRecord* dc)
+// The part of the widget that shows what `dc` drew (empty: the whole widget), and
+// whether there is any. Drawing is forgotten once it is asked for.
+bool TakeDrawnPart(DcRecord* dc, QRegion* part)
+{
+    const QRect drawn = dc->drawn;
+    dc->drawn = QRect();
+    if (drawn.isEmpty()) {
+        *part = dc->shownArea;
+        return true;
+    }
+    const QRect inWidget = drawn.translated(dc->shownOffset);
+    *part = dc->shownArea.isEmpty() ? QRegion(inWidget) : dc->shownArea & inWidget;
+    return !part->isEmpty();
+}
+
+// Keeps the drawing of `dc` to be shown (`area` of its widget) by the next flush,
+// joined per widget.
+void KeepShownLater(const DcRecord* dc, const QRegion& area)
 {
     for (ShownLater& later : gSurfaces.pending) {
         if (later.widget == dc->shown) {
-            later.area = later.area.isEmpty() || dc->shownArea.isEmpty()
-                             ? QRegion()
-                             : later.area | dc->shownArea;
+            later.area = later.area.isEmpty() || area.isEmpty() ? QRegion() : later.area | area;
             return;
         }
     }
-    gSurfaces.pending.append(ShownLater{dc->shown, dc->shownArea});
+    gSurfaces.pending.append(ShownLater{dc->shown, area});
 }
 
 } // namespace
@@ -272,13 +289,14 @@ void PlatformReleaseSurfaceDC(HDC handle)
     if (dc->shown != nullptr) {
         AccessiblePageDrawn(dc->shown);
     }
-    if (dc->dirty && dc->shown != nullptr) {
-        if (dc->shownArea.isEmpty()) {
+    QRegion part;
+    if (dc->dirty && dc->shown != nullptr && TakeDrawnPart(dc, &part)) {
+        if (part.isEmpty()) {
             dc->shown->update();
         } else {
-            dc->shown->update(dc->shownArea);
+            dc->shown->update(part);
         }
-        KeepShownLater(dc);
+        KeepShownLater(dc, part);
     }
     FreeDeviceContext(dc);
 }
@@ -286,9 +304,12 @@ void PlatformReleaseSurfaceDC(HDC handle)
 void PlatformFlushSurfaceDCs()
 {
     for (DcRecord* dc : gSurfaces.open) {
+        QRegion part;
         if (dc->dirty && dc->shown != nullptr) {
             dc->dirty = false;
-            KeepShownLater(dc);
+            if (TakeDrawnPart(dc, &part)) {
+                KeepShownLater(dc, part);
+            }
         }
     }
     QVector<ShownLater> shown;

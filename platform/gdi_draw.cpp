@@ -74,6 +74,14 @@ QPen QtPenOf(const DcRecord* dc, const GdiRecord* pen)
     return result;
 }
 
+// `area` with the width of the selected pen around it, the pixels an outline or line
+// along it may touch.
+QRect WithPen(const DcRecord* dc, const QRect& area)
+{
+    const int width = DevicePenWidth(dc, dc->pen) + 1;
+    return area.adjusted(-width, -width, width + 1, width + 1);
+}
+
 // The part of its target that drawing through `dc` can change.
 QRect DrawableArea(const DcRecord* dc)
 {
@@ -206,7 +214,7 @@ BOOL CopyPixels(DcRecord* dst, const QRect& to, DcRecord* src, const QRect& from
         dst->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         PageTextCopied(dst->target, to, src->target, from, DrawableArea(dst));
     }
-    MarkDrawn(dst);
+    MarkDrawn(dst, to);
     return TRUE;
 }
 
@@ -252,7 +260,7 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
             DrawDeviceLine(dc, bl, tl);
         }
     }
-    MarkDrawn(dc);
+    MarkDrawn(dc, WithPen(dc, area));
     return TRUE;
 }
 
@@ -267,7 +275,7 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle)
         const QRect area = DeviceRect(dc, rect->left, rect->top, rect->right, rect->bottom);
         FillBand(dc, area, brush->colour);
         CoverText(dc, area);
-        MarkDrawn(dc);
+        MarkDrawn(dc, area);
     }
     return 1;
 }
@@ -296,9 +304,10 @@ BOOL LineTo(HDC handle, int x, int y)
     if (!CanDraw(dc)) {
         return FALSE;
     }
-    DrawDeviceLine(dc, QPoint(ToDeviceX(dc, from.x), ToDeviceY(dc, from.y)),
-                   QPoint(ToDeviceX(dc, x), ToDeviceY(dc, y)));
-    MarkDrawn(dc);
+    const QPoint a(ToDeviceX(dc, from.x), ToDeviceY(dc, from.y));
+    const QPoint b(ToDeviceX(dc, x), ToDeviceY(dc, y));
+    DrawDeviceLine(dc, a, b);
+    MarkDrawn(dc, WithPen(dc, QRect(a, b).normalized()));
     return TRUE;
 }
 
@@ -316,10 +325,11 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour)
             dc->bitmap, qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
         dc->painter.fillRect(pixel, QColor(stored));
         dc->dirty = true;
+        dc->drawn |= pixel;
         return RGB(qRed(stored), qGreen(stored), qBlue(stored));
     }
     FillBand(dc, pixel, colour);
-    MarkDrawn(dc);
+    MarkDrawn(dc, pixel);
     return colour & 0xFFFFFF;
 }
 
@@ -378,13 +388,15 @@ BOOL TextOut(HDC handle, int x, int y, const char* text, int count)
         dc->painterTextColour = dc->textColour;
     }
     dc->painter.drawText(QPoint(left, baseline), line);
-    KeepTextRun(dc, QRect(left, baseline - real->ascent, width, real->ascent + real->descent),
-                line);
+    const QRect cell(left, baseline - real->ascent, width, real->ascent + real->descent);
+    KeepTextRun(dc, cell, line);
     if (updateCp && horizontal != TA_CENTER) {
         int advance = ToLogicalLength(dc, width);
         dc->position.x += horizontal == TA_RIGHT ? -advance : advance;
     }
-    MarkDrawn(dc);
+    // Glyphs may reach beyond their advances (italics, bearings): half a line each side.
+    const int reach = cell.height() / 2 + 1;
+    MarkDrawn(dc, cell.adjusted(-reach, -reach, reach, reach));
     return TRUE;
 }
 

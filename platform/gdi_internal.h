@@ -16,8 +16,10 @@ class QPrinter;
 // memory bitmap). When `shown` is not null, what was drawn becomes visible in that
 // widget no later than the release of the DC; only `shownArea` of the widget (widget
 // pixels; empty: all of it) is shown again, so a frame or a scroll bar outside it is
-// not repainted. The caller keeps ownership of both.
-HDC PlatformCreateSurfaceDC(QImage* surface, QWidget* shown, const QRegion& shownArea = QRegion());
+// not repainted, and of that only what was drawn. `offset` is where the surface's pixel
+// (0, 0) lies in the widget. The caller keeps ownership of both.
+HDC PlatformCreateSurfaceDC(QImage* surface, QWidget* shown, const QRegion& shownArea = QRegion(),
+                            const QPoint& offset = QPoint());
 // Ends drawing through a surface DC and frees it; pending drawing is shown.
 void PlatformReleaseSurfaceDC(HDC dc);
 // Shows at once whatever has been drawn through any open window DC (used before waits

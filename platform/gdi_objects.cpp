@@ -284,27 +284,32 @@ void SyncIndexedBitmap(GdiRecord* bitmap)
         return;
     }
     bitmap->stale = false;
-    QHash<QRgb, QRgb> nearest;
+    // The colours met in this pass, in a small table in front of the bitmap's own map:
+    // a pass meets few colours, pixel after pixel.
+    struct Slot {
+        QRgb colour;
+        QRgb mapped;
+        bool used;
+    };
+    constexpr int kSlotBits = 6;
+    Slot slots[1 << kSlotBits] = {};
     QImage& image = bitmap->image;
-    // Neighbouring pixels mostly share a colour: the last mapping is tried first.
-    QRgb lastColour = 0;
-    QRgb lastMapped = 0;
-    bool haveLast = false;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         QRgb* line = (QRgb*)image.scanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
-            QRgb colour = line[x] | 0xFF000000u;
-            if (!haveLast || colour != lastColour) {
-                auto found = nearest.constFind(colour);
-                if (found == nearest.constEnd()) {
-                    found =
-                        nearest.insert(colour, bitmap->table[NearestIndex(bitmap->table, colour)]);
+        for (int x = 0; x < width; ++x) {
+            const QRgb colour = line[x] | 0xFF000000u;
+            Slot& slot = slots[(colour * 2654435761u) >> (32 - kSlotBits)];
+            if (!slot.used || slot.colour != colour) {
+                auto found = bitmap->nearest.constFind(colour);
+                if (found == bitmap->nearest.constEnd()) {
+                    found = bitmap->nearest.insert(
+                        colour, bitmap->table[NearestIndex(bitmap->table, colour)]);
                 }
-                lastColour = colour;
-                lastMapped = found.value();
-                haveLast = true;
+                slot = Slot{colour, found.value(), true};
             }
-            line[x] = lastMapped;
+            line[x] = slot.mapped;
         }
     }
 }
@@ -439,6 +444,7 @@ HBITMAP PlatformCopyBitmap(HBITMAP handle)
     bitmap->indexed = source->indexed;
     bitmap->stale = source->stale;
     bitmap->table = source->table;
+    bitmap->nearest = source->nearest;
     return bitmap->handle;
 }
 

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -59,7 +60,8 @@ struct GdiRecord {
     int bitsPixel;
     bool indexed;
     bool stale;
-    QVector<QRgb> table;
+    QVector<QRgb> table;       // set when the bitmap is made, never changed
+    QHash<QRgb, QRgb> nearest; // the table's colour nearest to each colour mapped so far
     DcRecord* selectedInto;
     // Palette.
     QVector<PALETTEENTRY> entries;
@@ -81,7 +83,9 @@ struct DcRecord {
     // The part of `shown` that drawing through this device context can change (widget
     // pixels); empty: the whole widget.
     QRegion shownArea;
+    QPoint shownOffset; // where the target's pixel (0, 0) lies in `shown`
     bool dirty;
+    QRect drawn;  // target pixels drawn since the drawing was last shown
     bool hasClip; // drawing limited to `clip` (surface pixels), as BeginPaint's area
     QRect clip;
     QPainter painter;
@@ -150,9 +154,10 @@ void FreeDeviceContext(DcRecord* dc);
 // start their painter here, at the first drawing, so a device context that is only read
 // or copied from never pays for one.
 bool CanDraw(DcRecord* dc);
-// Marks drawing done through `dc`: window surfaces are shown later, 8-bit bitmaps await
-// mapping onto their colour table.
-void MarkDrawn(DcRecord* dc);
+// Marks drawing done through `dc` inside `area` (target pixels; it may reach beyond the
+// target): window surfaces show that area later, 8-bit bitmaps await mapping onto their
+// colour table.
+void MarkDrawn(DcRecord* dc, const QRect& area);
 // Maps the pixels of an 8-bit bitmap onto its colour table if drawing changed them.
 void SyncIndexedBitmap(GdiRecord* bitmap);
 // The colour of an 8-bit bitmap's table nearest to `colour`.

@@ -63,9 +63,11 @@ bool OnLine(const QRect& line, const QRect& run)
     return middle >= line.top() && middle <= line.bottom();
 }
 
+// Left to right, and top to bottom where runs start in one column.
 bool LeftOf(const TextRun* a, const TextRun* b)
 {
-    return a->rect.left() < b->rect.left();
+    return a->rect.left() != b->rect.left() ? a->rect.left() < b->rect.left()
+                                            : a->rect.top() < b->rect.top();
 }
 
 } // namespace
@@ -83,16 +85,17 @@ void SetPageTextKept(bool keep)
     }
 }
 
-void PageTextDrawn(const QImage* image, const QRect& rect, const QString& text, const QRect& clip)
+bool PageTextDrawn(const QImage* image, const QRect& rect, const QString& text, const QRect& clip)
 {
     if (gText.off || image == nullptr || rect.isEmpty() || text.trimmed().isEmpty() ||
         !clip.contains(rect.center())) {
-        return;
+        return false;
     }
     ImageText* kept = TextOf(image, true);
     RemoveRuns(kept, [&](const TextRun& r) { return Overlap(r.rect, rect); });
     kept->runs.push_back(TextRun{rect, text, 0, false});
     Touch(kept);
+    return true;
 }
 
 void PageTextCovered(const QImage* image, const QRect& area)
@@ -202,6 +205,28 @@ const std::vector<TextRun>& PageTextRuns(const QImage* image)
     static const std::vector<TextRun> none;
     const ImageText* kept = TextOf(image, false);
     return kept != nullptr ? kept->runs : none;
+}
+
+bool PageTextSameRuns(const std::vector<TextRun>& a, const std::vector<TextRun>& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    // Each list of `a` pairs with one list of `b`, met at the same runs, and back.
+    std::unordered_map<int, int> pairs, back;
+    for (size_t i = 0; i < a.size(); i++) {
+        const TextRun& x = a[i];
+        const TextRun& y = b[i];
+        if (x.rect != y.rect || x.selected != y.selected || (x.list == 0) != (y.list == 0) ||
+            x.text != y.text) {
+            return false;
+        }
+        if (x.list != 0 && (pairs.emplace(x.list, y.list).first->second != y.list ||
+                            back.emplace(y.list, x.list).first->second != x.list)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<PageElement> PageTextElements(const QImage* image)

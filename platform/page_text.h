@@ -35,8 +35,8 @@ bool PageTextKept();
 void SetPageTextKept(bool keep);
 
 // Text `text` drawn in `rect` of `image`, inside `clip` (the area the drawing could
-// change). It replaces the runs it overlaps.
-void PageTextDrawn(const QImage* image, const QRect& rect, const QString& text, const QRect& clip);
+// change). It replaces the runs it overlaps. True when it was kept.
+bool PageTextDrawn(const QImage* image, const QRect& rect, const QString& text, const QRect& clip);
 // `area` of `image` was filled: the runs whose centre lies inside are gone.
 void PageTextCovered(const QImage* image, const QRect& area);
 // Rectangle `from` of `source` was copied to rectangle `to` of `target` (scaled when the
@@ -56,5 +56,8 @@ int PageTextMarkList(const QImage* image, const QRect& area, int selected);
 unsigned long PageTextGeneration(const QImage* image);
 // The runs of `image` as they were drawn (empty when it has none).
 const std::vector<TextRun>& PageTextRuns(const QImage* image);
+// Whether two sets of runs read the same: the same texts in the same places and the
+// same lists, whatever numbers the lists were given when they were marked.
+bool PageTextSameRuns(const std::vector<TextRun>& a, const std::vector<TextRun>& b);
 // The runs of `image` in reading order.
 std::vector<PageElement> PageTextElements(const QImage* image);

@@ -182,7 +182,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
     }
     w->invalid = QRegion();
     w->erasePending = false;
-    ps->hdc = PlatformCreateSurfaceDC(&w->surface, w->widget, InWidget(w, area));
+    ps->hdc = PlatformCreateSurfaceDC(&w->surface, w->widget, InWidget(w, area), ClientOrigin(w));
     if (clipped) {
         PlatformSetSurfaceClip(ps->hdc, &ps->rcPaint);
     }
@@ -219,7 +219,8 @@ HDC GetDC(HWND hwnd)
     if (w == nullptr || w->kind != KIND_HOST || w->widget == nullptr) {
         return nullptr;
     }
-    return PlatformCreateSurfaceDC(&w->surface, w->widget, InWidget(w, ClientQRect(w)));
+    return PlatformCreateSurfaceDC(&w->surface, w->widget, InWidget(w, ClientQRect(w)),
+                                   ClientOrigin(w));
 }
 
 int ReleaseDC(HWND hwnd, HDC dc)

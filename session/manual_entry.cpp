@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/accessible.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/gdi_guard.h"
@@ -144,6 +145,34 @@ void EnterManualEntry()
     InvalidateRect(gSession.dialogWindow, nullptr, TRUE);
 }
 
+// The boxes of `item`, whose marks are pictures, read out as its number and answer
+// ("12. 3 Ganske mye", or "12." unanswered), at the item's place shifted by (dx, dy).
+static void ReadOutRow(HDC dc, int dx, int dy, int item)
+{
+    char text[320];
+    int length = std::snprintf(text, sizeof text, "%d.", item);
+    const char answer = gSession.result.answers[item];
+    if (answer >= '0' && answer <= '4') {
+        char label[256];
+        LoadString(gModule.instance, (UINT)(kStringFirstAnswerLabel + (answer - '0')), label,
+                   sizeof label);
+        std::snprintf(text + length, sizeof text - (size_t)length, " %c %s", answer, label);
+    }
+    const RECT& box = gSession.hit[0][item];
+    const RECT row = {box.left + dx, box.top + dy, box.left + dx + kEntryRowWidth,
+                      box.top + dy + kEntryRowHeight};
+    SetPictureText(dc, &row, text);
+}
+
+// The rows of the grid, shifted by (dx, dy), read out as one list in item order whose
+// chosen entry is the cursor's item. Drawing over a row ends the list, so it is marked
+// again after every change.
+static void MarkEntryList(HDC dc, int dx, int dy)
+{
+    const RECT rows = {dx, kFirstRowY + dy, kGridWidth + dx, kTrailerY + dy};
+    MarkTextList(dc, &rows, gSession.entryCursor - 1);
+}
+
 // The numbers, the boxes (recorded in the hit rectangles), the cursor and the texts of
 // the grid, in grid coordinates.
 static void DrawGridContent(HDC dc)
@@ -157,6 +186,8 @@ static void DrawGridContent(HDC dc)
     int columnX = kFirstColumnX;
     int rowY = kFirstRowY;
     const UINT previousAlign = SetTextAlign(dc, TA_RIGHT | TA_TOP);
+    // The numbers are read out with their rows.
+    const BOOL wasReadable = SetTextReadable(dc, FALSE);
     for (int item = 1; item <= gSession.itemCount && item <= kLastItem; item++) {
         char number[16];
         const int length = std::snprintf(number, sizeof number, "%d", item);
@@ -168,9 +199,14 @@ static void DrawGridContent(HDC dc)
             rowY = kFirstRowY;
         }
     }
+    SetTextReadable(dc, wasReadable);
     SetTextAlign(dc, previousAlign);
     const RECT& cursor = gSession.hit[0][gSession.entryCursor];
     ShowEntryCursor(dc, cursor.left, cursor.top, 1);
+    for (int item = 1; item <= gSession.itemCount && item <= kLastItem; item++) {
+        ReadOutRow(dc, 0, 0, item);
+    }
+    MarkEntryList(dc, 0, 0);
     LayoutString(dc, kTrailerY, kStringEntryTrailer, kTextLeft, kTrailerRight, 1);
 }
 
@@ -227,8 +263,12 @@ static void MarkItem(int item, char mark)
     // A cursor on the marked item itself went with the redraw of its boxes.
     if (oldCursor != item) {
         ShowCursorAt(window.dc, oldCursor, 0);
+        ReadOutRow(window.dc, kEntryGridX, kEntryGridY, oldCursor);
     }
     ShowCursorAt(window.dc, gSession.entryCursor, 1);
+    ReadOutRow(window.dc, kEntryGridX, kEntryGridY, item);
+    ReadOutRow(window.dc, kEntryGridX, kEntryGridY, gSession.entryCursor);
+    MarkEntryList(window.dc, kEntryGridX, kEntryGridY);
 }
 
 // A click or key that comes before the first paint of the grid would find the hit
@@ -273,8 +313,12 @@ static void MoveCursor(int step)
     } else if (next < 1) {
         next = kLastItem;
     }
+    const int previous = gSession.entryCursor;
     gSession.entryCursor = next;
     ShowCursorAt(window.dc, next, 1);
+    ReadOutRow(window.dc, kEntryGridX, kEntryGridY, previous);
+    ReadOutRow(window.dc, kEntryGridX, kEntryGridY, next);
+    MarkEntryList(window.dc, kEntryGridX, kEntryGridY);
 }
 
 // Tells the test leader, after the database's own message, that the typed answers were

@@ -1,5 +1,6 @@
 // The data export of many results on the embedded default, timed as the person waits
-// for it (the file made, every line written, the file closed on disk):
+// for it (the file made, every line written, the file closed on disk, the access log's
+// row written):
 //   database_bench_export [RESULTS [RUNS]]   RUNS interleaved rounds (default 10,000
 //       results, 5 rounds) of three exports: every item with one statement per norm
 //       lookup (the yardstick), every item with the norm table read once, and every item
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "bench_db.h"
+#include "database/accesslog.h"
 #include "database/connection.h"
 #include "database/export_file.h"
 #include "database/statement.h"
@@ -61,7 +63,8 @@ static double CpuNow()
 // seconds on the clock, which also count the waits for other programs.
 static double gLastCpuSeconds = 0.0;
 
-// One whole export into `path`; returns the seconds it took on the clock.
+// One whole export into `path` with its access-log row; returns the seconds it took on
+// the clock.
 static double TimedExport(const std::string& path, const int selected[kExportItemCount],
                           int normPath)
 {
@@ -71,8 +74,12 @@ static double TimedExport(const std::string& path, const int selected[kExportIte
     if (file == nullptr) {
         exit(1);
     }
-    const int complete = DoWriteExportLines(GetDurableFileStream(file), selected, normPath);
-    if (!DoCloseExportFile(file, complete)) {
+    ExportOutcome outcome = {};
+    const int complete =
+        DoWriteExportLines(GetDurableFileStream(file), selected, normPath, &outcome);
+    const int closed = DoCloseExportFile(file, complete);
+    DoLogExport(selected, path.c_str(), nullptr, &outcome, closed);
+    if (!closed) {
         exit(1);
     }
     const double seconds = Now() - start;
@@ -109,6 +116,12 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot open the benchmark database\n");
         return 1;
     }
+    // Every export leaves its row, as in the program.
+    if (!DoEnsureAccessLog("cannot add the access log", "cannot upgrade the access log")) {
+        fprintf(stderr, "the access log is off\n");
+        return 1;
+    }
+    DoSetAccessLogUser("bench");
     BenchAddResults(results);
     int all[kExportItemCount];
     int unscored[kExportItemCount];

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Times TOLVANE from process start to its login dialog on the screen, and its resident
-# memory at that moment, next to the yardstick (a minimal Qt Widgets program with one
-# window and one dialog), side by side in one run on a virtual X display.
+# Times TOLVANE from process start to the first painted frame of its login dialog, and
+# its resident memory at that moment, next to the yardstick (a minimal Qt Widgets
+# program with one window and one dialog), in turn, on a virtual X display. The frame is
+# told by the X server's damage reports (main_bench_first_frame), so no other process
+# polls the display meanwhile.
 #   bench/main/startup.sh [BUILD_DIR] [RUNS]     (default build/release, 9 runs)
-# Needs Xvfb and xdotool. Prints the medians and the two ratios.
+# Needs Xvfb. Prints each run, the medians with their spread and the two ratios.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 top=$(pwd)
@@ -12,6 +14,8 @@ runs=${2:-9}
 program="$top/$build/main/TOLVANE"
 yardstick="$top/$build/bench/main/main_bench_yardstick"
 admin="$top/$build/admin/tolvane-admin"
+watch="$top/$build/bench/main/main_bench_first_frame"
+[ -x "$watch" ] || { echo "$watch is missing (libxcb-damage0-dev, scripts/deps test)" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/tolvane-startup.XXXXXX)
 display=":$((200 + RANDOM % 300))"
@@ -26,39 +30,34 @@ export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$admin" create-db "$work" >/dev/null
 for _ in $(seq 200); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    [ -S "/tmp/.X11-unix/X${display#:}" ] && break
     sleep 0.05
 done
 
-# One start: prints "<microseconds to the window> <resident kB then>".
+# One start: prints "<microseconds to the first painted frame> <resident kB then>".
 measure() {
     local title=$1
     shift
-    local start now pid rss
-    start=$(date +%s%N)
-    (cd "$work" && exec "$@") >>"$work/log" 2>&1 &
-    pid=$!
-    until xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            echo "the program ended before its window appeared:" >&2
-            cat "$work/log" >&2
-            exit 1
-        fi
-        sleep 0.002
-    done
-    now=$(date +%s%N)
-    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    echo "$(((now - start) / 1000)) $rss"
+    (cd "$work" && "$watch" "$title" "$@") 2>>"$work/log" || {
+        echo "no painted frame:" >&2
+        cat "$work/log" >&2
+        exit 1
+    }
 }
 
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+spread() { sort -n | awk 'NR == 1 {low = $1} {high = $1} END {print low "-" high}'; }
 
 : >"$work/program" && : >"$work/yardstick"
-for _ in $(seq "$runs"); do
-    measure "TOLVANE Passordkontroll" "$program" >>"$work/program"
-    measure "Yardstick dialog" "$yardstick" >>"$work/yardstick"
+for run in $(seq "$runs"); do
+    # The side that starts first alternates from run to run.
+    if [ $((run % 2)) -eq 1 ]; then
+        measure "TOLVANE Passordkontroll" "$program" | tee -a "$work/program"
+        measure "Yardstick dialog" "$yardstick" | tee -a "$work/yardstick"
+    else
+        measure "Yardstick dialog" "$yardstick" | tee -a "$work/yardstick"
+        measure "TOLVANE Passordkontroll" "$program" | tee -a "$work/program"
+    fi
 done
 
 p_time=$(cut -d' ' -f1 "$work/program" | median)
@@ -66,7 +65,8 @@ y_time=$(cut -d' ' -f1 "$work/yardstick" | median)
 p_rss=$(cut -d' ' -f2 "$work/program" | median)
 y_rss=$(cut -d' ' -f2 "$work/yardstick" | median)
 echo "runs: $runs each, alternating"
-printf 'start to dialog shown: TOLVANE %d ms, yardstick %d ms, ratio %.2f (limit 2)\n' \
+echo "spread: TOLVANE $(cut -d' ' -f1 "$work/program" | spread) us, yardstick $(cut -d' ' -f1 "$work/yardstick" | spread) us"
+printf 'start to first painted frame: TOLVANE %d ms, yardstick %d ms, ratio %.2f (limit 1.25)\n' \
     $((p_time / 1000)) $((y_time / 1000)) "$(echo "$p_time / $y_time" | bc -l)"
-printf 'resident memory then:  TOLVANE %d kB, yardstick %d kB, ratio %.2f (limit 1.5)\n' \
+printf 'resident memory then:  TOLVANE %d kB, yardstick %d kB, ratio %.2f (limit 1.2)\n' \
     "$p_rss" "$y_rss" "$(echo "$p_rss / $y_rss" | bc -l)"

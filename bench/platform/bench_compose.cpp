@@ -1,7 +1,8 @@
 // Composing one 800 × 600 page (fills, three word-wrapped paragraphs, fifteen bitmaps)
 // through the drawing layer into a memory surface, next to the same drawing done
-// straight with QPainter on a QImage, the yardstick. Target: the layer costs at most
-// 1.5 times the yardstick; compare the two figures of one run.
+// straight with QPainter on a QImage, the yardstick, which keeps its text widths across
+// repaints as the layer does. Target: the layer costs at most 1.5 times the yardstick;
+// compare the two figures of one run.
 #include "platform/app.h"
 #include "resources/identity.h"
 #include "platform/gdi.h"
@@ -14,6 +15,8 @@
 #include <QString>
 
 #include <benchmark/benchmark.h>
+
+#include "tests/common/kept_widths.h"
 
 #include <cstring>
 #include <vector>
@@ -176,7 +179,7 @@ int PainterParagraph(QPainter& painter, const QFontMetrics& metrics, int y, cons
             if (next < length) {
                 ++next;
             }
-            int width = metrics.horizontalAdvance(text.mid(start, next - start - 1));
+            int width = KeptWidth(painter.font(), text.mid(start, next - start - 1));
             ++words;
             if (width >= right - left && words > 1) {
                 break;

@@ -1,14 +1,16 @@
 // The manual answer grid of a running session: one mark (the item's boxes redrawn and
 // the cursor taken off one item and put on the next, straight onto the window) and one
 // repaint of the whole grid, each next to the same drawing done straight with QPainter,
-// the yardstick. Target: each costs at most 1.5 times its yardstick; compare the figures
-// of one run.
+// the yardstick. Every clock stops when the window has repainted on screen what changed
+// (the yardstick's window shows the cells it drew). Targets: a mark at most 1.2 times
+// its yardstick, the whole grid at most 1.5 times; compare the figures of one run.
 //
 // The session runs for real: DoZorb_q enters the grid for a new person on a fresh SQLite
 // database, and the benchmarks run inside the session dialog's loop.
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QRegion>
 #include <QPainter>
 #include <QString>
 
@@ -38,6 +40,7 @@
 #include "resources/metrics.h"
 #include "session/exports.h"
 #include "tests/common/module_pictures.h"
+#include "tests/common/on_screen.h"
 #include "tests/common/schema_database.h"
 #include "tests/common/step_runner.h"
 #include "tests/common/temp_dir.h"
@@ -55,35 +58,47 @@ constexpr int ROW_HEIGHT = 20;
 
 // ---- Through the session ---------------------------------------------------------------
 
-bool InGrid(benchmark::State& state)
+// The session's window, when the grid is shown.
+QWidget* Grid(benchmark::State& state)
 {
-    if (gSession.dialogWindow == nullptr || gSession.state != ManualEntry) {
+    QWidget* shown = OnlyShownWindow();
+    if (gSession.dialogWindow == nullptr || gSession.state != ManualEntry || shown == nullptr) {
         state.SkipWithError("the session is not in the grid");
-        return false;
+        return nullptr;
     }
-    return true;
+    return shown;
 }
 
 // A key's mark: the cursor item gets answer 2, its boxes are redrawn, the cursor moves.
 void BM_EntryMark(benchmark::State& state)
 {
-    if (!InGrid(state)) {
+    QWidget* shown = Grid(state);
+    if (shown == nullptr) {
         return;
     }
+    ShowPendingPaints();
+    PaintCount paints(shown);
     for (auto _ : state) {
         SendMessage(gSession.dialogWindow, WM_COMMAND, kCmdAnswer2, 0);
+        ShowPendingPaints();
     }
+    CheckRepainted(state, paints);
 }
 
 void BM_EntryGridRepaint(benchmark::State& state)
 {
-    if (!InGrid(state)) {
+    QWidget* shown = Grid(state);
+    if (shown == nullptr) {
         return;
     }
+    ShowPendingPaints();
+    PaintCount paints(shown);
     for (auto _ : state) {
         InvalidateRect(gSession.dialogWindow, nullptr, FALSE);
         UpdateWindow(gSession.dialogWindow);
+        ShowPendingPaints();
     }
+    CheckRepainted(state, paints);
 }
 
 // ---- The yardstick ---------------------------------------------------------------------
@@ -169,7 +184,8 @@ void DrawGridWithPainter(Yardstick* ys)
     w.drawImage(0, 0, ys->page);
 }
 
-void MarkWithPainter(Yardstick* ys)
+// Returns the window rectangles it drew.
+QRegion MarkWithPainter(Yardstick* ys)
 {
     const int item = ys->cursor; // a key marks the cursor item
     ys->answers[item] = '2';
@@ -182,6 +198,8 @@ void MarkWithPainter(Yardstick* ys)
     // As in the grid, the cursor on the marked item went with the redraw of its boxes;
     // a click elsewhere would take it off its old item first.
     Cursor(&ys->window, BoxOrigin(ys->cursor) + shift, true);
+    return QRegion(QRect(BoxOrigin(item) + shift, QSize(ROW_WIDTH, ROW_HEIGHT))) |
+           QRect(BoxOrigin(ys->cursor) + shift, QSize(ROW_WIDTH, ROW_HEIGHT));
 }
 
 void SetUpYardstick(Yardstick* ys)
@@ -202,20 +220,31 @@ void BM_EntryMarkWithPainter(benchmark::State& state)
 {
     Yardstick ys;
     SetUpYardstick(&ys);
+    ShownImage window(&ys.window);
+    window.show();
+    ShowPendingPaints();
+    PaintCount paints(&window);
     for (auto _ : state) {
-        MarkWithPainter(&ys);
-        benchmark::DoNotOptimize(ys.window.constBits());
+        window.update(MarkWithPainter(&ys));
+        ShowPendingPaints();
     }
+    CheckRepainted(state, paints);
 }
 
 void BM_EntryGridWithPainter(benchmark::State& state)
 {
     Yardstick ys;
     SetUpYardstick(&ys);
+    ShownImage window(&ys.window);
+    window.show();
+    ShowPendingPaints();
+    PaintCount paints(&window);
     for (auto _ : state) {
         DrawGridWithPainter(&ys);
-        benchmark::DoNotOptimize(ys.window.constBits());
+        window.update();
+        ShowPendingPaints();
     }
+    CheckRepainted(state, paints);
 }
 
 BENCHMARK(BM_EntryMarkWithPainter)->Unit(benchmark::kMicrosecond);

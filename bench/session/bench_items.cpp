@@ -1,8 +1,10 @@
 // One repaint of an item page of a running session (the page composed off screen, copied
 // to the window, the current item's texts drawn straight onto it), next to the same
-// drawing done straight with QPainter, the yardstick. Target: the repaint costs at most
-// 1.5 times the yardstick; compare the two figures of one run. Beside them the repaint
-// without the accessible text kept, and with it kept and read out: at most 1.1 times.
+// drawing done straight with QPainter, the yardstick. Every clock stops when the window
+// has repainted on screen (the yardstick's window shows its image). Target: the repaint
+// costs at most 1.5 times the yardstick; compare the two figures of one run. Beside them
+// the repaint without the accessible text kept, and with it kept and read out: at most
+// 1.1 times.
 //
 // The session runs for real: DoZorb_q re-opens a stored result on the item pages of a
 // fresh SQLite database, and the benchmarks run inside the session dialog's loop.
@@ -42,6 +44,7 @@
 #include "resources/metrics.h"
 #include "session/exports.h"
 #include "tests/common/module_pictures.h"
+#include "tests/common/on_screen.h"
 #include "tests/common/schema_database.h"
 #include "tests/common/step_runner.h"
 #include "tests/common/temp_dir.h"
@@ -56,6 +59,14 @@ constexpr int CURRENT_ITEM = 45;
 
 // ---- Through the session ---------------------------------------------------------------
 
+// One repaint of the item page, on screen.
+void Repaint(HWND dialog)
+{
+    InvalidateRect(dialog, nullptr, FALSE);
+    UpdateWindow(dialog);
+    ShowPendingPaints();
+}
+
 void BM_ItemPageRepaint(benchmark::State& state)
 {
     HWND dialog = gSession.dialogWindow;
@@ -63,10 +74,11 @@ void BM_ItemPageRepaint(benchmark::State& state)
         state.SkipWithError("the session is not on the item pages");
         return;
     }
+    PaintCount paints(OnlyShownWindow());
     for (auto _ : state) {
-        InvalidateRect(dialog, nullptr, FALSE);
-        UpdateWindow(dialog);
+        Repaint(dialog);
     }
+    CheckRepainted(state, paints);
 }
 
 // The same repaint with the drawn text not kept, the yardstick of what keeping the
@@ -79,10 +91,11 @@ void BM_ItemPageRepaintWithoutText(benchmark::State& state)
         return;
     }
     KeepDrawnText(FALSE);
+    PaintCount paints(OnlyShownWindow());
     for (auto _ : state) {
-        InvalidateRect(dialog, nullptr, FALSE);
-        UpdateWindow(dialog);
+        Repaint(dialog);
     }
+    CheckRepainted(state, paints);
     KeepDrawnText(TRUE);
 }
 
@@ -110,9 +123,9 @@ void BM_ItemPageRepaintReadOut(benchmark::State& state)
     }
     KeepDrawnText(TRUE);
     int read = 0;
+    PaintCount paints(OnlyShownWindow());
     for (auto _ : state) {
-        InvalidateRect(dialog, nullptr, FALSE);
-        UpdateWindow(dialog);
+        Repaint(dialog);
         for (int i = 0; i < page->childCount(); i++) {
             QAccessibleInterface* c = page->child(i);
             read += c->text(QAccessible::Name).size();
@@ -122,6 +135,7 @@ void BM_ItemPageRepaintReadOut(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(read);
+    CheckRepainted(state, paints);
 }
 
 // ---- The yardstick ---------------------------------------------------------------------
@@ -206,10 +220,16 @@ void BM_ItemPageWithPainter(benchmark::State& state)
     ys.back = ModuleBitmap(211);
     ys.help = ModuleBitmap(213);
     ys.next = ModuleBitmap(212);
+    ShownImage window(&ys.window);
+    window.show();
+    ShowPendingPaints();
+    PaintCount paints(&window);
     for (auto _ : state) {
         DrawItemPageWithPainter(&ys);
-        benchmark::DoNotOptimize(ys.window.constBits());
+        window.update();
+        ShowPendingPaints();
     }
+    CheckRepainted(state, paints);
 }
 
 BENCHMARK(BM_ItemPageWithPainter)->Unit(benchmark::kMicrosecond);

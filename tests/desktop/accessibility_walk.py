@@ -3,9 +3,10 @@
 with the toolkit's AT-SPI bridge on, a person drives it with the keyboard through the X
 server, and an AT-SPI client walks the program's accessible tree at each screen: the
 login fields by name, the background form's fields by their labels, the mode dialog as a
-dialog with its radio buttons' states, the item pages' text and answers, and the result
+dialog with its radio buttons' states, the item pages' text and answers, the result
 viewer's first page with the T-scores that `tolvane-admin score` gives for the same
-answers.
+answers and its other three pages with the answers given, and the entry grid of a paper
+form with its items' answers and the cursor announced as it moves.
 
     accessibility_walk.py TOLVANE tolvane-admin [--count-only]
 
@@ -14,6 +15,7 @@ Runs under tests/desktop/with-display inside a D-Bus session (dbus-run-session).
 without a name or without a role, and checks nothing."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -21,16 +23,16 @@ import tempfile
 import time
 
 import pyatspi
-from gi.repository import Atspi
+from gi.repository import Atspi, GLib
 
 USER = "leder"
 PASSWORD = "hemmelig"
 WAIT = 20.0  # bound of every wait for the program, in seconds
 SEX = 2  # "K"
 
-# The answer each item gets, a digit 0 to 4; the first two are given on item pages 1
-# and 2, the rest once item page 3 has been looked at.
-ANSWERS = "".join(str((i * 7 + 3) % 5) for i in range(1, 91))
+# The answer each item gets, a digit 0 to 4, each given a different number of times; the
+# first two are given on item pages 1 and 2, the rest once item page 3 has been looked at.
+ANSWERS = "".join(str((i * i + i // 4) % 5) for i in range(1, 91))
 LABELS = ["Ikke i det hele tatt", "Litt", "Moderat", "Ganske mye", "Veldig mye"]
 FORM_LABELS = ["Navn", "ID nummer", "Kjønn", "Alder", "Testleder", "Annet", "Testdato"]
 
@@ -61,6 +63,8 @@ def type_text(text):
 def poll(probe, what):
     end = time.monotonic() + WAIT
     while time.monotonic() < end:
+        while GLib.MainContext.default().iteration(False):  # events the walk listens to
+            pass
         try:
             found = probe()
         except Exception:  # the tree changes under the walk: ask again
@@ -169,6 +173,92 @@ def item_shown(app, item):
     return None
 
 
+def answered_lines(texts):
+    """The lines "N Testledd N ... a - label" of the scale answers' page."""
+    found = []
+    for t in texts:
+        m = re.match(r"(\d+) Testledd \1 .* (\d) - (.+)$", t)
+        if m:
+            found.append((int(m.group(1)), m.group(2), m.group(3)))
+    return found
+
+
+def scales_read(texts, expected):
+    """The first scale's T-score as the oracle gives it, every answer as given."""
+    lines = answered_lines(texts)
+    score = next((t for t in texts if t.startswith("Testpersonens T-skåre:")), "")
+    return len(lines) >= 10 and score.split()[-1:] == [expected.get("SOM")] and \
+        all(ANSWERS[n - 1] == a and LABELS[int(a)] == label for n, a, label in lines)
+
+
+def critical_read(texts, expected):
+    """Under each of the two headings, items that were given that answer."""
+    heading, listed = None, {"4": 0, "3": 0}
+    for t in texts:
+        if t.startswith("Testledd der personen har svart"):
+            heading = "4" if "Veldig mye" in t else "3"
+            continue
+        m = re.match(r"(\d+)\. Testledd \1 ", t)
+        if m:
+            if heading is None or ANSWERS[int(m.group(1)) - 1] != heading:
+                return False
+            listed[heading] += 1
+    return listed["4"] > 0 and listed["3"] > 0
+
+
+def frequencies_read(texts, expected):
+    """Every answer category with the number of times it was given."""
+    for k, label in enumerate(LABELS):
+        line = next((t for t in texts if t.startswith("%d - %s " % (k, label))), "")
+        if line.split()[-2:-1] != [str(ANSWERS.count(str(k)))]:
+            return False
+    return True
+
+
+PAGE_CHECKS = {"Svar innenfor hver skala": scales_read, "Påfallende testledd": critical_read,
+               "Svarfrekvenser": frequencies_read}
+
+
+announced = []  # the entries announced as chosen, by name
+
+
+def on_selected(event):
+    if event.detail1:
+        try:
+            announced.append(event.source.name)
+        except Exception:  # gone already: a later page replaced it
+            announced.append(None)
+
+
+def grid_shown(app):
+    """The entries of the entry grid's list of items and the chosen one's index."""
+    for i in range(app.childCount):
+        w = app.getChildAtIndex(i)
+        if w is None or w.getRole() != pyatspi.ROLE_DIALOG or not showing(w):
+            continue
+        for a in walk(w):
+            if a.getRole() == pyatspi.ROLE_LIST and a.childCount == 90:
+                return list_state(a)
+    return None
+
+
+def fill_form(values):
+    for value in values[:-1]:
+        type_text(value)
+        key("Tab")
+    type_text(values[-1])
+    key("Return")
+
+
+def tab_to(acc):
+    for _ in range(6):
+        if states(acc).contains(pyatspi.STATE_FOCUSED):
+            return True
+        key("Tab")
+        time.sleep(0.1)
+    return states(acc).contains(pyatspi.STATE_FOCUSED)
+
+
 def oracle_t_scores(admin, db):
     out = subprocess.run([admin, "score", "--sex", str(SEX), "--db", db, "9" + ANSWERS],
                          check=True, capture_output=True, text=True).stdout
@@ -235,11 +325,7 @@ def main():
                          "the form's fields named by their labels") \
                 if True else None
             check(names == FORM_LABELS, "form: fields named %s" % names)
-        for value in ["Kari Nordmann", "12345", "K", "37", "Leder"]:
-            type_text(value)
-            key("Tab")
-        type_text("notat")
-        key("Return")
+        fill_form(["Kari Nordmann", "12345", "K", "37", "Leder", "notat"])
 
         # The mode dialog: a dialog with two radio buttons, neither chosen at first.
         mode = poll(lambda: top_window(app, pyatspi.ROLE_DIALOG, "Registreringsform"),
@@ -254,11 +340,7 @@ def main():
             check(not checked(r), "mode: %s not chosen at first" % r.name)
         poll(lambda: states(mode).contains(pyatspi.STATE_ACTIVE), "an active mode dialog")
         # By keyboard: Tab to "Testing", Space chooses it.
-        for _ in range(6):
-            if states(radios["Testing"]).contains(pyatspi.STATE_FOCUSED):
-                break
-            key("Tab")
-            time.sleep(0.1)
+        tab_to(radios["Testing"])
         key("space")
         poll(lambda: checked(radios["Testing"]), "Testing checked")
         check(not checked(radios["Skåring"]), "mode: Skåring not chosen")
@@ -355,6 +437,73 @@ def main():
             check(shown.get(code) == expected.get(code),
                   "viewer: T-score of %s is %s, the oracle says %s" %
                   (code, shown.get(code), expected.get(code)))
+
+        # The other three pages, chosen in the report box by key.
+        combo = next(a for a in walk(session) if a.getRole() == pyatspi.ROLE_COMBO_BOX)
+        check(tab_to(combo), "viewer: the report box by Tab")
+        before = texts
+        for name in ["Svar innenfor hver skala", "Påfallende testledd", "Svarfrekvenser"]:
+            key("Down")
+
+            def next_page():
+                for w in walk(session):
+                    if w.getRole() == pyatspi.ROLE_PANEL:
+                        t = texts_of(w)
+                        if t and t != before:
+                            return t
+                return None
+            page_texts = poll(next_page, "the viewer's page " + name)
+            time.sleep(0.3)
+            page_texts = next_page() or page_texts
+            check(PAGE_CHECKS[name](page_texts, expected),
+                  "viewer: the page %s reads %s" % (name, page_texts[:12]))
+            before = page_texts
+
+        # A paper form typed into the entry grid: the items read out with their answers,
+        # the cursor's item chosen and announced as it moves.
+        key("alt+t")
+        main_window = poll(lambda: top_window(app, pyatspi.ROLE_FRAME, "TOLVANE"),
+                           "the main window after the viewer")
+        poll(lambda: states(main_window).contains(pyatspi.STATE_ACTIVE), "an active main window")
+        # From the previous tests' list back to the start screen.
+        poll(lambda: any(a.getRole() == pyatspi.ROLE_TREE for a in walk(main_window)
+                         if showing(a)), "the previous tests' list")
+        key("Escape")
+        poll(lambda: not any(a.getRole() == pyatspi.ROLE_TREE for a in walk(main_window)
+                             if showing(a)), "the start screen")
+        key("alt+n")
+        poll(form_fields, "the form for the paper form")
+        time.sleep(0.3)
+        fill_form(["Per Papir", "23456", "M", "41", "Leder", "papir"])
+        mode = poll(lambda: top_window(app, pyatspi.ROLE_DIALOG, "Registreringsform"),
+                    "the mode dialog for the paper form")
+        poll(lambda: states(mode).contains(pyatspi.STATE_ACTIVE), "an active mode dialog")
+        scoring = next(a for a in walk(mode) if a.getRole() == pyatspi.ROLE_RADIO_BUTTON and
+                       a.name == "Skåring")
+        tab_to(scoring)
+        key("space")
+        poll(lambda: checked(scoring), "Skåring checked")
+        key("Return")
+        names, chosen = poll(lambda: grid_shown(app), "the entry grid")
+        count_screen(top_window(app, pyatspi.ROLE_DIALOG, None), "entry grid")
+        check(names[:2] == ["1.", "2."] and chosen == [0],
+              "grid: unanswered items, the cursor on item 1 (%s %s)" % (names[:2], chosen))
+        pyatspi.Registry.registerEventListener(on_selected, "object:state-changed:selected")
+        time.sleep(0.3)
+        # Each key moves the cursor, and the item it lands on is announced.
+        for keyname, landed in [("3", "2."), ("4", "3."), ("Up", "2. 4 " + LABELS[4])]:
+            key(keyname)
+            try:
+                poll(lambda: announced and announced[-1] == landed, "the cursor on " + landed)
+            except RuntimeError:
+                check(False, "grid: %s announced after %s (%s)" % (landed, keyname, announced))
+        want = (["1. 3 %s" % LABELS[3], "2. 4 %s" % LABELS[4], "3."], [1])
+        seen = poll(lambda: grid_shown(app) if grid_shown(app) and (
+            grid_shown(app)[0][:3], grid_shown(app)[1]) == want else None,
+            "the grid's marks and cursor read out")
+        check((seen[0][:3], seen[1]) == want, "grid: read out %s" % (seen,))
+        pyatspi.Registry.deregisterEventListener(on_selected, "object:state-changed:selected")
+        key("Escape")
     finally:
         if proc is not None and proc.poll() is None:
             proc.kill()

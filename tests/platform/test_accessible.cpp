@@ -148,6 +148,38 @@ TEST_F(Accessible, DrawnTextReadsInReadingOrderAndFollowsItsPixels)
     EXPECT_EQ(seen[4].name, "kopiert");
 }
 
+// A repaint that draws the same page keeps the interfaces a screen reader holds; a new
+// chosen entry or a picture's changed text makes new ones.
+TEST_F(Accessible, RepaintOfTheSamePageKeepsItsInterfaces)
+{
+    auto draw = [this](int chosen, const char* picture) {
+        HDC dc = GetDC(window_);
+        RECT all = {0, 0, 400, 300};
+        FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+        SetBkMode(dc, TRANSPARENT);
+        Text(dc, 10, 10, "Svar");
+        RECT boxes = {10, 40, 100, 60};
+        EXPECT_TRUE(SetPictureText(dc, &boxes, picture));
+        Text(dc, 150, 40, "Litt");
+        RECT row = {0, 35, 400, 65};
+        EXPECT_EQ(MarkTextList(dc, &row, chosen), 2);
+        ReleaseDC(window_, dc);
+    };
+    draw(0, "1. 3");
+    QAccessibleInterface* host = InterfaceOf(window_);
+    ASSERT_GE(host->childCount(), 2);
+    QAccessibleInterface* list = host->child(1);
+    ASSERT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name).toStdString(), "1. 3");
+    draw(0, "1. 3");
+    EXPECT_EQ(host->child(1), list);
+    draw(1, "1. 3");
+    ASSERT_NE(host->child(1), list);
+    EXPECT_TRUE(host->child(1)->child(1)->state().selected);
+    draw(1, "1. 4");
+    EXPECT_EQ(host->child(1)->child(0)->text(QAccessible::Name).toStdString(), "1. 4");
+}
+
 TEST_F(Accessible, EditsTakeTheirNameFromTheStaticOrDrawnTextBeforeThem)
 {
     HWND label = CreateWindowEx(0, WC_STATIC, "Brukernavn:", WS_CHILD | WS_VISIBLE | SS_LEFT, 10,

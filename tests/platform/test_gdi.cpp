@@ -1,5 +1,6 @@
 // Drawing through device contexts: exact pixel coverage of shapes and lines, pixels read
-// back, 8-bit bitmaps with colour tables, copies, mapping and object selection.
+// back, 8-bit bitmaps with colour tables, copies, mapping and object selection, and the
+// part of a window shown again after drawing.
 #include "platform/gdi.h"
 #include "tests/common/canvas.h"
 #include "platform/gdi_guard.h"
@@ -7,12 +8,15 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -267,6 +271,79 @@ TEST(GdiSurfaces, DrawingReleasedBeforeAWaitIsShownByTheFlush)
     PlatformFlushSurfaceDCs();
     ASSERT_FALSE(window.lastShown.isNull());
     EXPECT_EQ(window.lastShown.pixel(3, 4), qRgb(255, 0, 0));
+}
+
+// A window that shows a surface and records which part of it each repaint covered.
+struct PaintedParts : QWidget {
+    QImage surface{200, 100, QImage::Format_RGB32};
+    QRegion painted;
+    PaintedParts()
+    {
+        surface.fill(Qt::white);
+        resize(200, 100);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter(this).drawImage(0, 0, surface);
+        painted |= event->region();
+    }
+};
+
+// Drawing through a window's device context shows again what it drew and little else:
+// every pixel it changed lies in the repainted part, a far corner does not.
+TEST(GdiSurfaces, DrawingShowsOnlyWhatItDrew)
+{
+    Canvas source(20, 20);
+    SetPixel(source.dc, 5, 5, RED);
+    const std::vector<std::pair<const char*, std::function<void(HDC)>>> cases = {
+        {"pixel", [](HDC dc) { SetPixel(dc, 30, 40, RED); }},
+        {"fill",
+         [](HDC dc) {
+             RECT r = {20, 10, 60, 30};
+             FillRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
+         }},
+        {"framed rectangle, wide pen",
+         [](HDC dc) {
+             ScopedSelectObject pen(dc, CreatePen(PS_SOLID, 5, BLUE), true);
+             Rectangle(dc, 40, 20, 80, 60);
+         }},
+        {"diagonal line",
+         [](HDC dc) {
+             ScopedSelectObject pen(dc, CreatePen(PS_SOLID, 3, RED), true);
+             MoveToEx(dc, 10, 80, nullptr);
+             LineTo(dc, 90, 20);
+         }},
+        {"text",
+         [](HDC dc) {
+             SetTextAlign(dc, TA_RIGHT | TA_TOP);
+             TextOut(dc, 120, 40, "Wjy 90", 6);
+         }},
+        {"copy", [&source](HDC dc) { BitBlt(dc, 60, 50, 20, 20, source.dc, 0, 0, SRCCOPY); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        PaintedParts window;
+        window.show();
+        QCoreApplication::processEvents();
+        const QImage before = window.surface.copy();
+        window.painted = QRegion();
+        HDC dc = PlatformCreateSurfaceDC(&window.surface, &window);
+        c.second(dc);
+        PlatformReleaseSurfaceDC(dc);
+        QCoreApplication::processEvents();
+        int changed = 0, outside = 0;
+        for (int y = 0; y < 100; y++) {
+            for (int x = 0; x < 200; x++) {
+                if (window.surface.pixel(x, y) != before.pixel(x, y)) {
+                    changed++;
+                    outside += window.painted.contains(QPoint(x, y)) ? 0 : 1;
+                }
+            }
+        }
+        EXPECT_GT(changed, 0);
+        EXPECT_EQ(outside, 0);
+        EXPECT_FALSE(window.painted.contains(QPoint(195, 95)));
+    }
 }
 
 // An 8-bit bitmap whose table holds grey levels 0, 1, ... except entries 210 (yellow) and

@@ -1,6 +1,9 @@
 // The manual answer grid, played with real clicks at the grid's window coordinates and
-// real keys: marks and their click zones, the cursor keys and the cursor's pixels, a
-// re-opened result that is edited on screen only, and a paper form typed in and stored.
+// real keys: marks and their click zones, the cursor keys and the cursor's pixels and
+// what a screen reader hears of them, a re-opened result that is edited on screen only,
+// and a paper form typed in and stored.
+#include <QAccessible>
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 
@@ -125,8 +128,60 @@ class ManualEntryGrid : public SessionTest
 {
 };
 
+// What assistive technology reads of the grid: the entries of its list of items and
+// the chosen one.
+struct ReadOut {
+    std::vector<std::string> entries;
+    int chosen = -1;
+};
+
+// The session dialog as the accessibility bridge finds it: the one dialog shown.
+QAccessibleInterface* SessionPage()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+        if (w->isVisible() && i != nullptr && i->role() == QAccessible::Dialog) {
+            return i;
+        }
+    }
+    return nullptr;
+}
+
+ReadOut ReadGrid()
+{
+    ReadOut out;
+    QAccessibleInterface* page = SessionPage();
+    for (int i = 0; page != nullptr && i < page->childCount(); i++) {
+        QAccessibleInterface* list = page->child(i);
+        if (list->role() != QAccessible::List) {
+            continue;
+        }
+        for (int k = 0; k < list->childCount(); k++) {
+            out.entries.push_back(list->child(k)->text(QAccessible::Name).toStdString());
+            if (list->child(k)->state().selected) {
+                out.chosen = k;
+            }
+        }
+    }
+    return out;
+}
+
+// The entry an item reads as with `answer`.
+std::string EntryOf(int item, char answer)
+{
+    static const char* const labels[] = {"Ikke i det hele tatt", "Litt", "Moderat", "Ganske mye",
+                                         "Veldig mye"};
+    std::string entry = std::to_string(item) + ".";
+    if (answer >= '0' && answer <= '4') {
+        entry += std::string(" ") + answer + " " + labels[answer - '0'];
+    }
+    return entry;
+}
+
 // Keys on the digit row and the keypad, Space and the arrows, with the cursor going
-// round from 90 to 1 and back; the window shows every mark and the cursor at once.
+// round from 90 to 1 and back; the window shows every mark and the cursor at once, and
+// reads them out: the items as one list in item order with their answers, the cursor's
+// item chosen.
 TEST_F(ManualEntryGrid, KeysMarkAndMoveTheCursor)
 {
     struct Row {
@@ -146,6 +201,13 @@ TEST_F(ManualEntryGrid, KeysMarkAndMoveTheCursor)
         {Qt::Key_Down, false, 4, '9', 4},
     };
     std::vector<SessionStep> steps;
+    steps.push_back([](HWND) {
+        const ReadOut grid = ReadGrid();
+        ASSERT_EQ(grid.entries.size(), 90u);
+        EXPECT_EQ(grid.entries[0], "1.");
+        EXPECT_EQ(grid.entries[89], "90.");
+        EXPECT_EQ(grid.chosen, 0);
+    });
     for (const Row& r : rows) {
         steps.push_back([r](HWND top) { TypeKey(top, r.key, r.keypad); });
         steps.push_back([r](HWND top) {
@@ -154,6 +216,12 @@ TEST_F(ManualEntryGrid, KeysMarkAndMoveTheCursor)
             EXPECT_EQ(gSession.entryCursor, r.cursor);
             EXPECT_EQ(ShownItem(top, r.item), (Shown{r.answer, r.item == r.cursor}));
             EXPECT_TRUE(ShownItem(top, r.cursor).cursor);
+            const ReadOut grid = ReadGrid();
+            ASSERT_EQ(grid.entries.size(), 90u);
+            EXPECT_EQ(grid.entries[r.item - 1], EntryOf(r.item, r.answer));
+            EXPECT_EQ(grid.chosen, r.cursor - 1);
+            EXPECT_EQ(grid.entries[r.cursor - 1],
+                      EntryOf(r.cursor, gSession.result.answers[r.cursor]));
         });
     }
     steps.push_back([](HWND top) { TypeKey(top, Qt::Key_Escape); });
