@@ -146,8 +146,9 @@ int GetWindowTextLength(HWND hwnd);
 PLATFORM_API HWND SetFocus(HWND hwnd);
 PLATFORM_API HWND GetFocus();
 // Enables or disables input; returns TRUE when the window was disabled before. A disabled
-// top-level window refuses the window manager's close request and, when the window
-// system activates it, hands the activation on to the modal dialog running above it.
+// top-level window refuses the window manager's close request (while it is still the
+// active window the request goes to the modal dialog running above it) and, when the
+// window system activates it, hands the activation on to that dialog.
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 PLATFORM_API BOOL IsWindowEnabled(HWND hwnd);
 
