@@ -218,6 +218,14 @@ int DoReadDBSettings(const char* startDir, DbSettings* out)
     return 1;
 }
 
+// Appends `text` (pairs of our own, already in the string's form) to `out`.
+static int AppendText(char* out, size_t size, const char* text)
+{
+    const size_t used = strlen(out);
+    const int written = snprintf(out + used, size - used, "%s", text);
+    return written > 0 && (size_t)written < size - used;
+}
+
 // Appends "KEY=value;" to `out`. A value with ";" or blanks at its ends is braced; one
 // with a brace or a control character cannot be carried (0).
 static int AppendPair(char* out, size_t size, const char* key, const char* value)
@@ -265,6 +273,7 @@ int DoBuildConnectString(DbSettings* settings, char* out, size_t size)
              AppendPair(out, size, "UID", settings->user) &&
              AppendPair(out, size, "PWD", settings->password) &&
              AppendPair(out, size, "CommLog", "0") && AppendPair(out, size, "Debug", "0") &&
+             AppendText(out, size, kPgCursorFetchPairs) &&
              AppendPair(out, size, "ConnSettings", timeout);
     sodium_memzero(settings->user, sizeof settings->user);
     sodium_memzero(settings->password, sizeof settings->password);

@@ -16,6 +16,11 @@ constexpr size_t kSettingBytes = 512;
 constexpr size_t kConnectStringBytes = 2048;
 constexpr int kDefaultLockTimeoutMs = 5000;
 
+// How the PostgreSQL driver reads a query's rows: through a server cursor, this many at
+// a time, so that a long result (the data export) never sits whole in memory. The
+// connect string of the server setting carries these pairs.
+constexpr const char* kPgCursorFetchPairs = "UseDeclareFetch=1;Fetch=1000;";
+
 struct DbSettings {
     int kind;                     // kDBKindSQLite or kDBKindPostgreSQL
     char file[kSettingBytes];     // SQLite: full path of the database file

@@ -14,13 +14,8 @@
 #include "tests/common/schema_database.h"
 #include "tests/common/temp_dir.h"
 
-static std::string MakeStartDir()
+void BenchAddNorms()
 {
-    const std::string dir = MakeTempDir("tolvane-bench");
-    if (dir.empty() || !MakeSchemaDatabase(dir) || !DoBeginTransaction()) {
-        fprintf(stderr, "cannot create the benchmark database\n");
-        exit(1);
-    }
     const char* groups[] = {"Man", "Kvinder"};
     char sql[512];
     for (const char* group : groups) {
@@ -46,6 +41,16 @@ static std::string MakeStartDir()
             }
         }
     }
+}
+
+static std::string MakeStartDir()
+{
+    const std::string dir = MakeTempDir("tolvane-bench");
+    if (dir.empty() || !MakeSchemaDatabase(dir) || !DoBeginTransaction()) {
+        fprintf(stderr, "cannot create the benchmark database\n");
+        exit(1);
+    }
+    BenchAddNorms();
     if (!DoEndTransaction(1)) {
         exit(1);
     }

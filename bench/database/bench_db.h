@@ -13,6 +13,10 @@ const std::string& BenchStartDir();
 // the norm lookup builds them, for a woman whose every key is `key` and PST is `pst`.
 void BenchLookupTexts(double key, int pst, char texts[12][512]);
 
+// Stores the benchmark's norm rows on the open connection, inside the caller's
+// transaction. Exits when a statement fails.
+void BenchAddNorms();
+
 // Stores `count` completed results (person IDs 1 … count) of persons of both sexes, with
 // answers that vary from result to result, in one transaction on the open connection.
 // Exits when a statement fails.

@@ -9,7 +9,14 @@
 //   database_bench_export memory RESULTS     one export of every item with the norm table
 //       read once; prints the resident set size before and after and its peak during the
 //       export, to compare across RESULTS.
+//   database_bench_export server RESULTS [RUNS [nocursor]]   the same results on the test
+//       server (TOLVANE_TEST_PG_HOST, _PORT, _USER): one export of every item with its
+//       peak resident set size, then RUNS interleaved rounds of that export on the
+//       server and on the embedded default; prints the median and spread of each, their
+//       ratio and whether the files are the same bytes. "nocursor" connects without the
+//       cursor fetch of the server setting, as the yardstick of what it saves.
 #include <sys/stat.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
@@ -25,6 +32,8 @@
 #include "database/accesslog.h"
 #include "database/connection.h"
 #include "database/export_file.h"
+#include "database/settings.h"
+#include "database/sql_script.h"
 #include "database/statement.h"
 #include "platform/seam_script.h"
 
@@ -105,8 +114,144 @@ static Figures Summarise(std::vector<double> times)
     return {times[times.size() / 2], times.front(), times.back()};
 }
 
+// Clears the resident set's peak so that it counts from here.
+static void ResetPeak()
+{
+    FILE* clear = fopen("/proc/self/clear_refs", "w");
+    if (clear != nullptr) {
+        fputs("5", clear);
+        fclose(clear);
+    }
+}
+
+// Connect string of `database` on the test server, or empty when none is named.
+static std::string ServerConnect(const char* database, int cursor)
+{
+    const char* host = getenv("TOLVANE_TEST_PG_HOST");
+    const char* port = getenv("TOLVANE_TEST_PG_PORT");
+    const char* user = getenv("TOLVANE_TEST_PG_USER");
+    if (host == nullptr || port == nullptr || user == nullptr) {
+        return "";
+    }
+    return std::string("DRIVER={PostgreSQL Unicode};Servername=") + host + ";Port=" + port +
+           ";Database=" + database + ";UID=" + user + ";CommLog=0;Debug=0;" +
+           (cursor ? kPgCursorFetchPairs : "");
+}
+
+static void OnServer(const std::string& sql)
+{
+    if (!DoConnectDB(ServerConnect("postgres", 0).c_str()) ||
+        !DoRunChange(sql.c_str(), nullptr, 0)) {
+        exit(1);
+    }
+    DoDisconnectDB();
+}
+
+// The results of BenchAddResults, made on the server in two statements (row by row
+// would take minutes at a million); the same-bytes check against the embedded file
+// shows they are the same rows.
+static void ServerAddResults(long count)
+{
+    const std::string n = std::to_string(count);
+    const std::string persons =
+        "INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE, TESTLEADER, PDDATE, OTHER, "
+        "PASECDATA_COUNT, EXTRA2) SELECT r, 'Person ' || r, 'SZ', 1 + r % 2, 18 + r % 60, "
+        "'Leder', '2024-03-05', 'annet', 0, 1 FROM generate_series(1, " +
+        n + ") r";
+    const std::string results =
+        "INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, TESTDATE, QUESTIONNUMBER, MODE) "
+        "SELECT r, '9' || (SELECT string_agg(CASE WHEN v > 4 THEN CASE WHEN v = 10 THEN '9' "
+        "ELSE (v % 5)::text END ELSE v::text END, '' ORDER BY i) FROM (SELECT i, (i * 7 + r "
+        "* 3) % 11 AS v FROM generate_series(1, 90) i) a), '2024-03-05', 90, 9 FROM "
+        "generate_series(1, " +
+        n + ") r";
+    if (!DoBeginTransaction() || !DoRunChange(persons.c_str(), nullptr, 0) ||
+        !DoRunChange(results.c_str(), nullptr, 0) || !DoEndTransaction(1)) {
+        fprintf(stderr, "cannot store the results on the server\n");
+        exit(1);
+    }
+}
+
+static int ServerMain(long results, int runs, int cursor, const int all[kExportItemCount])
+{
+    // The embedded database is made first: making it closes the connection.
+    const std::string dir = BenchStartDir();
+    const std::string name = "tolvane_bench_export_" + std::to_string(getpid());
+    const std::string connect = ServerConnect(name.c_str(), cursor);
+    if (connect.empty()) {
+        fprintf(stderr, "no test server named in the environment\n");
+        return 1;
+    }
+    OnServer("CREATE DATABASE " + name);
+    if (!DoConnectDB(connect.c_str()) || !DoRunSqlScript(TOLVANE_SCHEMA_SQL) ||
+        !DoBeginTransaction()) {
+        fprintf(stderr, "cannot make the benchmark's server database\n");
+        return 1;
+    }
+    BenchAddNorms();
+    if (!DoEndTransaction(DoCreateAccessLogWriter())) {
+        return 1;
+    }
+    ServerAddResults(results);
+    if (!DoEnsureAccessLog("cannot add the access log", "cannot upgrade the access log")) {
+        return 1;
+    }
+    DoSetAccessLogUser("bench");
+    ResetPeak();
+    const long before = StatusKb("VmRSS:");
+    const double first = TimedExport(dir + "/server.txt", all, kNormsReadOnce);
+    printf("results\t%ld\ncursor\t%s\nseconds\t%.3f\nrss_before_kb\t%ld\n"
+           "peak_rss_during_export_kb\t%ld\n",
+           results, cursor ? "yes" : "no", first, before, StatusKb("VmHWM:"));
+    DoDisconnectDB();
+    if (runs == 0) {
+        OnServer("DROP DATABASE " + name);
+        return 0;
+    }
+    if (!DoOpenDatabase(dir.c_str()) ||
+        !DoEnsureAccessLog("cannot add the access log", "cannot upgrade the access log")) {
+        return 1;
+    }
+    BenchAddResults(results);
+    DoDisconnectDB();
+    std::vector<double> server, embedded;
+    int same = 1;
+    printf("round\tserver_s\tembedded_s\n");
+    for (int run = 0; run < runs; ++run) {
+        if (!DoConnectDB(connect.c_str())) {
+            return 1;
+        }
+        DoSetAccessLogUser("bench");
+        server.push_back(TimedExport(dir + "/server.txt", all, kNormsReadOnce));
+        DoDisconnectDB();
+        if (!DoOpenDatabase(dir.c_str())) {
+            return 1;
+        }
+        DoSetAccessLogUser("bench");
+        embedded.push_back(TimedExport(dir + "/embedded.txt", all, kNormsReadOnce));
+        DoDisconnectDB();
+        same = same && ReadAll(dir + "/server.txt") == ReadAll(dir + "/embedded.txt");
+        printf("%d\t%.3f\t%.3f\n", run + 1, server.back(), embedded.back());
+    }
+    const Figures a = Summarise(server), b = Summarise(embedded);
+    printf("server\tmedian %.3f s\tspread %.3f-%.3f s\n", a.median, a.low, a.high);
+    printf("embedded\tmedian %.3f s\tspread %.3f-%.3f s\n", b.median, b.low, b.high);
+    printf("server / embedded\t%.3fx\nsame bytes\t%s\n", a.median / b.median, same ? "yes" : "NO");
+    OnServer("DROP DATABASE " + name);
+    return same ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 2 && strcmp(argv[1], "server") == 0) {
+        int all[kExportItemCount];
+        for (int& item : all) {
+            item = 1;
+        }
+        SeamScriptBegin();
+        return ServerMain(atol(argv[2]), argc > 3 ? atoi(argv[3]) : 5,
+                          !(argc > 4 && strcmp(argv[4], "nocursor") == 0), all);
+    }
     const int memoryMode = argc > 1 && strcmp(argv[1], "memory") == 0;
     const long results = atol(argc > 1 + memoryMode ? argv[1 + memoryMode] : "10000");
     const int runs = memoryMode ? 1 : (argc > 2 ? atoi(argv[2]) : 5);
@@ -131,11 +276,7 @@ int main(int argc, char** argv)
     }
     if (memoryMode) {
         // The peak is counted from here: the results' insertion before does not count.
-        FILE* clear = fopen("/proc/self/clear_refs", "w");
-        if (clear != nullptr) {
-            fputs("5", clear);
-            fclose(clear);
-        }
+        ResetPeak();
         const long before = StatusKb("VmRSS:");
         const double seconds = TimedExport(dir + "/export.txt", all, kNormsReadOnce);
         const long after = StatusKb("VmRSS:");

@@ -1,6 +1,8 @@
 // The per-driver database fixture.
 #include "db_fixture.h"
 
+#include "database/settings.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,7 +39,7 @@ std::string PgConnectString(const char* name)
 {
     return std::string("DRIVER={PostgreSQL Unicode};Servername=") + Env("TOLVANE_TEST_PG_HOST") +
            ";Port=" + Env("TOLVANE_TEST_PG_PORT") + ";Database=" + name +
-           ";UID=" + Env("TOLVANE_TEST_PG_USER") + ";CommLog=0;Debug=0;";
+           ";UID=" + Env("TOLVANE_TEST_PG_USER") + ";CommLog=0;Debug=0;" + kPgCursorFetchPairs;
 }
 
 std::string RunHelper(const std::vector<std::string>& args, int* status)

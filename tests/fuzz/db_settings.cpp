@@ -66,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (kind == kDBKindSQLite) {
                 CheckKeys(KeysOf(connect), {"DRIVER", "Database", "NoCreat", "Timeout", "StepAPI"});
             } else {
-                std::vector<std::string> wanted = {"DRIVER",   "Servername", "Port",
-                                                   "Database", "UID",        "PWD",
-                                                   "CommLog",  "Debug",      "ConnSettings"};
+                std::vector<std::string> wanted = {
+                    "DRIVER", "Servername",      "Port",  "Database",    "UID", "PWD", "CommLog",
+                    "Debug",  "UseDeclareFetch", "Fetch", "ConnSettings"};
                 if (port == 0) {
                     wanted.erase(wanted.begin() + 2);
                 }
