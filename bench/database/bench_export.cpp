@@ -1,11 +1,13 @@
 // The data export of many results on the embedded default, timed as the person waits
 // for it (the file made, every line written, the file closed on disk, the access log's
 // row written):
-//   database_bench_export [RESULTS [RUNS]]   RUNS interleaved rounds (default 10,000
-//       results, 5 rounds) of three exports: every item with one statement per norm
-//       lookup (the yardstick), every item with the norm table read once, and every item
-//       but the scores; prints each round, the median and spread of each, the ratios,
-//       and whether the two scored files are the same bytes.
+//   database_bench_export [RESULTS [RUNS [fast]]]   RUNS interleaved rounds (default 10,000
+//       results, 5 rounds) of four exports: every item with one statement per norm
+//       lookup (the yardstick), every item with the norm table read once, every item
+//       but the scores, and the floor program (export_floor.h); prints each round, the
+//       median and spread of each, the ratios, and whether the three files of every
+//       item are the same bytes. "fast" leaves out the yardstick of one statement per
+//       lookup (seconds per 10,000 results).
 //   database_bench_export memory RESULTS     one export of every item with the norm table
 //       read once; prints the resident set size before and after and its peak during the
 //       export, to compare across RESULTS.
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "bench_db.h"
+#include "export_floor.h"
 #include "database/accesslog.h"
 #include "database/connection.h"
 #include "database/export_file.h"
@@ -255,6 +258,7 @@ int main(int argc, char** argv)
     const int memoryMode = argc > 1 && strcmp(argv[1], "memory") == 0;
     const long results = atol(argc > 1 + memoryMode ? argv[1 + memoryMode] : "10000");
     const int runs = memoryMode ? 1 : (argc > 2 ? atoi(argv[2]) : 5);
+    const int fast = !memoryMode && argc > 3 && strcmp(argv[3], "fast") == 0;
     SeamScriptBegin();
     const std::string dir = BenchStartDir();
     if (!DoOpenDatabase(dir.c_str())) {
@@ -289,19 +293,31 @@ int main(int argc, char** argv)
         DoDisconnectDB();
         return 0;
     }
-    std::vector<double> perStatement, readOnce, withoutScores, readOnceCpu, withoutScoresCpu;
+    std::vector<double> perStatement, readOnce, withoutScores, readOnceCpu, withoutScoresCpu, floor,
+        floorCpu;
     int same = 1;
-    printf("round\tper_statement_s\tread_once_s\twithout_scores_s\tread_once_cpu_s\t"
-           "without_scores_cpu_s\n");
+    printf("round\tper_statement_s\tread_once_s\twithout_scores_s\tfloor_s\tread_once_cpu_s\t"
+           "without_scores_cpu_s\tfloor_cpu_s\n");
     for (int run = 0; run < runs; ++run) {
-        perStatement.push_back(TimedExport(dir + "/per-statement.txt", all, kNormsPerStatement));
+        perStatement.push_back(
+            fast ? 0.0 : TimedExport(dir + "/per-statement.txt", all, kNormsPerStatement));
         readOnce.push_back(TimedExport(dir + "/read-once.txt", all, kNormsReadOnce));
         readOnceCpu.push_back(gLastCpuSeconds);
         withoutScores.push_back(TimedExport(dir + "/without-scores.txt", unscored, kNormsReadOnce));
         withoutScoresCpu.push_back(gLastCpuSeconds);
-        same = same && ReadAll(dir + "/per-statement.txt") == ReadAll(dir + "/read-once.txt");
-        printf("%d\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", run + 1, perStatement.back(), readOnce.back(),
-               withoutScores.back(), readOnceCpu.back(), withoutScoresCpu.back());
+        const double cpuStart = CpuNow();
+        const double start = Now();
+        if (!FloorExport(dir + "/TOLVANE.mdb", dir + "/floor.txt")) {
+            return 1;
+        }
+        floor.push_back(Now() - start);
+        floorCpu.push_back(CpuNow() - cpuStart);
+        const std::string scored = ReadAll(dir + "/read-once.txt");
+        same = same && (fast || ReadAll(dir + "/per-statement.txt") == scored) &&
+               ReadAll(dir + "/floor.txt") == scored;
+        printf("%d\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", run + 1, perStatement.back(),
+               readOnce.back(), withoutScores.back(), floor.back(), readOnceCpu.back(),
+               withoutScoresCpu.back(), floorCpu.back());
     }
     const Figures a = Summarise(perStatement), b = Summarise(readOnce),
                   c = Summarise(withoutScores);
@@ -309,12 +325,17 @@ int main(int argc, char** argv)
     printf("per_statement\tmedian %.3f s\tspread %.3f-%.3f s\n", a.median, a.low, a.high);
     printf("read_once\tmedian %.3f s\tspread %.3f-%.3f s\n", b.median, b.low, b.high);
     printf("without_scores\tmedian %.3f s\tspread %.3f-%.3f s\n", c.median, c.low, c.high);
+    const Figures f = Summarise(floor), fc = Summarise(floorCpu);
+    printf("floor\tmedian %.3f s\tspread %.3f-%.3f s\n", f.median, f.low, f.high);
     const Figures bc = Summarise(readOnceCpu), cc = Summarise(withoutScoresCpu);
     printf("read_once_cpu\tmedian %.3f s\tspread %.3f-%.3f s\n", bc.median, bc.low, bc.high);
     printf("without_scores_cpu\tmedian %.3f s\tspread %.3f-%.3f s\n", cc.median, cc.low, cc.high);
     printf("speed-up (per statement / read once)\t%.1fx\n", a.median / b.median);
     printf("cost of the scores (read once / without scores)\t%.3fx\n", b.median / c.median);
     printf("cost of the scores in processor time\t%.3fx\n", bc.median / cc.median);
+    printf("floor\tcpu median %.3f s\tspread %.3f-%.3f s\n", fc.median, fc.low, fc.high);
+    printf("export / floor\t%.3fx\nexport / floor in processor time\t%.3fx\n", b.median / f.median,
+           bc.median / fc.median);
     printf("same bytes\t%s\nmessages\t%zu\n", same ? "yes" : "NO", ScriptedMessageBoxes().size());
     DoDisconnectDB();
     return same ? 0 : 1;
