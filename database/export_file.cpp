@@ -189,6 +189,62 @@ static void BuildHeader(const int selected[kExportItemCount], LineBuffer* line)
     AppendLineEnd(line);
 }
 
+// The 90 answer fields of an answer text (its first character is not an item's): one
+// character each, a tab, CR or LF written as a space; a position past the end of a short
+// text is an empty field.
+static void AppendAnswerFields(LineBuffer* line, const char* answers)
+{
+    char fields[2 * 90];
+    size_t n = 0;
+    for (int i = 1; i <= 90; ++i) {
+        const char c = answers[i];
+        if (c != '\0') {
+            fields[n++] = c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+        }
+        fields[n++] = '\t';
+        if (c == '\0') {
+            // Every later position is past the end too.
+            for (++i; i <= 90; ++i) {
+                fields[n++] = '\t';
+            }
+        }
+    }
+    Append(line, fields, n);
+}
+
+// Writes `value` as "%0*d" with `width` digits does (`value` 0 or more).
+static char* WritePadded(char* p, int value, int width)
+{
+    char digits[16];
+    char* end = digits + sizeof digits;
+    char* first = WriteDigits(end, (uint64_t)value);
+    for (int pad = width - (int)(end - first); pad > 0; --pad) {
+        *p++ = '0';
+    }
+    memcpy(p, first, (size_t)(end - first));
+    return p + (end - first);
+}
+
+// A date as "%04d-%02d-%02d" writes it, followed by a tab.
+static void AppendDateField(LineBuffer* line, const SQL_DATE_STRUCT* date)
+{
+    if (date->year < 0) {
+        char text[32];
+        snprintf(text, sizeof text, "%04d-%02d-%02d", (int)date->year, (int)date->month,
+                 (int)date->day);
+        AppendField(line, text);
+        return;
+    }
+    char text[32];
+    char* p = WritePadded(text, date->year, 4);
+    *p++ = '-';
+    p = WritePadded(p, date->month, 2);
+    *p++ = '-';
+    p = WritePadded(p, date->day, 2);
+    *p++ = '\t';
+    Append(line, text, (size_t)(p - text));
+}
+
 // The data line of `row`; `scores` holds its scores when item 8 or 9 is selected.
 static void BuildDataLine(const ExportRow* row, const int selected[kExportItemCount],
                           const ScoreSet* scores, LineBuffer* line)
@@ -214,18 +270,10 @@ static void BuildDataLine(const ExportRow* row, const int selected[kExportItemCo
         AppendTextField(line, row->other);
     }
     if (selected[kExportTestDate]) {
-        char date[32];
-        snprintf(date, sizeof date, "%04d-%02d-%02d", (int)row->testDate.year,
-                 (int)row->testDate.month, (int)row->testDate.day);
-        AppendField(line, date);
+        AppendDateField(line, &row->testDate);
     }
     if (selected[kExportAnswers]) {
-        // One character per item; a position past the end of a short answer text is an
-        // empty field.
-        for (int i = 1; i <= 90; ++i) {
-            const char answer[2] = {row->answers[i], '\0'};
-            AppendTextField(line, answer);
-        }
+        AppendAnswerFields(line, row->answers);
     }
     if (selected[kExportRawScores]) {
         for (int measure : kExportMeasures) {
@@ -238,6 +286,31 @@ static void BuildDataLine(const ExportRow* row, const int selected[kExportItemCo
         }
     }
     AppendLineEnd(line);
+}
+
+// Makes each fetch of `stmt` fill a block of ExportRow records; `fetched` and `status`
+// receive how many came and each one's state. 1 set; 0 after a driver error.
+static int SetRowBlock(SQLHSTMT stmt, SQLULEN* fetched, SQLUSMALLINT* status)
+{
+    return DbSucceeded(
+               SQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, (SQLPOINTER)sizeof(ExportRow), 0), 0) &&
+           DbSucceeded(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE,
+                                      (SQLPOINTER)(SQLULEN)kExportFetchRows, 0),
+                       0) &&
+           DbSucceeded(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, status, 0), 0) &&
+           DbSucceeded(SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, fetched, 0), 0);
+}
+
+// 1 when every fetched row of a block came whole (a cut text included); a row the
+// driver could not read ends the export like a failed fetch.
+static int RowsRead(const SQLUSMALLINT* status, SQLULEN fetched)
+{
+    for (SQLULEN r = 0; r < fetched; ++r) {
+        if (status[r] == SQL_ROW_ERROR) {
+            return 0;
+        }
+    }
+    return 1;
 }
 
 // NULL columns as the line writes them: empty texts, zero numbers and date.
@@ -323,7 +396,9 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
     int complete = 0;
 
     const int scored = selected[kExportRawScores] || selected[kExportTScores];
-    static ExportRow row;
+    // The rows come in blocks of kExportFetchRows, bound once row by row into `rows`.
+    static ExportRow rows[kExportFetchRows];
+    ExportRow& row = rows[0];
     DbColumn columns[] = {
         {SQL_C_SLONG, &row.id, 0, &row.idInd},
         {SQL_C_CHAR, row.name, sizeof row.name, &row.nameInd},
@@ -336,6 +411,14 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
         {SQL_C_CHAR, row.answers, sizeof row.answers, &row.answersInd},
     };
     SQLHSTMT stmt = DoOpenQuery(kExportQuery, columns, (int)(sizeof columns / sizeof columns[0]));
+    SQLULEN fetched = 0;
+    SQLUSMALLINT status[kExportFetchRows];
+    if (stmt != SQL_NULL_HSTMT && !SetRowBlock(stmt, &fetched, status)) {
+        DoShowDBError(stmt);
+        DoFinishQuery(stmt);
+        stmt = SQL_NULL_HSTMT;
+        written = 0;
+    }
     TScoreLookup lookup = DoTScores;
     // The norm table is read while the rows' statement is open: on SQLite that statement
     // keeps its read of the database until it is finished, so both see the same rows. A
@@ -347,24 +430,27 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
     ScoreSet scores;
     memset(&scores, 0, sizeof scores);
     while (stmt != SQL_NULL_HSTMT && written) {
-        memset(&row, 0, sizeof row);
+        memset(rows, 0, sizeof rows);
+        fetched = 0;
         const SQLRETURN rc = DoFetchRow(stmt);
         if (rc == SQL_NO_DATA) {
             complete = 1;
             break;
         }
-        if (!DbSucceeded(rc, 0)) {
+        if (!DbSucceeded(rc, 0) || !RowsRead(status, fetched)) {
             DoShowDBError(stmt);
             complete = 0;
             break;
         }
-        FixRow(&row);
-        if (scored) {
-            DoScore(row.answers, row.sex, &scores, lookup);
+        for (SQLULEN r = 0; r < fetched && written; ++r) {
+            FixRow(&rows[r]);
+            if (scored) {
+                DoScore(rows[r].answers, rows[r].sex, &scores, lookup);
+            }
+            BuildDataLine(&rows[r], selected, &scores, &line);
+            written = WriteLine(file, &line);
+            ++lines;
         }
-        BuildDataLine(&row, selected, &scores, &line);
-        written = WriteLine(file, &line);
-        ++lines;
     }
     // The rows' read ends with its commit; one that fails leaves the export in doubt.
     complete = DoFinishQuery(stmt) && complete;

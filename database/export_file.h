@@ -45,6 +45,9 @@ extern const char kExportFileError[];
 // owner (GetLastError tells why), with nothing touched.
 HDURABLE DoOpenExportFile(const char* path, int replace);
 
+// Rows the export fetches at a time: one call to the driver per block instead of per row.
+constexpr int kExportFetchRows = 64;
+
 // What one export gave: the lines handed to the file (the header included) and whether
 // every row was read.
 struct ExportOutcome {
@@ -57,7 +60,7 @@ struct ExportOutcome {
 // Every field is followed by a tab and every line by CR LF; numbers are written with a
 // point whatever the locale; a tab, CR or LF inside a text is written as a space. The
 // norm table is read while the rows' statement is open, which on SQLite holds one read
-// of the database for both; rows are fetched one at a time, so memory does not grow
+// of the database for both; rows are fetched a block at a time, so memory does not grow
 // with their number. Returns 1 when every row was read and written; 0 when a database
 // error ended the rows (after its message) or a write failed (the close then reports
 // it). `outcome` (may be null) says what was written.

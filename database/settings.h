@@ -18,7 +18,8 @@ constexpr int kDefaultLockTimeoutMs = 5000;
 
 // How the PostgreSQL driver reads a query's rows: through a server cursor, this many at
 // a time, so that a long result (the data export) never sits whole in memory. The
-// connect string of the server setting carries these pairs.
+// connect string of the server setting carries these pairs. The driver then sends a
+// statement that begins with SELECT or WITH as a query: a change begins with its verb.
 constexpr const char* kPgCursorFetchPairs = "UseDeclareFetch=1;Fetch=1000;";
 
 struct DbSettings {

@@ -36,18 +36,19 @@ void AddResults()
 {
     ASSERT_TRUE(DoBeginTransaction());
     const std::string answers = "0" + std::string(90, '2');
-    const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                "WHERE i < " +
+    // The change begins with its verb: a statement beginning with WITH is sent by the
+    // server setting's cursor fetch as a query.
+    const std::string numbers = " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
+                                "n WHERE i < " +
                                 std::to_string(kResults) + ") ";
     const int ok =
-        DoRunChange((numbers + "INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE) SELECT i, "
-                               "'Person', 'ID', 1 + i % 2, 40 FROM n")
+        DoRunChange(("INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE)" + numbers +
+                     "SELECT i, 'Person', 'ID', 1 + i % 2, 40 FROM n")
                         .c_str(),
                     nullptr, 0) &&
-        DoRunChange((numbers +
-                     "INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, TESTDATE, "
-                     "QUESTIONNUMBER, MODE) SELECT i, '" +
-                     answers + "', '2024-03-06', 90, 9 FROM n")
+        DoRunChange(("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, TESTDATE, QUESTIONNUMBER, "
+                     "MODE)" +
+                     numbers + "SELECT i, '" + answers + "', '2024-03-06', 90, 9 FROM n")
                         .c_str(),
                     nullptr, 0);
     ASSERT_TRUE(DoEndTransaction(ok) && ok);

@@ -204,6 +204,22 @@ TEST_P(ExportTest, EveryItemWithKnownScores)
     EXPECT_EQ(TakeShown(), std::vector<std::string>{});
 }
 
+// A stored answer text shorter than the items (an old row) gives its answers and then
+// empty fields to the 90th, and a missing test date is written as zeros: the line keeps
+// its column count either way.
+TEST_P(ExportTest, ShortAnswerTextAndMissingDateKeepTheColumns)
+{
+    AddPerson(1, "Kari", 2, 33);
+    Exec("INSERT INTO PASECDATA (PERSONALDATA_ID, ANSWERS, TESTDATE, QUESTIONNUMBER, MODE) "
+         "VALUES (1, '9401', NULL, 90, 9)");
+    std::string line = "1\t0000-00-00\t4\t0\t1\t";
+    for (int i = 4; i <= 90; ++i) {
+        line += "\t";
+    }
+    const std::string file = Export(Selected({kExportTestDate, kExportAnswers}));
+    EXPECT_EQ(file.substr(file.find("\r\n") + 2), line + "\r\n");
+}
+
 // A tab, CR or LF typed into a text would shift every later column: each becomes a
 // space, and the line keeps its column count.
 TEST_P(ExportTest, TabsAndLineEndsInTextsBecomeSpaces)
@@ -284,7 +300,10 @@ TEST_P(ExportTest, ExistingFileIsReplaced)
 TEST_P(ExportTest, DatabaseErrorLeavesTheTargetAsItWas)
 {
     DoEnsureAccessLog("no log", "old log");
-    for (int id = 1; id <= 4; ++id) {
+    // One whole block of rows and a few more: the second fetch fails after a block has
+    // been written.
+    const int count = kExportFetchRows + 3;
+    for (int id = 1; id <= count; ++id) {
         AddPerson(id, "P", 2, 33);
         AddResult(id, Answers("1"));
     }
@@ -298,7 +317,7 @@ TEST_P(ExportTest, DatabaseErrorLeavesTheTargetAsItWas)
         const char* what;
         int fetchFault;
         const char* statementFault;
-    } cases[] = {{"third fetch", 3, nullptr},
+    } cases[] = {{"second fetch", 2, nullptr},
                  {"rows statement", 0, "FROM PERSONALDATA, PASECDATA"}};
     for (const auto& c : cases) {
         for (const std::string& path : {dir_ + "/new.txt", earlier}) {
@@ -328,14 +347,19 @@ TEST_P(ExportTest, DatabaseErrorLeavesTheTargetAsItWas)
     }
     EXPECT_EQ(RemoveDurableLeftovers(dir_.c_str()), 0);
     const std::string whole = Export(age, kNormsReadOnce, true);
-    EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 5);
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), count + 1);
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'export'"), 2);
-    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE SUCCEEDED = 0 AND DETAIL = 'items "
-                       "3; 3 lines; new.txt'"),
+    const std::string failed =
+        "items 3; " + std::to_string(1 + kExportFetchRows) + " lines; new.txt";
+    const std::string done = "items 3; " + std::to_string(count + 1) + " lines; export-1.txt";
+    EXPECT_EQ(QueryInt(("SELECT COUNT(*) FROM ACCESSLOG WHERE SUCCEEDED = 0 AND DETAIL = '" +
+                        failed + "'")
+                           .c_str()),
               1);
-    EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE SUCCEEDED = 1 AND DETAIL = 'items "
-                       "3; 5 lines; export-1.txt'"),
-              1);
+    EXPECT_EQ(
+        QueryInt(("SELECT COUNT(*) FROM ACCESSLOG WHERE SUCCEEDED = 1 AND DETAIL = '" + done + "'")
+                     .c_str()),
+        1);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "database/export_file.h"
 #include "database/fault.h"
 #include "main/program.h"
 #include "platform/controls.h"
@@ -242,13 +243,14 @@ TEST_F(ExportDialogTest, FileThatCannotBeMadeAndCancelledSave)
 // was handed.
 TEST_F(ExportDialogTest, DatabaseErrorPartWayLeavesNoFileAndNoEditor)
 {
-    AddPerson(1, "Åse", 2, 41);
-    AddPerson(2, "Bjørn", 1, 52);
+    // One block of rows is written; the second fetch, for the rest, fails.
+    for (int id = 1; id <= kExportFetchRows + 1; ++id) {
+        AddPerson(id, id % 2 ? "Åse" : "Bjørn", 1 + id % 2, 41);
+    }
     ScriptSaveAs("delvis");
     ScriptMessageBox(IDOK);
     InExportDialog([&](HWND dialog) {
         ClickItem(dialog, 3);
-        // The second fetch is the second row.
         DoSetDBFetchFault(2);
         PressOk(dialog);
         DoClearDBFault();
@@ -257,8 +259,11 @@ TEST_F(ExportDialogTest, DatabaseErrorPartWayLeavesNoFileAndNoEditor)
     EXPECT_EQ(ScriptedMessageBoxes().size(), 1u);
     EXPECT_TRUE(ScriptedStarts().empty());
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'export'"), 1);
-    EXPECT_EQ(QueryInt("SELECT SUCCEEDED FROM ACCESSLOG WHERE ACTION = 'export' AND DETAIL = "
-                       "'items 3; 2 lines; delvis.txt'"),
+    const std::string detail =
+        "items 3; " + std::to_string(1 + kExportFetchRows) + " lines; delvis.txt";
+    EXPECT_EQ(QueryInt(("SELECT SUCCEEDED FROM ACCESSLOG WHERE ACTION = 'export' AND DETAIL = '" +
+                        detail + "'")
+                           .c_str()),
               0);
 }
 
