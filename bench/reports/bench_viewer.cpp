@@ -574,19 +574,46 @@ BENCHMARK(BM_EmptyWindowRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageIntoMemory)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewerScrollLine)->Unit(benchmark::kMicrosecond);
 
+// The window classes of the benchmark: the viewer, the top-level window that holds it,
+// and the window whose paint draws nothing.
 void RegisterViewerClasses()
 {
-    WNDCLASS wc = {};
-    wc.lpfnWndProc = ViewResultWndProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-    wc.lpszClassName = "DoViewResult";
-    RegisterClass(&wc);
-    WNDCLASS host = {};
-    host.lpfnWndProc = DefWindowProc;
-    host.hbrBackground = GetStockObject(WHITE_BRUSH);
-    host.lpszClassName = "ViewerBenchHost";
-    RegisterClass(&host);
+    const struct {
+        const char* name;
+        WNDPROC proc;
+    } kClasses[] = {{"DoViewResult", ViewResultWndProc},
+                    {"ViewerBenchHost", DefWindowProc},
+                    {"ViewerBenchEmpty", EmptyPaintProc}};
+    for (const auto& kind : kClasses) {
+        WNDCLASS wc = {};
+        wc.lpfnWndProc = kind.proc;
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+        wc.lpszClassName = kind.name;
+        RegisterClass(&wc);
+    }
+}
+
+// A window of class `name` and the viewer's size, style and place inside a shown
+// top-level window of its own; `visible` is WS_VISIBLE or 0.
+HWND CreateInHost(const char* name, DWORD style, DWORD visible)
+{
+    HWND host = CreateWindowEx(0, "ViewerBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 700,
+                               nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowEx(0, name, "", WS_CHILD | visible | style, 20, 140, VIEWER_WIDTH,
+                          VIEWER_HEIGHT, host, nullptr, nullptr, nullptr);
+}
+
+constexpr DWORD kViewerStyle = WS_DLGFRAME | WS_VSCROLL | WS_TABSTOP;
+
+// The yardstick's widget, shown and settled on screen.
+void ShowPicture()
+{
+    // The layer deletes the widget with the other top-level widgets when it ends.
+    gPicture = new PictureWidget;
+    gPicture->resize(VIEWER_WIDTH, VIEWER_HEIGHT);
+    gPicture->show();
+    Settle();
 }
 
 // The first paint of `page` in this process, by the viewer or by the yardstick, each
@@ -598,12 +625,7 @@ long FirstPaint(bool viewer, int page)
     using Clock = std::chrono::steady_clock;
     Clock::time_point start;
     if (viewer) {
-        RegisterViewerClasses();
-        HWND parent = CreateWindowEx(0, "ViewerBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 800,
-                                     700, nullptr, nullptr, nullptr, nullptr);
-        gViewerWindow =
-            CreateWindowEx(0, "DoViewResult", "", WS_CHILD | WS_DLGFRAME | WS_VSCROLL | WS_TABSTOP,
-                           20, 140, VIEWER_WIDTH, VIEWER_HEIGHT, parent, nullptr, nullptr, nullptr);
+        gViewerWindow = CreateInHost("DoViewResult", kViewerStyle, 0);
         OpenViewer(gViewerWindow);
         ChangeViewerPage(gViewerWindow, page);
         Settle();
@@ -613,10 +635,7 @@ long FirstPaint(bool viewer, int page)
         Settle();
     } else {
         // Its window is on screen before, as the viewer's host window is.
-        gPicture = new PictureWidget;
-        gPicture->resize(VIEWER_WIDTH, VIEWER_HEIGHT);
-        gPicture->show();
-        Settle();
+        ShowPicture();
         start = Clock::now();
         {
             QPainter p(&gPicture->picture);
@@ -638,6 +657,7 @@ int main(int argc, char** argv)
     }
     MakeResult();
     MakeHistory();
+    RegisterViewerClasses();
     if (argc == 4 && std::strcmp(argv[1], "first") == 0) {
         const long us = FirstPaint(std::strcmp(argv[2], "viewer") == 0, std::atoi(argv[3]));
         std::printf("%ld\n", us);
@@ -646,34 +666,15 @@ int main(int argc, char** argv)
     }
     benchmark::Initialize(&argc, argv);
 
-    RegisterViewerClasses();
-    HWND parent = CreateWindowEx(0, "ViewerBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 700,
-                                 nullptr, nullptr, nullptr, nullptr);
-    gViewerWindow = CreateWindowEx(
-        0, "DoViewResult", "", WS_CHILD | WS_VISIBLE | WS_DLGFRAME | WS_VSCROLL | WS_TABSTOP, 20,
-        140, VIEWER_WIDTH, VIEWER_HEIGHT, parent, nullptr, nullptr, nullptr);
+    gViewerWindow = CreateInHost("DoViewResult", kViewerStyle, WS_VISIBLE);
     OpenViewer(gViewerWindow);
-    WNDCLASS empty = {};
-    empty.lpfnWndProc = EmptyPaintProc;
-    empty.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    empty.hbrBackground = GetStockObject(WHITE_BRUSH);
-    empty.lpszClassName = "ViewerBenchEmpty";
-    RegisterClass(&empty);
-    HWND emptyParent = CreateWindowEx(0, "ViewerBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 800,
-                                      700, nullptr, nullptr, nullptr, nullptr);
-    gEmptyWindow = CreateWindowEx(
-        0, "ViewerBenchEmpty", "", WS_CHILD | WS_VISIBLE | WS_DLGFRAME | WS_VSCROLL, 20, 140,
-        VIEWER_WIDTH, VIEWER_HEIGHT, emptyParent, nullptr, nullptr, nullptr);
-    // The layer deletes the widget with the other top-level widgets when it ends.
-    gPicture = new PictureWidget;
-    gPicture->resize(VIEWER_WIDTH, VIEWER_HEIGHT);
-    gPicture->show();
-    Settle();
+    gEmptyWindow = CreateInHost("ViewerBenchEmpty", WS_DLGFRAME | WS_VSCROLL, WS_VISIBLE);
+    ShowPicture();
 
     benchmark::RunSpecifiedBenchmarks();
 
-    DestroyWindow(emptyParent);
-    DestroyWindow(parent);
+    DestroyWindow(GetParent(gEmptyWindow));
+    DestroyWindow(GetParent(gViewerWindow));
     benchmark::Shutdown();
     PlatformExit();
     return 0;
