@@ -594,8 +594,8 @@ void RegisterViewerClasses()
     }
 }
 
-// A window of class `name` and the viewer's size, style and place inside a shown
-// top-level window of its own; `visible` is WS_VISIBLE or 0.
+// A window of class `name` with `style`, of the viewer's size and at its place, inside
+// a shown top-level window of its own; `visible` is WS_VISIBLE or 0.
 HWND CreateInHost(const char* name, DWORD style, DWORD visible)
 {
     HWND host = CreateWindowEx(0, "ViewerBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 700,
