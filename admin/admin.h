@@ -33,6 +33,7 @@ int DoLogCommand(int argc, char** argv);
 int DoImportReliabilityCommand(int argc, char** argv);
 int DoHistoryCommand(int argc, char** argv);
 int DoRestoreCommand(int argc, char** argv);
+int DoDemoCommand(int argc, char** argv);
 
 // The files that make the delivered database, embedded at build time.
 extern const char kEmbeddedSchema[];

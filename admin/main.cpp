@@ -33,6 +33,7 @@ const AdminCommand kCommands[] = {
     {"print", DoPrintCommand, "print a person's result into a PDF file"},
     {"history", DoHistoryCommand, "print the results of one ID number over time"},
     {"log", DoLogCommand, "print the access log: who saw or changed which person's data"},
+    {"demo", DoDemoCommand, "store the demo's example results in a database without persons"},
 };
 
 void PrintCommands(FILE* out)

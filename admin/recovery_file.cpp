@@ -18,6 +18,7 @@ constexpr int kAgeHighest = 99;
 
 // The keys of a recovery file in their order, and whether an empty text is allowed.
 enum RecoveryKey { kName, kSzid, kSex, kAge, kLeader, kOther, kDate, kQuestion, kAnswers };
+static_assert(kOther + 1 == kPersonFields, "the person's fields come first");
 struct RecoveryKeyRule {
     const char* key;
     int mayBeEmpty;
@@ -76,8 +77,22 @@ int ReadText(const std::string& value, int mayBeEmpty, char* field)
     return 1;
 }
 
-// YYYY-MM-DD, a day of the calendar as the background form's date check takes it.
-int ReadDate(const std::string& value, DayDate* date)
+} // namespace
+
+int DoReadPersonField(int field, const std::string& value, PersonRecord* person)
+{
+    switch (field) {
+        case kName: return ReadText(value, 0, person->NAME);
+        case kSzid: return ReadText(value, 0, person->SZID);
+        case kSex: return ReadNumber(value, 1, 2, &person->SEX);
+        case kAge: return ReadNumber(value, kAgeLowest, kAgeHighest, &person->AGE);
+        case kLeader: return ReadText(value, 0, person->TESTLEADER);
+        case kOther: return ReadText(value, 1, person->OTHER);
+        default: return 0;
+    }
+}
+
+int DoReadFieldDate(const std::string& value, DayDate* date)
 {
     if (value.size() != 10 || value[4] != '-' || value[7] != '-') {
         return 0;
@@ -93,7 +108,7 @@ int ReadDate(const std::string& value, DayDate* date)
     return 1;
 }
 
-int ReadAnswers(const std::string& value, ResultRecord* result)
+int DoReadFieldAnswers(const std::string& value, ResultRecord* result)
 {
     if (value.size() != (size_t)kAnswerStringLength || value[0] != kUnanswered) {
         return 0;
@@ -107,20 +122,19 @@ int ReadAnswers(const std::string& value, ResultRecord* result)
     return 1;
 }
 
+namespace
+{
+
 // Takes the value of key `key` into `out`. 1, or 0 when it is not valid.
 int ReadValue(int key, const std::string& value, RecoveredResult* out)
 {
-    PersonRecord& p = out->person;
+    if (key < kPersonFields) {
+        return DoReadPersonField(key, value, &out->person);
+    }
     switch (key) {
-        case kName: return ReadText(value, 0, p.NAME);
-        case kSzid: return ReadText(value, 0, p.SZID);
-        case kSex: return ReadNumber(value, 1, 2, &p.SEX);
-        case kAge: return ReadNumber(value, kAgeLowest, kAgeHighest, &p.AGE);
-        case kLeader: return ReadText(value, 0, p.TESTLEADER);
-        case kOther: return ReadText(value, 1, p.OTHER);
-        case kDate: return ReadDate(value, &out->date);
+        case kDate: return DoReadFieldDate(value, &out->date);
         case kQuestion: return ReadNumber(value, 0, kItemCount, &out->result.questionNumber);
-        default: return ReadAnswers(value, &out->result);
+        default: return DoReadFieldAnswers(value, &out->result);
     }
 }
 
@@ -134,27 +148,41 @@ int Fault(std::string* error, int line, const char* what, const char* key)
 
 } // namespace
 
-int DoReadRecoveryFile(const char* text, size_t size, RecoveredResult* out, std::string* error)
+int DoSplitLines(const char* text, size_t size, std::vector<std::string>* lines, std::string* error)
 {
-    *out = RecoveredResult{};
+    lines->clear();
     const std::string all(text, size);
     size_t pos = 0;
-    int line = 0;
-    int seen = 0;
     while (pos < all.size()) {
+        const int line = (int)lines->size() + 1;
         size_t end = all.find('\n', pos);
         if (end == std::string::npos) {
-            return Fault(error, line + 1, "the file ends inside a line", "");
+            return Fault(error, line, "the file ends inside a line", "");
         }
         std::string row = all.substr(pos, end - pos);
         pos = end + 1;
-        line++;
         if (row.find('\r') != std::string::npos) {
             return Fault(error, line, "a carriage return (the program writes LF line ends)", "");
         }
         if (row.find('\0') != std::string::npos) {
             return Fault(error, line, "a NUL byte", "");
         }
+        lines->push_back(row);
+    }
+    return 1;
+}
+
+int DoReadRecoveryFile(const char* text, size_t size, RecoveredResult* out, std::string* error)
+{
+    *out = RecoveredResult{};
+    std::vector<std::string> rows;
+    if (!DoSplitLines(text, size, &rows, error)) {
+        return 0;
+    }
+    int line = 0;
+    int seen = 0;
+    for (const std::string& row : rows) {
+        line++;
         if (line == 1) {
             if (row != kRecoveryHeader) {
                 return Fault(error, line, "not a recovery file of this program", "");

@@ -360,9 +360,10 @@ int DoStoreNewResult(PersonRecord* record, ResultRecord* result, const char* log
     return stored;
 }
 
-int DoStoreKeptResult(PersonRecord* record, ResultRecord* result, DayDate date)
+int DoStoreKeptResult(PersonRecord* record, ResultRecord* result, DayDate date,
+                      const char* logDetail)
 {
-    return StoreResult(record, result, ToSqlDate(date), 1, "recover");
+    return StoreResult(record, result, ToSqlDate(date), 1, logDetail);
 }
 
 int DoDeletePerson(int32_t id)

@@ -73,12 +73,14 @@ int32_t DoNextPersonID();
 [[nodiscard]] int DoStoreNewResult(PersonRecord* record, ResultRecord* result,
                                    const char* logDetail = nullptr);
 
-// Stores a completed result that was kept elsewhere (a recovery file) as a new person,
-// both rows dated `date`, with its access-log row, all or nothing, and only once: when the same
-// person (texts, sex, age, date) with the same answers is stored already, nothing is stored. 1
-// stored; 2 found stored before; on both record->ID and result->personId hold the person's ID. 0
-// after the message of the failing call, nothing stored.
-[[nodiscard]] int DoStoreKeptResult(PersonRecord* record, ResultRecord* result, DayDate date);
+// Stores a completed result that was kept elsewhere (a recovery file, the demo's examples) as a
+// new person, both rows dated `date`, with its access-log row (with `logDetail`), all or
+// nothing, and only once: when the same person (texts, sex, age, date) with the same answers is
+// stored already, nothing is stored. 1 stored; 2 found stored before; on both record->ID and
+// result->personId hold the person's ID. 0 after the message of the failing call, nothing
+// stored.
+[[nodiscard]] int DoStoreKeptResult(PersonRecord* record, ResultRecord* result, DayDate date,
+                                    const char* logDetail = "recover");
 
 // Deletes person `id`, its result rows and logs it, in one transaction. 1 or 0 (message
 // shown, nothing deleted).

@@ -26,6 +26,12 @@ constexpr int kSavePathBytes = 4 * kSavePathChars + 1;
 // user's default application for text files.
 constexpr char kTextOpener[] = "xdg-open";
 
+// The open dialog's data: the file of the export under way. Lives in DoExportDialog's
+// frame and comes through the dialog's parameter; kept in DWLP_USER.
+struct ExportDialogData {
+    char path[kSavePathBytes];
+};
+
 static const DialogControlPlace kExportPlaces[] = {
     {kExportText, 20, 10, 400, 95},
     {kExportList, 20, 100, 300, 180},
@@ -33,8 +39,9 @@ static const DialogControlPlace kExportPlaces[] = {
     {kExportCancel, 140, 310, 100, 40},
 };
 
-static void OnExportInit(HWND dialog)
+static void OnExportInit(HWND dialog, ExportDialogData* data)
 {
+    SetWindowLongPtr(dialog, DWLP_USER, (LONG_PTR)data);
     for (const DialogControlPlace& p : kExportPlaces) {
         SendDlgItemMessage(dialog, p.id, WM_SETFONT, (WPARAM)gProgram.uiFont, FALSE);
     }
@@ -92,7 +99,8 @@ static int AskExportPath(HWND dialog, char* path)
 // OK: one export. The dialog stays open for the next.
 static void OnExportOk(HWND dialog)
 {
-    static char path[kSavePathBytes];
+    auto* data = (ExportDialogData*)GetWindowLongPtr(dialog, DWLP_USER);
+    char* path = data->path;
     if (!AskExportPath(dialog, path)) {
         return;
     }
@@ -120,10 +128,10 @@ static void OnExportOk(HWND dialog)
     }
 }
 
-static INT_PTR ExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+static INT_PTR ExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-        case WM_INITDIALOG: OnExportInit(dialog); return FALSE;
+        case WM_INITDIALOG: OnExportInit(dialog, (ExportDialogData*)lParam); return FALSE;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
                 case kExportOk: OnExportOk(dialog); return TRUE;
@@ -136,5 +144,7 @@ static INT_PTR ExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 void DoExportDialog()
 {
-    DialogBox(gProgram.instance, kDialogExport, gProgram.mainWindow, ExportDialogProc);
+    ExportDialogData data = {};
+    DialogBoxParam(gProgram.instance, kDialogExport, gProgram.mainWindow, ExportDialogProc,
+                   (LPARAM)&data);
 }

@@ -48,9 +48,6 @@ static const FirstStartPlace kFirstStartPlaces[] = {
     {kFirstStartCancel, kStringCancel, 290, 210, 100, 35},
 };
 
-// The data directory the open dialog sets up.
-static const char* gFirstStartDir = "";
-
 // 1 when `text` is a login name or password as setup takes it: 3 to 9 characters, no
 // control characters.
 static int IsLoginText(const char* text)
@@ -64,8 +61,15 @@ static int IsLoginText(const char* text)
     return chars >= 3 && chars <= (size_t)kLoginChars;
 }
 
-static void OnFirstStartInit(HWND dialog)
+// The data directory the dialog sets up comes through its parameter; kept in DWLP_USER.
+static const char* FirstStartDir(HWND dialog)
 {
+    return (const char*)GetWindowLongPtr(dialog, DWLP_USER);
+}
+
+static void OnFirstStartInit(HWND dialog, const char* dir)
+{
+    SetWindowLongPtr(dialog, DWLP_USER, (LONG_PTR)dir);
     SendMessage(dialog, WM_SETFONT, (WPARAM)gProgram.uiFont, FALSE);
     char text[kTextBytesOfDialog];
     DoLoadString(kStringFirstStartTitle, text, (int)sizeof text);
@@ -81,7 +85,7 @@ static void OnFirstStartInit(HWND dialog)
     }
     char format[kTextBytesOfDialog];
     DoLoadString(kStringFirstStartText, format, (int)sizeof format);
-    snprintf(text, sizeof text, format, gFirstStartDir);
+    snprintf(text, sizeof text, format, dir);
     SetDlgItemText(dialog, kFirstStartText, text);
     RECT desktop = {0, 0, 0, 0};
     GetWindowRect(GetDesktopWindow(), &desktop);
@@ -97,7 +101,7 @@ static int RunSetup(HWND dialog, const char* user, const char* password)
 {
     // The tool's error output stays in memory: it may name the user.
     const int errors = memfd_create("tolvane-setup-errors", MFD_CLOEXEC);
-    const char* args[] = {"setup", "--dir", gFirstStartDir, "--user", user, "--stdin"};
+    const char* args[] = {"setup", "--dir", FirstStartDir(dialog), "--user", user, "--stdin"};
     std::string input = std::string(password) + "\n";
     DWORD exitCode = 1;
     const BOOL ran = RunProgramWithInput("tolvane-admin", args, 6, input.data(), input.size(),
@@ -155,10 +159,10 @@ static void OnFirstStartOk(HWND dialog)
     }
 }
 
-static INT_PTR FirstStartDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+static INT_PTR FirstStartDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-        case WM_INITDIALOG: OnFirstStartInit(dialog); return FALSE;
+        case WM_INITDIALOG: OnFirstStartInit(dialog, (const char*)lParam); return FALSE;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
                 case kFirstStartOk: OnFirstStartOk(dialog); return TRUE;
@@ -176,9 +180,7 @@ int DoFirstStart(const char* startDir)
         access((dir + "/" + kDBSettingsFile).c_str(), F_OK) == 0) {
         return 0;
     }
-    gFirstStartDir = startDir;
-    const INT_PTR made =
-        DialogBox(gProgram.instance, kDialogFirstStart, nullptr, FirstStartDialogProc);
-    gFirstStartDir = "";
+    const INT_PTR made = DialogBoxParam(gProgram.instance, kDialogFirstStart, nullptr,
+                                        FirstStartDialogProc, (LPARAM)startDir);
     return made == 1 ? 1 : 0;
 }

@@ -27,11 +27,16 @@ static const DialogControlPlace kModePlaces[] = {
     {kModeCancel, 140, 120, 100, 40},
 };
 
-// The choice of the open dialog: 0 none yet, 1 testing, 2 scoring.
-static int gModeChoice = 0;
+// The choice of the open dialog: 0 none yet, 1 testing, 2 scoring. Lives in
+// DoChooseMode's frame and comes through the dialog's parameter; kept in DWLP_USER.
+struct ModeDialogData {
+    int choice;
+};
 
-static void OnModeInit(HWND dialog)
+static void OnModeInit(HWND dialog, ModeDialogData* data)
 {
+    data->choice = 0;
+    SetWindowLongPtr(dialog, DWLP_USER, (LONG_PTR)data);
     SendMessage(dialog, WM_SETFONT, (WPARAM)gProgram.uiFont, FALSE);
     for (const DialogControlPlace& p : kModePlaces) {
         SendDlgItemMessage(dialog, p.id, WM_SETFONT, (WPARAM)gProgram.uiFont, FALSE);
@@ -43,22 +48,22 @@ static void OnModeInit(HWND dialog)
     SetWindowText(dialog, title);
     PlaceDialog(dialog, {kDialogWidth, kDialogHeight, kDialogCentreHeight, HWND_TOPMOST, 0,
                          kModePlaces, (int)std::size(kModePlaces), false});
-    gModeChoice = 0;
 }
 
 static void OnModeCommand(HWND dialog, int id)
 {
+    auto* data = (ModeDialogData*)GetWindowLongPtr(dialog, DWLP_USER);
     switch (id) {
         case kModeTesting:
             CheckRadioButton(dialog, kModeTesting, kModeScoring, kModeTesting);
-            gModeChoice = 1;
+            data->choice = 1;
             break;
         case kModeScoring:
             CheckRadioButton(dialog, kModeTesting, kModeScoring, kModeScoring);
-            gModeChoice = 2;
+            data->choice = 2;
             break;
         case kModeOk:
-            if (gModeChoice == 0) {
+            if (data->choice == 0) {
                 DoShowString(dialog, kStringChooseModeFirst, MB_OK);
                 break;
             }
@@ -68,10 +73,10 @@ static void OnModeCommand(HWND dialog, int id)
     }
 }
 
-static INT_PTR ModeChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+static INT_PTR ModeChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-        case WM_INITDIALOG: OnModeInit(dialog); return TRUE;
+        case WM_INITDIALOG: OnModeInit(dialog, (ModeDialogData*)lParam); return TRUE;
         case WM_COMMAND: OnModeCommand(dialog, LOWORD(wParam)); return TRUE;
     }
     return FALSE;
@@ -79,9 +84,10 @@ static INT_PTR ModeChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 int DoChooseMode()
 {
-    INT_PTR result =
-        DialogBox(gProgram.instance, kDialogModeChoice, gProgram.mainWindow, ModeChoiceDialogProc);
-    return result == 1 ? gModeChoice : 0;
+    ModeDialogData data = {0};
+    INT_PTR result = DialogBoxParam(gProgram.instance, kDialogModeChoice, gProgram.mainWindow,
+                                    ModeChoiceDialogProc, (LPARAM)&data);
+    return result == 1 ? data.choice : 0;
 }
 
 static void ShowFormControls(int show)

@@ -20,7 +20,7 @@ struct ACCEL {
 };
 
 // A table holding a copy of the entries, kept for the process.
-PLATFORM_API HACCEL CreateAcceleratorTable(const ACCEL* entries, int count);
+HACCEL CreateAcceleratorTable(const ACCEL* entries, int count);
 // When msg is a key-down (or Alt key-down, or a character for character entries) that
 // matches an entry, sends WM_COMMAND with the command in the low word and 1 in the
 // high word to `hwnd` and returns 1; the message is then done. Otherwise returns 0.

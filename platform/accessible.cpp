@@ -6,9 +6,10 @@
 #include "platform/page_text.h"
 #include "platform/window_internal.h"
 
-#include <QAccessible>
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWindow>
 
@@ -161,7 +162,11 @@ class HostAccessible : public QAccessibleWidget
     {
         const Window* w = WindowOfWidget(widget());
         if (t == QAccessible::Name && w != nullptr) {
-            return WithoutMnemonic(w->text.c_str());
+            // A top-level window without a caption (the full-screen session) is still
+            // announced by a name: the application's, which its title strip shows.
+            const QString name = WithoutMnemonic(w->text.c_str());
+            return name.isEmpty() && w->parent == nullptr ? QCoreApplication::applicationName()
+                                                          : name;
         }
         return QAccessibleWidget::text(t);
     }

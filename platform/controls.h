@@ -8,13 +8,13 @@
 #include "platform/export.h"
 #include "platform/types.h"
 
-PLATFORM_API extern const char* const WC_BUTTON;    // "Button"
-PLATFORM_API extern const char* const WC_STATIC;    // "Static"
-PLATFORM_API extern const char* const WC_EDIT;      // "Edit"
-PLATFORM_API extern const char* const WC_LISTBOX;   // "ListBox"
-PLATFORM_API extern const char* const WC_COMBOBOX;  // "ComboBox"
-PLATFORM_API extern const char* const WC_LISTVIEW;  // "SysListView32"
-PLATFORM_API extern const char* const WC_SCROLLBAR; // "ScrollBar"
+PLATFORM_API extern const char* const WC_BUTTON;   // "Button"
+PLATFORM_API extern const char* const WC_STATIC;   // "Static"
+PLATFORM_API extern const char* const WC_EDIT;     // "Edit"
+PLATFORM_API extern const char* const WC_LISTBOX;  // "ListBox"
+PLATFORM_API extern const char* const WC_COMBOBOX; // "ComboBox"
+PLATFORM_API extern const char* const WC_LISTVIEW; // "SysListView32"
+extern const char* const WC_SCROLLBAR;             // "ScrollBar"
 
 // ---- Buttons, check boxes, radio buttons, group boxes --------------------------------
 

@@ -322,11 +322,6 @@ INT_PTR DialogBoxParam(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC 
     return DialogBoxIndirectParam(instance, t, owner, proc, param);
 }
 
-INT_PTR DialogBox(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc)
-{
-    return DialogBoxParam(instance, templateId, owner, proc, 0);
-}
-
 HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND owner,
                                DLGPROC proc, LPARAM param)
 {

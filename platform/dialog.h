@@ -44,14 +44,12 @@ PLATFORM_API INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLAT
                                             HWND owner, DLGPROC proc, LPARAM param);
 PLATFORM_API INT_PTR DialogBoxParam(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc,
                                     LPARAM param);
-PLATFORM_API INT_PTR DialogBox(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc);
 // Makes a modeless dialog and returns it (shown when its template style is visible);
 // null when the template is missing. The caller's loop passes messages through
 // IsDialogMessage; DestroyWindow ends it.
 PLATFORM_API HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog,
                                             HWND owner, DLGPROC proc, LPARAM param);
-PLATFORM_API HWND CreateDialog(HINSTANCE instance, const char* templateName, HWND owner,
-                               DLGPROC proc);
+HWND CreateDialog(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc);
 // A control's place in a dialog, in pixels of the dialog's client area.
 struct DialogControlPlace {
     int id;

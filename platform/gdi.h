@@ -159,7 +159,7 @@ PLATFORM_API BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
 // Draws from the current position to (x, y) with the selected pen, leaving out the end
 // point, and makes (x, y) the current position.
 PLATFORM_API BOOL LineTo(HDC dc, int x, int y);
-PLATFORM_API COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);
 // The colour at (x, y), or CLR_INVALID outside the device's pixels (or on a printer).
 PLATFORM_API COLORREF GetPixel(HDC dc, int x, int y);
 

@@ -54,7 +54,7 @@ constexpr UINT VK_OTHER = 0xFF;
 // KeyboardModifiers as an int): keypad digits carry the keypad flag and give
 // VK_NUMPAD0..9. Any other key gives VK_OTHER; 0 only for no key at all (no message
 // is then made and the widget handles the event itself).
-PLATFORM_API UINT VirtualKeyFromToolkit(int key, unsigned modifiers);
+UINT VirtualKeyFromToolkit(int key, unsigned modifiers);
 
 // The state of a key at the time of the key message being handled: the high bit
 // (a negative result) when it is held. Knows VK_SHIFT, VK_CONTROL and VK_MENU.

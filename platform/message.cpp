@@ -439,8 +439,8 @@ bool RouteWidgetEvent(Window* w, QWidget* widget, QEvent* e)
         case QEvent::Close:
             if (w->parent == nullptr) {
                 e->ignore();
-                if (AcceptsCloseRequest(w)) {
-                    SendMessage(HandleOf(w), WM_CLOSE, 0, 0);
+                if (Window* target = CloseRequestTarget(w)) {
+                    SendMessage(HandleOf(target), WM_CLOSE, 0, 0);
                 }
                 return true;
             }

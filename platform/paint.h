@@ -16,11 +16,11 @@ struct PAINTSTRUCT {
 // class background brush is laid over the whole invalid area by BeginPaint.
 PLATFORM_API BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 // Removes a rectangle (null: all) from the invalid area.
-PLATFORM_API BOOL ValidateRect(HWND hwnd, const RECT* rect);
+BOOL ValidateRect(HWND hwnd, const RECT* rect);
 // Sends WM_PAINT at once when the window has an invalid area.
 PLATFORM_API BOOL UpdateWindow(HWND hwnd);
 // The bounding rectangle of the invalid area; FALSE when there is none.
-PLATFORM_API BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 
 // Starts painting: erases when asked, validates the invalid area, and returns a device
 // context on the client image (released by EndPaint).

@@ -37,8 +37,8 @@ PLATFORM_API int LoadString(HINSTANCE instance, UINT id, char* out, int size);
 PLATFORM_API HBITMAP LoadBitmap(HINSTANCE instance, UINT id);
 // The dialog template with this id or name; null when there is none. The template
 // belongs to the deliverable.
-PLATFORM_API const DLGTEMPLATE* FindDialogTemplate(HINSTANCE instance, UINT id);
-PLATFORM_API const DLGTEMPLATE* FindDialogTemplateByName(HINSTANCE instance, const char* name);
+const DLGTEMPLATE* FindDialogTemplate(HINSTANCE instance, UINT id);
+const DLGTEMPLATE* FindDialogTemplateByName(HINSTANCE instance, const char* name);
 // An accelerator table made from table `id`, or null when there is none. Tables are
 // made once per instance and id and live for the process.
 PLATFORM_API HACCEL LoadAccelerators(HINSTANCE instance, UINT id);

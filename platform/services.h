@@ -144,7 +144,7 @@ PLATFORM_API BOOL SetCurrentDirectory(const char* path);
 // the old file or the whole copy, never a part, and only a regular file is replaced. The
 // new file is readable by the user only. With failIfExists an existing target fails.
 // Copying a file onto itself fails. On failure GetLastError tells why.
-PLATFORM_API BOOL CopyFile(const char* from, const char* to, BOOL failIfExists);
+BOOL CopyFile(const char* from, const char* to, BOOL failIfExists);
 // Writes the `size` bytes at `data` to a new file in `dir`, named `prefix` followed by
 // six random characters, by a durable write (it appears under that name only whole);
 // its path goes into `path` (`pathSize` bytes). On failure nothing is left behind, `path` is

@@ -109,7 +109,7 @@ PLATFORM_API BOOL IsWindowVisible(HWND hwnd);
 PLATFORM_API BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 
 // SetWindowPos: where in the sibling order, and what to leave alone.
-PLATFORM_API extern const HWND HWND_TOP;
+extern const HWND HWND_TOP;
 PLATFORM_API extern const HWND HWND_BOTTOM;
 PLATFORM_API extern const HWND HWND_TOPMOST;
 PLATFORM_API extern const HWND HWND_NOTOPMOST;
@@ -140,15 +140,16 @@ PLATFORM_API BOOL SetForegroundWindow(HWND hwnd);
 // character, adds a NUL and returns the bytes copied.
 PLATFORM_API BOOL SetWindowText(HWND hwnd, const char* text);
 PLATFORM_API int GetWindowText(HWND hwnd, char* out, int size);
-PLATFORM_API int GetWindowTextLength(HWND hwnd);
+int GetWindowTextLength(HWND hwnd);
 
 // Keyboard focus. SetFocus returns the window that had it (null if none or invalid).
 PLATFORM_API HWND SetFocus(HWND hwnd);
 PLATFORM_API HWND GetFocus();
 // Enables or disables input; returns TRUE when the window was disabled before. A disabled
-// top-level window refuses the window manager's close request and, when the window
-// system activates it, hands the activation on to the modal dialog running above it.
-PLATFORM_API BOOL EnableWindow(HWND hwnd, BOOL enable);
+// top-level window refuses the window manager's close request (while it is still the
+// active window the request goes to the modal dialog running above it) and, when the
+// window system activates it, hands the activation on to that dialog.
+BOOL EnableWindow(HWND hwnd, BOOL enable);
 PLATFORM_API BOOL IsWindowEnabled(HWND hwnd);
 
 // Per-window and per-class values.

@@ -94,9 +94,33 @@ void ResizeTopLevel(Window* w, int width, int height)
     ApplySize(w, size);
 }
 
-bool AcceptsCloseRequest(const Window* w)
+// The modal dialog running above `w` (owned by it, directly or through other dialogs), or
+// null.
+static Window* ModalDialogAbove(const Window* w)
 {
-    return w->enabled;
+    Window* dialog = InnermostModalDialog();
+    if (dialog == nullptr || dialog == w) {
+        return nullptr;
+    }
+    for (Window* o = dialog->owner; o != nullptr; o = o->owner) {
+        if (o == w) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+Window* CloseRequestTarget(Window* w)
+{
+    if (w->enabled) {
+        return w;
+    }
+    // Still the active one, it got the request for the keyboard's Alt+F4 before the window
+    // manager moved the keyboard on to the dialog: the request is the dialog's.
+    if (GetActiveWindow() == HandleOf(w)) {
+        return ModalDialogAbove(w);
+    }
+    return nullptr;
 }
 
 void MakeTransientForOwner(Window* w)
@@ -123,16 +147,9 @@ void PassActivationToModal(Window* w)
     if (w->parent != nullptr || w->enabled) {
         return;
     }
-    Window* dialog = InnermostModalDialog();
-    if (dialog == nullptr || dialog == w || dialog->widget == nullptr ||
-        !dialog->widget->isVisible()) {
-        return;
-    }
-    for (Window* o = dialog->owner; o != nullptr; o = o->owner) {
-        if (o == w) {
-            ActivateTopLevel(dialog);
-            return;
-        }
+    Window* dialog = ModalDialogAbove(w);
+    if (dialog != nullptr && dialog->widget != nullptr && dialog->widget->isVisible()) {
+        ActivateTopLevel(dialog);
     }
 }
 

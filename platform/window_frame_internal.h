@@ -20,10 +20,13 @@ void MoveTopLevel(Window* w, int x, int y);
 // gets that size as its fixed size, so the window manager offers neither resizing nor
 // maximizing; in the full-screen state the size is kept for when the window leaves it.
 void ResizeTopLevel(Window* w, int width, int height);
-// Whether a close request from the window manager goes on to the window as WM_CLOSE: a
-// disabled window (an owner while its modal dialog runs) refuses it, as its close box
-// does nothing on the original platform.
-bool AcceptsCloseRequest(const Window* w);
+// The window that a close request from the window manager for `w` goes on to as
+// WM_CLOSE; null when it is refused. An enabled window takes its own. A disabled window
+// (an owner while its modal dialog runs) refuses it, as its close box does nothing on the
+// original platform, unless it is still the active window: then the request stands for
+// the Alt+F4 that the window manager took before the dialog had the keyboard, and goes
+// to the modal dialog running above it.
+Window* CloseRequestTarget(Window* w);
 // Before a top-level window with an owner is mapped: it is transient for its owner, so
 // the window manager keeps it above the owner and gives it the keyboard. Said again at
 // every showing, since changing a window flag makes the toolkit a new native window.

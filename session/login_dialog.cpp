@@ -72,13 +72,11 @@ static const DialogLayout kChangeLayout = {
     kFilterSuspendedChange, 520, 270, kChangeShown, CountOf(kChangeShown), kChangeHidden,
     CountOf(kChangeHidden)};
 
-// What the open dialog must give back when it goes.
+// What the open dialog must give back when it goes. Lives in DoRunLoginDialog's frame
+// and comes through the dialog's parameter; kept in DWLP_USER.
 struct LoginDialogState {
-    HWND dialog;
     HWND previousDBErrorOwner;
 };
-
-static LoginDialogState gLogin;
 
 // The fields as the checks use them: the first nine characters of each.
 struct LoginFields {
@@ -226,10 +224,10 @@ static void OnLoginCancel(HWND dialog)
     EndLoginDialog(dialog, 0);
 }
 
-static void OnLoginInit(HWND dialog)
+static void OnLoginInit(HWND dialog, LoginDialogState* state)
 {
-    gLogin.dialog = dialog;
-    gLogin.previousDBErrorOwner = DoGetDBErrorOwner();
+    SetWindowLongPtr(dialog, DWLP_USER, (LONG_PTR)state);
+    state->previousDBErrorOwner = DoGetDBErrorOwner();
     DoSetDBErrorOwner(dialog);
     for (int id : kEditFields) {
         SendDlgItemMessage(dialog, id, EM_LIMITTEXT, kFieldChars, 0);
@@ -246,11 +244,13 @@ static void OnLoginInit(HWND dialog)
 
 // However the dialog goes, the database messages get their previous owner back and the
 // keyboard filter is no longer suspended.
-static void OnLoginDestroy()
+static void OnLoginDestroy(HWND dialog)
 {
-    DoSetDBErrorOwner(gLogin.previousDBErrorOwner);
+    const auto* state = (const LoginDialogState*)GetWindowLongPtr(dialog, DWLP_USER);
+    if (state != nullptr) {
+        DoSetDBErrorOwner(state->previousDBErrorOwner);
+    }
     gModule.filterSuspended = kFilterNotSuspended;
-    gLogin = LoginDialogState{};
 }
 
 static INT_PTR OnLoginCommand(HWND dialog, int id)
@@ -263,12 +263,14 @@ static INT_PTR OnLoginCommand(HWND dialog, int id)
     return FALSE;
 }
 
-INT_PTR LoginDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+INT_PTR LoginDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-        case WM_INITDIALOG: OnLoginInit(dialog); return FALSE; // the focus is set
+        case WM_INITDIALOG: // the focus is set
+            OnLoginInit(dialog, (LoginDialogState*)lParam);
+            return FALSE;
         case WM_COMMAND: return OnLoginCommand(dialog, LOWORD(wParam));
-        case WM_DESTROY: OnLoginDestroy(); return FALSE;
+        case WM_DESTROY: OnLoginDestroy(dialog); return FALSE;
     }
     return FALSE;
 }
@@ -278,7 +280,9 @@ int DoRunLoginDialog()
     if (!DoSetUpModule()) {
         return -1;
     }
-    INT_PTR result = DialogBoxParam(gModule.instance, kDialogLogin, nullptr, LoginDialogProc, 0);
+    LoginDialogState state = {nullptr};
+    INT_PTR result =
+        DialogBoxParam(gModule.instance, kDialogLogin, nullptr, LoginDialogProc, (LPARAM)&state);
     gModule.filterSuspended = kFilterNotSuspended;
     return (int)result;
 }

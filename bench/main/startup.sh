@@ -18,21 +18,23 @@ watch="$top/$build/bench/main/main_bench_first_frame"
 [ -x "$watch" ] || { echo "$watch is missing (libxcb-damage0-dev, scripts/deps test)" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/tolvane-startup.XXXXXX)
-display=":$((200 + RANDOM % 300))"
-Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 cleanup() {
     kill "$xvfb" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-"$admin" create-db "$work" >/dev/null
 for _ in $(seq 200); do
-    [ -S "/tmp/.X11-unix/X${display#:}" ] && break
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.05
 done
+[ -s "$work/display" ] || { echo "startup.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+"$admin" create-db "$work" >/dev/null
 
 # One start: prints "<microseconds to the first painted frame> <resident kB then>".
 measure() {

@@ -1,6 +1,7 @@
-// recover and create-db run in this process with each database call failing in turn:
-// one failure line, nothing stored, the recovery file where it was, no database file
-// left behind; the run that meets no fault does the whole job.
+// recover, demo and create-db run in this process with each database call failing in
+// turn: one failure line, nothing stored (demo: only whole examples), the recovery file
+// where it was, no database file left behind; the run that meets no fault does the whole
+// job.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -122,6 +123,43 @@ TEST_F(AdminFaults, EveryFailingCallOfRecoverStoresNothingAndKeepsTheFile)
         EXPECT_FALSE(std::filesystem::exists(file + ".storing"));
         EXPECT_EQ(std::filesystem::exists(file + ".stored"), !failed);
         EXPECT_EQ(ReadAll(failed ? file : file + ".stored"), text);
+    };
+    EXPECT_GE(RunFaultSweep(sweep), 1);
+}
+
+// Each example is stored whole or not at all, and a failure part way is a failure.
+TEST_F(AdminFaults, EveryFailingCallOfDemoEndsInFailureWithWholeExamplesOnly)
+{
+    const std::string db = dir + "/TOLVANE.mdb";
+    const std::string file = dir + "/examples.tsv";
+    std::ofstream(file) << "NAME\tSZID\tSEX\tAGE\tTESTLEADER\tOTHER\tDATE\tHOW\tANSWERS\n"
+                        << "Eksempel A\tEKSEMPEL-A\t1\t30\tDemo\t\t2025-01-06\ton screen\t9"
+                        << std::string(90, '1') << "\n"
+                        << "Eksempel B\tEKSEMPEL-B\t2\t50\tDemo\t\t2025-02-03\tmanual entry\t9"
+                        << std::string(90, '2') << "\n";
+    size_t lines = 0;
+    int exitCode = -1;
+    std::string err;
+    FaultSweep sweep;
+    sweep.run = [&] {
+        std::filesystem::remove(db);
+        std::string made;
+        ASSERT_EQ(RunCommand(DoCreateDbCommand, {dir}, &made), 0) << made;
+        ArmDBFault();
+        exitCode = RunCommand(DoDemoCommand, {"--db", dir, file}, &err);
+        lines += LineCount(err);
+    };
+    sweep.messages = [&] { return lines; };
+    sweep.check = [&](bool failed) {
+        EXPECT_EQ(exitCode, failed ? 1 : 0) << err;
+        const int persons = QueryOne(db, "SELECT COUNT(*) FROM PERSONALDATA");
+        EXPECT_EQ(QueryOne(db, "SELECT COUNT(*) FROM PASECDATA"), persons);
+        EXPECT_EQ(QueryOne(db, "SELECT IDNOW FROM IDCOUNTER"), persons);
+        EXPECT_EQ(QueryOne(db, "SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'result-stored'"),
+                  persons);
+        if (!failed) {
+            EXPECT_EQ(persons, 2);
+        }
     };
     EXPECT_GE(RunFaultSweep(sweep), 1);
 }

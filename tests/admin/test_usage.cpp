@@ -59,7 +59,7 @@ TEST_F(AdminTest, UsageErrorsExitWithTwoAndTouchNothing)
 TEST_F(AdminTest, EveryCommandExplainsItself)
 {
     for (const char* command : {"create-db", "import-norms", "score", "encipher", "add-user",
-                                "set-password", "export", "backup", "print", "setup"}) {
+                                "set-password", "export", "backup", "print", "setup", "demo"}) {
         AdminRun run = RunAdmin({command, "--help"});
         EXPECT_EQ(run.exitCode, 0) << command;
         EXPECT_EQ(run.out.compare(0, 21 + std::strlen(command),

@@ -344,6 +344,17 @@ TEST_F(DesktopProgram, EveryScreenOnTheRoadToATestByKeysAlone)
     Key("Return");
     ASSERT_TRUE(PollUntil([&] { return Has(State(main), "FULLSCREEN"); }, kWait))
         << "the arrows chose no on-screen test: " << State(main);
+    // Alt+F4 is the window manager's: it asks the window that it has as the active one to
+    // close. Until it has made the session dialog the active one, that is the main window,
+    // and a program that has already given the dialog the keyboard cannot tell the request
+    // from a close of the main window, which it refuses while the test runs.
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            const unsigned long active = ActiveWindow();
+            return active != 0 && active != main && active != choice;
+        },
+        kWait))
+        << "the session dialog never got the keyboard";
 
     Key("alt+F4");
     LogIn();

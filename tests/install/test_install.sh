@@ -8,6 +8,8 @@
 # connection failed, and ends.
 #   test_install.sh BUILD
 set -euo pipefail
+# A grep at the end of a pipe reads all of its input (>/dev/null, never -q): under
+# pipefail a writer cut off by grep's early exit fails the pipe whatever was found.
 build=$1
 work=$(mktemp -d /tmp/tolvane-install.XXXXXX)
 xvfb=
@@ -27,11 +29,11 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 # The binaries find the project's libraries in the prefix.
 [ ! -e "$prefix/bin/TOLVANE" ] || fail "the program is a command beside the launcher"
-readelf -d "$prefix/bin/tolvane-admin" | grep -q 'RUNPATH.*\[\$ORIGIN/../lib/tolvane\]' ||
+readelf -d "$prefix/bin/tolvane-admin" | grep 'RUNPATH.*\[\$ORIGIN/../lib/tolvane\]' >/dev/null ||
     fail "RUNPATH of tolvane-admin"
-readelf -d "$prefix/lib/tolvane/TOLVANE" | grep -q 'RUNPATH.*\[\$ORIGIN\]' || fail "RUNPATH of TOLVANE"
+readelf -d "$prefix/lib/tolvane/TOLVANE" | grep 'RUNPATH.*\[\$ORIGIN\]' >/dev/null || fail "RUNPATH of TOLVANE"
 for bin in "$prefix/lib/tolvane/TOLVANE" "$prefix/bin/tolvane-admin"; do
-    ldd "$bin" | grep -q 'not found' && fail "unresolved libraries of $bin: $(ldd "$bin")"
+    ldd "$bin" | grep 'not found' >/dev/null && fail "unresolved libraries of $bin: $(ldd "$bin")"
     for lib in $(ldd "$bin" | awk '/libTOLVANE_q_Zadov|libtolvane_platform|libostrav_brennik_zadov/ { print $3 }'); do
         case "$(readlink -f "$lib")" in
         "$prefix/lib/tolvane/"*) ;;
@@ -39,9 +41,9 @@ for bin in "$prefix/lib/tolvane/TOLVANE" "$prefix/bin/tolvane-admin"; do
         esac
     done
 done
-ldd "$prefix/lib/tolvane/TOLVANE" | grep -q "libTOLVANE_q_Zadov.so => $prefix/" ||
+ldd "$prefix/lib/tolvane/TOLVANE" | grep "libTOLVANE_q_Zadov.so => $prefix/" >/dev/null ||
     fail "the module is not loaded from the prefix"
-"$prefix/bin/tolvane-admin" --help | grep -q '^  setup ' || fail "tolvane-admin --help"
+"$prefix/bin/tolvane-admin" --help | grep '^  setup ' >/dev/null || fail "tolvane-admin --help"
 
 # Menu entry, metadata, icons, manual pages, data.
 desktop-file-validate "$prefix/share/applications/no.brennikzadov.TOLVANE.desktop" ||
@@ -50,29 +52,33 @@ appstreamcli validate --no-net "$prefix/share/metainfo/no.brennikzadov.TOLVANE.m
     >/dev/null || fail "metainfo"
 for size in 16 32 48 64 128 256; do
     file "$prefix/share/icons/hicolor/${size}x${size}/apps/no.brennikzadov.TOLVANE.png" |
-        grep -q "$size x $size" || fail "icon $size"
+        grep "$size x $size" >/dev/null || fail "icon $size"
 done
 for page in tolvane tolvane-admin; do
-    MANWIDTH=80 man -l "$prefix/share/man/man1/$page.1" 2>&1 | grep -q "^NAME" || fail "man $page"
+    MANWIDTH=80 man -l "$prefix/share/man/man1/$page.1" 2>&1 | grep "^NAME" >/dev/null || fail "man $page"
 done
 [ -s "$prefix/share/tolvane/schema.sql" ] || fail "schema"
 [ -f "$prefix/etc/tolvane/tolvane.conf" ] || fail "system-wide setting"
 for doc in README.md copyright changelog; do
     [ -s "$prefix/share/doc/tolvane/$doc" ] || fail "share/doc/tolvane/$doc"
 done
-"$prefix/bin/tolvane" --version | grep -qx 'TOLVANE [0-9.]*' || fail "tolvane --version"
+"$prefix/bin/tolvane" --version | grep -x 'TOLVANE [0-9.]*' >/dev/null || fail "tolvane --version"
 
 # The launcher under X, first with a settings file naming a server that does not
 # answer, then in a new data directory (owner only) without database.
 home=$work/home
 mkdir -p "$home"
-display=:$((90 + RANDOM % 500))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients, so
+# tests running side by side never share a display.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-for _ in $(seq 50); do
-    DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.1
 done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+display=:$(head -n 1 "$work/display")
 x() { DISPLAY=$display xdotool "$@"; }
 # Starts the launcher with the data directory $1.
 start() {
@@ -96,7 +102,7 @@ window() {
 }
 gone() {
     for _ in $(seq 100); do
-        x search --onlyvisible --name "$1" 2>/dev/null | grep -qx "$2" || return 0
+        x search --onlyvisible --name "$1" 2>/dev/null | grep -x "$2" >/dev/null || return 0
         sleep 0.1
     done
     fail "window \"$1\" stays"

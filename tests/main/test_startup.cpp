@@ -3,6 +3,7 @@
 #include "main_fixture.h"
 #include "tests/common/test_files.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -280,25 +281,70 @@ TEST_F(StartupTest, SecondCopyEndsAtOnceAndSilently)
     EXPECT_EQ(WaitFor(first, 0), -1); // untouched
 }
 
+// An X server of the test's own. Xvfb picks a free display itself (-displayfd) and names
+// it once it accepts clients, so tests running side by side never share one. False when
+// it did not start within 10 s.
+static bool StartVirtualDisplay(Child* server, std::string* name)
+{
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return false;
+    }
+    server->pid = fork();
+    if (server->pid == 0) {
+        close(fds[0]);
+        FILE* out = freopen("/dev/null", "w", stdout);
+        FILE* err = freopen("/dev/null", "w", stderr);
+        (void)out;
+        (void)err;
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp", (char*)nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    struct pollfd ready = {fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&ready, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    close(fds[0]);
+    *name = ":" + number;
+    return server->pid > 0 && !number.empty();
+}
+
+// The first line of `out` that is a window id; "" when there is none (xdotool's error
+// texts are part of what RunCommand returns).
+static std::string FirstWindowId(const std::string& out)
+{
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t end = out.find('\n', at);
+        std::string line = out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
+            return line;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        at = end + 1;
+    }
+    return "";
+}
+
 // Under a virtual X display: the login typed with xdotool, then Esc on the start screen.
+// Each key goes to a window that is mapped and has the keyboard focus: a window found by
+// name alone may be one that is never shown (the toolkit's client leader is named after
+// the program), and a key sent before the main window is up reaches the login dialog.
 TEST_F(StartupTest, RealProgramLogsInAndQuitsFromTheStartScreen)
 {
     if (system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) {
         GTEST_SKIP() << "Xvfb and xdotool are needed";
     }
-    const int display = 90 + (int)(getpid() % 400);
-    const std::string name = ":" + std::to_string(display);
     Child xvfb;
-    xvfb.pid = fork();
-    if (xvfb.pid == 0) {
-        FILE* out = freopen("/dev/null", "w", stdout);
-        FILE* err = freopen("/dev/null", "w", stderr);
-        (void)out;
-        (void)err;
-        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", (char*)nullptr);
-        _exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    std::string name;
+    ASSERT_TRUE(StartVirtualDisplay(&xvfb, &name));
     const std::string runtime = dir_ + "/run";
     std::filesystem::create_directory(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
@@ -312,30 +358,28 @@ TEST_F(StartupTest, RealProgramLogsInAndQuitsFromTheStartScreen)
         RunCommand(xdo + args, "", &out);
         return out;
     };
-    std::string login;
-    for (int i = 0; i < 100 && login.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        login = xdotool("search --name 'TOLVANE Passordkontroll'");
-    }
-    ASSERT_FALSE(login.empty()) << ReadAll(dir_ + "/program.log");
-    login = login.substr(0, login.find('\n'));
-    xdotool("windowfocus --sync " + login);
+    // The shown window named by `pattern` once it has the focus; "" after 20 s without.
+    auto focused = [&](const std::string& pattern) {
+        for (int i = 0; i < 400 && WaitFor(program, 0) == -1; ++i) {
+            const std::string id =
+                FirstWindowId(xdotool("search --onlyvisible --name '" + pattern + "'"));
+            if (!id.empty()) {
+                if (FirstWindowId(xdotool("getwindowfocus")) == id) {
+                    return id;
+                }
+                xdotool("windowfocus " + id);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return std::string();
+    };
+    ASSERT_FALSE(focused("^TOLVANE Passordkontroll$").empty()) << ReadAll(dir_ + "/program.log");
     xdotool("type --delay 20 " + user_);
     xdotool("key Tab");
     xdotool("type --delay 20 " + password_);
     xdotool("key Return");
-    std::string main;
-    for (int i = 0; i < 100 && main.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        main = xdotool("search --name '^TOLVANE$'");
-    }
-    ASSERT_FALSE(main.empty());
-    EXPECT_EQ(WaitFor(program, 0.5), -1); // the start screen waits
-    main = main.substr(main.rfind('\n', main.size() - 2) == std::string::npos
-                           ? 0
-                           : main.rfind('\n', main.size() - 2) + 1);
-    main = main.substr(0, main.find('\n'));
-    xdotool("windowfocus --sync " + main);
+    ASSERT_FALSE(focused("^TOLVANE$").empty()) << ReadAll(dir_ + "/program.log");
+    ASSERT_EQ(WaitFor(program, 0), -1); // the start screen waits
     xdotool("key Escape");
     EXPECT_EQ(WaitFor(program, 10), 0) << ReadAll(dir_ + "/program.log");
 }

@@ -220,4 +220,21 @@ TEST_F(Accessible, EditsTakeTheirNameFromTheStaticOrDrawnTextBeforeThem)
     EXPECT_TRUE(r->state().disabled);
 }
 
+// A window is named by its title; a top-level window without one (the captionless
+// full-screen session) by the application, so that no dialog is announced nameless.
+TEST_F(Accessible, ACaptionlessTopLevelWindowIsNamedAfterTheApplication)
+{
+    HWND bare = CreateWindowEx(0, "AccessibleTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
+                               nullptr, nullptr, nullptr, nullptr);
+    HWND pane = CreateWindowEx(0, "AccessibleTest", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50,
+                               window_, nullptr, nullptr, nullptr);
+    ASSERT_NE(bare, nullptr);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_FALSE(QCoreApplication::applicationName().isEmpty());
+    EXPECT_EQ(InterfaceOf(window_)->text(QAccessible::Name).toStdString(), "Sideprøve");
+    EXPECT_EQ(InterfaceOf(bare)->text(QAccessible::Name), QCoreApplication::applicationName());
+    EXPECT_EQ(InterfaceOf(pane)->text(QAccessible::Name).toStdString(), "");
+    DestroyWindow(bare);
+}
+
 } // namespace

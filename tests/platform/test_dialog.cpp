@@ -192,8 +192,8 @@ TEST(Dialog, TemplatesAreFoundByIdAndByNameThroughTheInstance)
     DialogRun run;
     run.steps = {[](HWND dialog) { EndDialog(dialog, 5); }};
     gRun = &run;
-    EXPECT_EQ(DialogBox(instance, 197, Owner(), RunProc), 5);
-    EXPECT_EQ(DialogBox(instance, 198, Owner(), RunProc), -1);
+    EXPECT_EQ(DialogBoxParam(instance, 197, Owner(), RunProc, 0), 5);
+    EXPECT_EQ(DialogBoxParam(instance, 198, Owner(), RunProc, 0), -1);
     HWND modeless = CreateDialog(instance, "PrintDlgBox", Owner(), RunProc);
     gRun = nullptr;
     ASSERT_NE(modeless, nullptr);

@@ -1,7 +1,8 @@
 // Top-level windows as a window manager sees them: the hints that follow the styles, the
 // fixed size of a window without a sizing border, the full-screen state, close requests
-// refused while a modal dialog runs, and a disabled owner that hands the activation back
-// to its dialog.
+// refused while a modal dialog runs (unless the owner is still the active window: then
+// they are the dialog's), and a disabled owner that hands the activation back to its
+// dialog.
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/message.h"
@@ -130,6 +131,7 @@ const DLGTEMPLATE kDialog = {
 // Runs `during` inside a modal dialog owned by `owner`; the dialog ends with Escape
 // typed into whatever has the keyboard then. Returns the dialog's result.
 std::function<void(HWND)> gDuring;
+int gCancels = 0; // IDCANCEL commands that reached the dialog
 INT_PTR DuringProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     if (message == WM_INITDIALOG) {
@@ -141,6 +143,7 @@ INT_PTR DuringProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         return TRUE;
     }
     if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        ++gCancels;
         EndDialog(dialog, IDCANCEL);
         return TRUE;
     }
@@ -168,6 +171,38 @@ TEST(WindowFrame, AnOwnerDisabledByItsDialogRefusesCloseRequests)
     Pump();
     EXPECT_EQ(gCloses, 1);
     EXPECT_FALSE(IsWindow(main));
+}
+
+// Alt+F4 typed just as the dialog opens: the window manager takes the key and asks the
+// window it still has as the active one, the owner, to close. The request is the dialog's,
+// as the key would have been; the owner stays.
+TEST(WindowFrame, ACloseRequestToAnOwnerStillActiveGoesToItsDialog)
+{
+    HWND main = MakeTopLevel(kMainStyle, 800, 600);
+    Pump();
+    gCloses = 0;
+    gCancels = 0;
+    HWND activeAtRequest = nullptr;
+    int cancelsAfterRequest = -1;
+    gDuring = [&](HWND dialog) {
+        // The window manager has not yet moved the activation on to the dialog: hidden,
+        // the dialog cannot take it back from the owner.
+        ShowWindow(dialog, SW_HIDE);
+        QApplication::setActiveWindow(LiveWindow(main)->widget);
+        activeAtRequest = GetActiveWindow();
+        LiveWindow(main)->widget->close();
+        Pump();
+        cancelsAfterRequest = gCancels;
+        if (gCancels == 0) {
+            LiveWindow(dialog)->widget->close();
+        }
+    };
+    EXPECT_EQ(DialogBoxIndirectParam(nullptr, &kDialog, main, DuringProc, 0), IDCANCEL);
+    ASSERT_EQ(activeAtRequest, main);
+    EXPECT_EQ(cancelsAfterRequest, 1) << "the close request was lost";
+    EXPECT_EQ(gCloses, 0);
+    EXPECT_TRUE(IsWindow(main) && IsWindowVisible(main));
+    DestroyWindow(main);
 }
 
 TEST(WindowFrame, ActivatingADisabledOwnerGivesTheKeyboardBackToItsDialog)
