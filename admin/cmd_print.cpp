@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "database/errors.h"
 #include "database/norms.h"
 #include "database/records.h"
 #include "database/statement.h"
