@@ -15,6 +15,7 @@ work=$(mktemp -d /tmp/tolvane-batch-print.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 chmod 700 "$work"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work
+mkdir "$work/db"
 "$admin" create-db "$work/db" >/dev/null
 {
     grep -v '^#' data/demo-results.tsv | head -1
