@@ -1,16 +1,16 @@
 // The result viewer: a full repaint of each of its five report pages (the change over
 // time with 50 sessions), and a one-line scroll step of the longest page, next to the
-// same drawing done straight with QPainter on a QImage (the yardstick), which a plain
-// widget then shows. Targets: a repaint costs at most 1.5 times its yardstick; a scroll
-// step at most one repaint of its page. Compare the figures of one run. Each clock
-// covers the event loop's work as well, which puts the picture on the widget.
+// same drawing done straight with QPainter on a QImage (the yardstick, which keeps its
+// text widths across repaints as the layer does), which a plain widget then shows.
+// Targets: a repaint costs at most 1.5 times its yardstick; a scroll step at most one
+// repaint of its page. Compare the figures of one run. Each clock covers the event
+// loop's work as well, which puts the picture on the widget.
 //
-// The first paint in a fresh process: `--first-paint=viewer PAGE` or
-// `--first-paint=painter PAGE` times the process's first paint of that page the one way
-// or the other and prints it in microseconds (bench/reports/first_paint.sh runs them
-// interleaved).
+//   reports_bench_viewer first viewer|painter PAGE
+// times only the first paint of PAGE (1 to 5) in this fresh process, the window shown
+// and painted on screen, and prints its microseconds; bench/reports/first_paint.sh runs
+// both sides in turn, in fresh processes. Target: at most 1.3 times the yardstick's.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,7 @@
 #include "reports/report_data.h"
 #include "reports/viewer.h"
 #include "resources/resources.h"
+#include "tests/common/kept_widths.h"
 
 namespace
 {
@@ -236,14 +238,14 @@ int Wrap(QPainter* p, int y, const QString& text, int left, int right, bool alig
     // Like the viewer, lines that cannot reach the picture are laid out but not drawn.
     auto flush = [&] {
         if (y + 2 * m.height() > 0 && y - m.height() < VIEWER_HEIGHT) {
-            const int w = m.horizontalAdvance(line);
+            const int w = KeptWidth(p->font(), line);
             p->drawText(alignRight ? left - w : left, y + m.ascent(), line);
         }
         y += m.height() + 2;
     };
     for (const QString& word : words) {
         const QString tried = line.isEmpty() ? word : line + ' ' + word;
-        if (!line.isEmpty() && m.horizontalAdvance(tried) >= right - left) {
+        if (!line.isEmpty() && KeptWidth(p->font(), tried) >= right - left) {
             flush();
             line = word;
         } else {
@@ -257,7 +259,7 @@ int Wrap(QPainter* p, int y, const QString& text, int left, int right, bool alig
 void TextAt(QPainter* p, int x, int y, const QString& text, bool alignRight = false)
 {
     const QFontMetrics m(p->font());
-    p->drawText(alignRight ? x - m.horizontalAdvance(text) : x, y + m.ascent(), text);
+    p->drawText(alignRight ? x - KeptWidth(p->font(), text) : x, y + m.ascent(), text);
 }
 
 const int kMeasureOfColumn[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
@@ -295,7 +297,7 @@ void ProfileWithPainter(QPainter* p)
     p->setPen(Qt::black);
     p->setFont(Sans(18));
     Wrap(p, base - 35, Text(104), 120, 600);
-    const int w = QFontMetrics(p->font()).horizontalAdvance(Text(104));
+    const int w = KeptWidth(p->font(), Text(104));
     p->setFont(Sans(11));
     const int y1 = Wrap(p, base - 35, QString::fromUtf8("\xC2\xAE"), w + 121, 600);
     p->setFont(Sans(12));
@@ -309,7 +311,7 @@ void ProfileWithPainter(QPainter* p)
         auto row = [&](int n) { return top + 287 + n * tmH; };
         p->drawLine(x, top + 281, x, top + 285);
         const QString code = MeasureCode(measure);
-        TextAt(p, x - QFontMetrics(p->font()).horizontalAdvance(code) / 2, top + 287, code);
+        TextAt(p, x - KeptWidth(p->font(), code) / 2, top + 287, code);
         const int t = s.m[measure].t;
         TextAt(p, x + 5, row(2), QString::number(t), true);
         const QPoint point(x, top + (90 - t) * 4);
@@ -504,7 +506,7 @@ void ChangeWithPainter(QPainter* p)
         const int x = 120 + 43 * k;
         p->drawLine(x, top + 281, x, top + 285);
         const QString code = MeasureCode(kMeasureOfColumn[k]);
-        TextAt(p, x - QFontMetrics(p->font()).horizontalAdvance(code) / 2, top + 287, code);
+        TextAt(p, x - KeptWidth(p->font(), code) / 2, top + 287, code);
     }
     const Qt::PenStyle styles[] = {Qt::DashLine, Qt::DotLine, Qt::SolidLine,
                                    Qt::DashLine, Qt::DotLine, Qt::SolidLine};
@@ -572,15 +574,69 @@ BENCHMARK(BM_EmptyWindowRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageIntoMemory)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewerScrollLine)->Unit(benchmark::kMicrosecond);
 
-// The first paint of `page` in this process, through the viewer or the yardstick, from
-// the request to the picture on the widget, in microseconds.
-long long FirstPaint(bool viewer, int page)
+// The window classes of the benchmark: the viewer, the top-level window that holds it,
+// and the window whose paint draws nothing.
+void RegisterViewerClasses()
 {
-    QElapsedTimer clock;
-    clock.start();
+    const struct {
+        const char* name;
+        WNDPROC proc;
+    } kClasses[] = {{"DoViewResult", ViewResultWndProc},
+                    {"ViewerBenchHost", DefWindowProc},
+                    {"ViewerBenchEmpty", EmptyPaintProc}};
+    for (const auto& kind : kClasses) {
+        WNDCLASS wc = {};
+        wc.lpfnWndProc = kind.proc;
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+        wc.lpszClassName = kind.name;
+        RegisterClass(&wc);
+    }
+}
+
+// A window of class `name` with `style`, of the viewer's size and at its place, inside
+// a shown top-level window of its own; `visible` is WS_VISIBLE or 0.
+HWND CreateInHost(const char* name, DWORD style, DWORD visible)
+{
+    HWND host = CreateWindowEx(0, "ViewerBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 700,
+                               nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowEx(0, name, "", WS_CHILD | visible | style, 20, 140, VIEWER_WIDTH,
+                          VIEWER_HEIGHT, host, nullptr, nullptr, nullptr);
+}
+
+constexpr DWORD kViewerStyle = WS_DLGFRAME | WS_VSCROLL | WS_TABSTOP;
+
+// The yardstick's widget, shown and settled on screen.
+void ShowPicture()
+{
+    // The layer deletes the widget with the other top-level widgets when it ends.
+    gPicture = new PictureWidget;
+    gPicture->resize(VIEWER_WIDTH, VIEWER_HEIGHT);
+    gPicture->show();
+    Settle();
+}
+
+// The first paint of `page` in this process, by the viewer or by the yardstick, each
+// with its top-level window on screen already: from showing the viewer (drawing the
+// yardstick's picture) until the event loop has put the page on screen. Returns its
+// microseconds.
+long FirstPaint(bool viewer, int page)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start;
     if (viewer) {
-        ShowPage(page);
+        gViewerWindow = CreateInHost("DoViewResult", kViewerStyle, 0);
+        OpenViewer(gViewerWindow);
+        ChangeViewerPage(gViewerWindow, page);
+        Settle();
+        start = Clock::now();
+        ShowWindow(gViewerWindow, SW_SHOW);
+        UpdateWindow(gViewerWindow);
+        Settle();
     } else {
+        // Its window is on screen before, as the viewer's host window is.
+        ShowPicture();
+        start = Clock::now();
         {
             QPainter p(&gPicture->picture);
             PageWithPainter(&p, page);
@@ -588,7 +644,8 @@ long long FirstPaint(bool viewer, int page)
         gPicture->update();
         Settle();
     }
-    return clock.nsecsElapsed() / 1000;
+    return (long)std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start)
+        .count();
 }
 
 } // namespace
@@ -598,61 +655,26 @@ int main(int argc, char** argv)
     if (!PlatformInit(&argc, argv, &kTolvaneIdentity)) {
         return 1;
     }
-    // `--first-paint=viewer|painter PAGE`: one first paint, then the process ends.
-    const char* firstPaint = nullptr;
-    int firstPage = 5;
-    if (argc >= 3 && std::strncmp(argv[1], "--first-paint=", 14) == 0) {
-        firstPaint = argv[1] + 14;
-        firstPage = std::atoi(argv[2]);
-    } else {
-        benchmark::Initialize(&argc, argv);
-    }
     MakeResult();
     MakeHistory();
-
-    WNDCLASS wc = {};
-    wc.lpfnWndProc = ViewResultWndProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-    wc.lpszClassName = "DoViewResult";
-    RegisterClass(&wc);
-    WNDCLASS host = {};
-    host.lpfnWndProc = DefWindowProc;
-    host.hbrBackground = GetStockObject(WHITE_BRUSH);
-    host.lpszClassName = "ViewerBenchHost";
-    RegisterClass(&host);
-    HWND parent = CreateWindowEx(0, "ViewerBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 700,
-                                 nullptr, nullptr, nullptr, nullptr);
-    gViewerWindow = CreateWindowEx(
-        0, "DoViewResult", "", WS_CHILD | WS_VISIBLE | WS_DLGFRAME | WS_VSCROLL | WS_TABSTOP, 20,
-        140, VIEWER_WIDTH, VIEWER_HEIGHT, parent, nullptr, nullptr, nullptr);
-    OpenViewer(gViewerWindow);
-    WNDCLASS empty = wc;
-    empty.lpfnWndProc = EmptyPaintProc;
-    empty.lpszClassName = "ViewerBenchEmpty";
-    RegisterClass(&empty);
-    HWND emptyParent = CreateWindowEx(0, "ViewerBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 800,
-                                      700, nullptr, nullptr, nullptr, nullptr);
-    gEmptyWindow = CreateWindowEx(
-        0, "ViewerBenchEmpty", "", WS_CHILD | WS_VISIBLE | WS_DLGFRAME | WS_VSCROLL, 20, 140,
-        VIEWER_WIDTH, VIEWER_HEIGHT, emptyParent, nullptr, nullptr, nullptr);
-    // The layer deletes the widget with the other top-level widgets when it ends.
-    gPicture = new PictureWidget;
-    gPicture->resize(VIEWER_WIDTH, VIEWER_HEIGHT);
-    gPicture->show();
-    Settle();
-
-    if (firstPaint != nullptr) {
-        std::printf("%lld\n", FirstPaint(std::strcmp(firstPaint, "viewer") == 0, firstPage));
-        DestroyWindow(emptyParent);
-        DestroyWindow(parent);
+    RegisterViewerClasses();
+    if (argc == 4 && std::strcmp(argv[1], "first") == 0) {
+        const long us = FirstPaint(std::strcmp(argv[2], "viewer") == 0, std::atoi(argv[3]));
+        std::printf("%ld\n", us);
         PlatformExit();
         return 0;
     }
+    benchmark::Initialize(&argc, argv);
+
+    gViewerWindow = CreateInHost("DoViewResult", kViewerStyle, WS_VISIBLE);
+    OpenViewer(gViewerWindow);
+    gEmptyWindow = CreateInHost("ViewerBenchEmpty", WS_DLGFRAME | WS_VSCROLL, WS_VISIBLE);
+    ShowPicture();
+
     benchmark::RunSpecifiedBenchmarks();
 
-    DestroyWindow(emptyParent);
-    DestroyWindow(parent);
+    DestroyWindow(GetParent(gEmptyWindow));
+    DestroyWindow(GetParent(gViewerWindow));
     benchmark::Shutdown();
     PlatformExit();
     return 0;
