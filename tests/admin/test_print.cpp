@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "database/accesslog.h"
 #include "database/records.h"
@@ -58,6 +59,9 @@ TEST_F(AdminTest, PrintWritesOnePdfPerPersonIntoAFolder)
     Disconnect();
     const std::string e = std::to_string(early), d = std::to_string(onDay),
                       l = std::to_string(later);
+    // Each file shows its own person on its person page.
+    const std::map<std::string, std::string> names = {
+        {e + ".pdf", "Kari Nordmann"}, {d + ".pdf", "Ola Nordmann"}, {l + ".pdf", "Per Hansen"}};
 
     struct Case {
         std::vector<std::string> choice;
@@ -88,6 +92,11 @@ TEST_F(AdminTest, PrintWritesOnePdfPerPersonIntoAFolder)
             ASSERT_EQ(stat(path.c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 0777, 0600u) << path;
             EXPECT_NE(run.out.find(path + ": "), std::string::npos) << run.out;
+            const ProgramRun text = RunProgram("/usr/bin/pdftotext", {"-l", "1", path, "-"});
+            for (const auto& [file, person] : names) {
+                EXPECT_EQ(text.out.find(person) != std::string::npos, file == name)
+                    << path << " and " << person;
+            }
         }
         EXPECT_EQ(run.err.find("999") != std::string::npos, c.exitCode == 1) << run.err;
     }
