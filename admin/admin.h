@@ -83,6 +83,10 @@ int AdminReadArguments(const AdminCommandText* text, int argc, char** argv,
 // 1 and `*value` set; 0 for anything else.
 int AdminParseInt(const char* text, int* value);
 
+// Parses a valid date "YYYY-MM-DD" into `yyyymmdd` (may be null). 1, or 0 for anything
+// else.
+int AdminParseDate(const char* text, int* yyyymmdd);
+
 // The note every command with `--db` prints under its help.
 extern const char kAdminDbNote[];
 

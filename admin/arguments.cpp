@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "support/ostrav_brennik_zadov.h"
+
 const char kAdminDbNote[] =
     "Without --db the database is the one in the data directory, where the menu's launcher\n"
     "starts TOLVANE: data-dir in /etc/tolvane/tolvane.conf, else $XDG_DATA_HOME/TOLVANE\n"
@@ -66,4 +68,19 @@ int AdminReadArguments(const AdminCommandText* text, int argc, char** argv,
         return AdminUsageError(text->usage, "missing argument");
     }
     return -1;
+}
+
+int AdminParseDate(const char* text, int* yyyymmdd)
+{
+    int year = 0, month = 0, day = 0;
+    char end = 0;
+    if (text == nullptr || std::strlen(text) != 10 ||
+        std::sscanf(text, "%4d-%2d-%2d%c", &year, &month, &day, &end) != 3 || text[4] != '-' ||
+        text[7] != '-' || !DoCheckIntDate(year * 10000 + month * 100 + day)) {
+        return 0;
+    }
+    if (yyyymmdd != nullptr) {
+        *yyyymmdd = year * 10000 + month * 100 + day;
+    }
+    return 1;
 }

@@ -9,7 +9,6 @@
 #include "database/accesslog.h"
 #include "database/errors.h"
 #include "database/statement.h"
-#include "support/ostrav_brennik_zadov.h"
 
 namespace
 {
@@ -49,20 +48,6 @@ std::string EscapeField(const char* text)
     return out;
 }
 
-// Reads "YYYY-MM-DD" into `*out` when it is a valid date. 1 or 0.
-int ParseDate(const char* text, std::string* out)
-{
-    int year = 0, month = 0, day = 0;
-    char end = 0;
-    if (text == nullptr || std::strlen(text) != 10 ||
-        std::sscanf(text, "%4d-%2d-%2d%c", &year, &month, &day, &end) != 3 || text[4] != '-' ||
-        text[7] != '-' || !DoCheckIntDate(year * 10000 + month * 100 + day)) {
-        return 0;
-    }
-    *out = text;
-    return 1;
-}
-
 } // namespace
 
 int DoLogCommand(int argc, char** argv)
@@ -85,16 +70,16 @@ int DoLogCommand(int argc, char** argv)
     }
     std::string sinceTime, untilTime;
     if (since != nullptr) {
-        if (!ParseDate(since, &sinceTime)) {
+        if (!AdminParseDate(since, nullptr)) {
             return AdminUsageError(kLogText.usage, "--since needs a date YYYY-MM-DD");
         }
-        sinceTime += " 00:00:00";
+        sinceTime = std::string(since) + " 00:00:00";
     }
     if (until != nullptr) {
-        if (!ParseDate(until, &untilTime)) {
+        if (!AdminParseDate(until, nullptr)) {
             return AdminUsageError(kLogText.usage, "--until needs a date YYYY-MM-DD");
         }
-        untilTime += " 23:59:59";
+        untilTime = std::string(until) + " 23:59:59";
     }
     int person = 0;
     if (personText != nullptr && (!AdminParseInt(personText, &person) || person < 0)) {

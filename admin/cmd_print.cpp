@@ -1,5 +1,5 @@
-// print: the printout of one person's completed result into a PDF file, the same pages
-// as the result view prints, without a display.
+// print: the printout of the completed results of one or more persons into PDF files,
+// the same pages as the result view prints, without a display, all in one process.
 #include "admin/admin.h"
 #include "admin/messages.h"
 
@@ -12,9 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "database/errors.h"
 #include "database/norms.h"
 #include "database/records.h"
+#include "database/statement.h"
 #include "instrument/scoring.h"
 #include "platform/app.h"
 #include "platform/gdi.h"
@@ -32,17 +35,24 @@ namespace
 constexpr int kResultModeCompleted = 9;
 
 const AdminCommandText kPrintText = {
-    "tolvane-admin print [--db PATH] PERSON-ID --pdf FILE [--reports 12345]",
+    "tolvane-admin print [--db PATH] [--reports 12345] PERSON-ID --pdf FILE\n"
+    "       tolvane-admin print [--db PATH] [--reports 12345] [--since DATE] [PERSON-ID...] "
+    "--dir FOLDER",
     "Prints the completed result of person PERSON-ID into the PDF file FILE (A4): the\n"
     "person page, then the reports named by --reports in the order 1 to 5:\n"
     "  1 the profile chart, 2 the answers within each scale, 3 the critical items,\n"
     "  4 the response frequencies (default: these four), 5 the change over time (every\n"
     "  completed result of the person's ID number).\n"
+    "With --dir, several persons are printed in one run, one PDF file per person in the\n"
+    "existing FOLDER, named ID.pdf: the persons PERSON-ID..., and with --since every person\n"
+    "whose completed result is dated DATE (YYYY-MM-DD) or later, each once, in the order of\n"
+    "their IDs. A person that cannot be printed gets a failure line and the others are\n"
+    "still printed; the exit code is then 1.\n"
     "The pages are those the result view prints. The database is that of the data\n"
-    "directory, or of PATH (a directory or a database file). FILE is readable by the\n"
-    "user only; it appears under its name only once it is whole, and an existing FILE is\n"
-    "replaced. Needs no display. Exit 1, writing nothing, for an unknown person, a person\n"
-    "without a completed result, or a failed norm lookup.\n"};
+    "directory, or of PATH (a directory or a database file). Each file is readable by the\n"
+    "user only; it appears under its name only once it is whole, and an existing file is\n"
+    "replaced. Needs no display. Exit 1, writing nothing for that person, for an unknown\n"
+    "person, a person without a completed result, or a failed norm lookup.\n"};
 
 // Turns the --reports digits into the selection of the print context. 0 for anything
 // but one or more of the digits 1 to 4.
@@ -80,9 +90,6 @@ int LoadResult(int id)
         AdminFail("the result of person %d is not completed", id);
         return 0;
     }
-    // The start-up corrections first, as the program runs them before it scores.
-    DoFixNorms();
-    AdminTakeMessageText();
     ScoreSet scores;
     DoScore(result.answers, person.SEX, &scores, DoTScores);
     if (AdminMessageCount() > 0) {
@@ -130,38 +137,84 @@ int WritePdf(const char* path)
     return 1;
 }
 
-} // namespace
-
-int DoPrintCommand(int argc, char** argv)
+// Adds the persons whose completed result is dated `since` (yyyymmdd) or later to
+// `ids`, in the order of their IDs. 1, or 0 after AdminFail.
+int AddPersonsSince(int since, std::vector<int>* ids)
 {
-    const char* db = nullptr;
-    const char* pdf = nullptr;
-    const char* reports = "1234";
-    const AdminOption options[] = {
-        {"--db", &db, nullptr}, {"--pdf", &pdf, nullptr}, {"--reports", &reports, nullptr}};
-    const char* idText = nullptr;
-    int count = 0;
-    int end = AdminReadArguments(&kPrintText, argc, argv, options, 3, &idText, 1, 1, &count);
-    if (end >= 0) {
-        return end;
+    SQL_DATE_STRUCT date = {static_cast<SQLSMALLINT>(since / 10000),
+                            static_cast<SQLUSMALLINT>(since / 100 % 100),
+                            static_cast<SQLUSMALLINT>(since % 100)};
+    const DbParam param = {SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, &date};
+    int32_t id = 0;
+    SQLLEN ind = 0;
+    const DbColumn column = {SQL_C_SLONG, &id, 0, &ind};
+    SQLHSTMT stmt = DoOpenBoundQuery("SELECT DISTINCT PERSONALDATA_ID FROM PASECDATA WHERE "
+                                     "MODE = 9 AND TESTDATE >= ? ORDER BY PERSONALDATA_ID",
+                                     &param, 1, &column, 1);
+    if (stmt == SQL_NULL_HSTMT) {
+        return AdminFail("cannot read the dates of the results"), 0;
     }
-    int id = 0;
-    if (!AdminParseInt(idText, &id) || id <= 0) {
-        return AdminUsageError(kPrintText.usage, "PERSON-ID must be a whole number above 0");
+    SQLRETURN rc;
+    while ((rc = DoFetchRow(stmt)) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
+        if (ind != SQL_NULL_DATA) {
+            ids->push_back(id);
+        }
     }
-    if (pdf == nullptr || pdf[0] == '\0') {
-        return AdminUsageError(kPrintText.usage, "--pdf FILE is needed");
+    const int ok = rc == SQL_NO_DATA;
+    if (!ok) {
+        DoShowDBError(stmt);
     }
-    if (!ReadReportSelection(reports)) {
-        return AdminUsageError(kPrintText.usage, "--reports takes the digits 1 to 5");
+    DoFinishQuery(stmt);
+    return ok ? 1 : (AdminFail("cannot read the dates of the results"), 0);
+}
+
+// The persons to print: the IDs given, then those of --since, each once in the order
+// first named. 1, or 0 after AdminFail.
+int CollectPersons(const std::vector<int>& given, int since, std::vector<int>* ids)
+{
+    std::vector<int> all = given;
+    if (since != 0 && !AddPersonsSince(since, &all)) {
+        return 0;
     }
-    if (!AdminOpenDatabase(db)) {
-        return kExitFailure;
+    for (int id : all) {
+        bool seen = false;
+        for (int earlier : *ids) {
+            seen = seen || earlier == id;
+        }
+        if (!seen) {
+            ids->push_back(id);
+        }
     }
+    return 1;
+}
+
+// Prints person `id` into `path` and logs the printout. 1 written and logged, or 0
+// after AdminFail.
+int PrintPerson(int id, const std::string& path)
+{
     if (!LoadResult(id)) {
-        AdminCloseDatabase();
-        return kExitFailure;
+        return 0;
     }
+    const int written = WritePdf(path.c_str());
+    // The connection stays open over the drawing, so the row tells how the printout
+    // ended.
+    const int reported = AdminMessageCount();
+    DoLogPrintout(1, "tolvane-admin: ", written);
+    if (!written) {
+        return 0;
+    }
+    if (AdminMessageCount() != reported) {
+        return AdminFail("%s is written, but its access-log row could not be", path.c_str()), 0;
+    }
+    std::printf("%s: %d pages\n", path.c_str(), gPrint.pageCounter + 1);
+    return 1;
+}
+
+// Prints every person of `ids` into its file (`pdf`, or ID.pdf in `folder`) with the
+// drawing layer started once. Returns how many failed (all of them when the layer
+// cannot start).
+int PrintPersons(const std::vector<int>& ids, const char* pdf, const char* folder)
+{
     // The pages are drawn without a display: nothing is shown. Without a runtime
     // directory of the user's (a server, a cron job) the toolkit gets a private one.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -173,28 +226,91 @@ int DoPrintCommand(int argc, char** argv)
     int appArgc = 1;
     char appName[] = "tolvane-admin";
     char* appArgv[] = {appName, nullptr};
-    int written = 0;
+    int failed = static_cast<int>(ids.size());
     if (!PlatformInit(&appArgc, appArgv, &kTolvaneIdentity)) {
         AdminFail("cannot start the drawing layer");
     } else {
-        written = WritePdf(pdf);
+        failed = 0;
+        for (int id : ids) {
+            const std::string path = pdf != nullptr
+                                         ? std::string(pdf)
+                                         : std::string(folder) + "/" + std::to_string(id) + ".pdf";
+            failed += PrintPerson(id, path) ? 0 : 1;
+        }
         PlatformExit();
     }
     if (ownRuntime) {
         rmdir(runtime);
     }
-    // The connection stays open over the drawing, so the row tells how the printout
-    // ended.
-    const int reported = AdminMessageCount();
-    DoLogPrintout(1, "tolvane-admin: ", written);
-    const int logged = AdminMessageCount() == reported;
-    AdminCloseDatabase();
-    if (!written) {
+    return failed;
+}
+
+} // namespace
+
+int DoPrintCommand(int argc, char** argv)
+{
+    const char* db = nullptr;
+    const char* pdf = nullptr;
+    const char* folder = nullptr;
+    const char* sinceText = nullptr;
+    const char* reports = "1234";
+    const AdminOption options[] = {{"--db", &db, nullptr},
+                                   {"--pdf", &pdf, nullptr},
+                                   {"--dir", &folder, nullptr},
+                                   {"--since", &sinceText, nullptr},
+                                   {"--reports", &reports, nullptr}};
+    std::vector<const char*> idTexts(static_cast<size_t>(argc) + 1, nullptr);
+    int count = 0;
+    int end =
+        AdminReadArguments(&kPrintText, argc, argv, options, 5, idTexts.data(), 0, argc, &count);
+    if (end >= 0) {
+        return end;
+    }
+    std::vector<int> given;
+    for (int i = 0; i < count; i++) {
+        int id = 0;
+        if (!AdminParseInt(idTexts[i], &id) || id <= 0) {
+            return AdminUsageError(kPrintText.usage, "PERSON-ID must be a whole number above 0");
+        }
+        given.push_back(id);
+    }
+    int since = 0;
+    if (sinceText != nullptr && !AdminParseDate(sinceText, &since)) {
+        return AdminUsageError(kPrintText.usage, "--since needs a date YYYY-MM-DD");
+    }
+    if ((pdf == nullptr || pdf[0] == '\0') == (folder == nullptr || folder[0] == '\0')) {
+        return AdminUsageError(kPrintText.usage, "either --pdf FILE or --dir FOLDER is needed");
+    }
+    if (pdf != nullptr && (count != 1 || sinceText != nullptr)) {
+        return AdminUsageError(kPrintText.usage,
+                               "--pdf FILE takes one PERSON-ID; several go with --dir FOLDER");
+    }
+    if (count == 0 && sinceText == nullptr) {
+        return AdminUsageError(kPrintText.usage, "missing argument");
+    }
+    if (!ReadReportSelection(reports)) {
+        return AdminUsageError(kPrintText.usage, "--reports takes the digits 1 to 5");
+    }
+    struct stat folderStat = {};
+    if (folder != nullptr && (stat(folder, &folderStat) != 0 || !S_ISDIR(folderStat.st_mode))) {
+        return AdminFail("%s is not a folder", folder);
+    }
+    if (!AdminOpenDatabase(db)) {
         return kExitFailure;
     }
-    if (!logged) {
-        return AdminFail("%s is written, but its access-log row could not be", pdf);
+    std::vector<int> ids;
+    if (!CollectPersons(given, since, &ids)) {
+        AdminCloseDatabase();
+        return kExitFailure;
     }
-    std::printf("%s: %d pages\n", pdf, gPrint.pageCounter + 1);
-    return kExitOk;
+    // The start-up corrections first, as the program runs them before it scores.
+    DoFixNorms();
+    AdminTakeMessageText();
+    const int failed = PrintPersons(ids, pdf, folder);
+    AdminCloseDatabase();
+    if (folder != nullptr) {
+        std::printf("%zu of %zu persons printed\n", ids.size() - static_cast<size_t>(failed),
+                    ids.size());
+    }
+    return failed == 0 ? kExitOk : kExitFailure;
 }

@@ -1,14 +1,20 @@
-// Filling the previous-tests list with 10,000 persons, next to fetching the same rows
-// through the same driver and statement path alone. The ratio of the two is the cost of
-// the list itself. Target: the fill takes at most 1.3 times the fetch alone.
+// Filling the previous-tests list, next to fetching the same rows through the same
+// driver and statement path alone. The ratio of the two is the cost of the list itself.
+// Target: the fill takes at most 1.2 times the fetch alone, at 10,000 and at 100,000
+// persons.
 //
+// One process holds one database: the person count is the first argument (10,000 when
+// left out). The fill and the fetch are measured in their own runs, never paired in one
+// iteration (a fetch right after a fill meets a colder machine and flatters the pair).
 // The list sits in a visible window, and both clocks run until the event loop has
 // nothing left to do: the view takes in the rows and paints them in the event loop, and
-// that is part of what a person waits for. Compare interleaved repetitions, e.g.
-//   main_bench_list --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
+// that is part of what a person waits for. Compare interleaved processes, e.g.
+//   for i in 1 2 3 4 5 6 7; do
+//     main_bench_list 100000 --benchmark_filter=Fetch; main_bench_list 100000
+//     --benchmark_filter=Fill
+//   done
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,11 +32,11 @@
 #include "tests/common/temp_dir.h"
 #include "tests/common/test_environment.h"
 
-constexpr int kPersons = 10000;
+static int gPersons = 10000;
 static const char kQuery[] = "SELECT ID, NAME, SZID, PDDATE, SEX, AGE, TESTLEADER, OTHER FROM "
                              "PERSONALDATA ORDER BY ID DESC";
 
-// A database made by tolvane-admin, with kPersons persons, connected.
+// A database made by tolvane-admin, with gPersons persons, connected.
 static std::string MakeDatabase()
 {
     const std::string dir = MakeTempDir("tolvane-bench-list");
@@ -40,7 +46,7 @@ static std::string MakeDatabase()
         exit(1);
     }
     char sql[512];
-    for (int id = 1; id <= kPersons; ++id) {
+    for (int id = 1; id <= gPersons; ++id) {
         snprintf(sql, sizeof sql,
                  "INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE, TESTLEADER, PDDATE, "
                  "OTHER, PASECDATA_COUNT, EXTRA2) VALUES (%d, 'Testperson nummer %d', "
@@ -102,7 +108,7 @@ static int FetchAllRows()
 static void BM_FetchRowsAlone(benchmark::State& state)
 {
     for (auto _ : state) {
-        if (FetchAllRows() != kPersons) {
+        if (FetchAllRows() != gPersons) {
             state.SkipWithError("wrong row count");
         }
     }
@@ -132,7 +138,7 @@ static bool FillOnce(HWND list)
 {
     const int filled = FillPreviousTestsList(list);
     RunEventLoopUntilIdle();
-    return filled && ListView_GetItemCount(list) == kPersons;
+    return filled && ListView_GetItemCount(list) == gPersons;
 }
 
 static void EmptyList(HWND list)
@@ -155,40 +161,22 @@ static void BM_FillPreviousTestsList(benchmark::State& state)
     DestroyWindow(list);
 }
 
-// The two side by side in every iteration, a fetch and then a fill, so that both meet
-// the same machine: the counter fill_over_fetch is the ratio of their summed times.
-static void BM_FillNextToFetch(benchmark::State& state)
-{
-    HWND list = MakeList();
-    double fetchSeconds = 0, fillSeconds = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        if (FetchAllRows() != kPersons) {
-            state.SkipWithError("wrong row count");
-        }
-        auto fetched = std::chrono::steady_clock::now();
-        state.PauseTiming();
-        EmptyList(list);
-        state.ResumeTiming();
-        auto fillStart = std::chrono::steady_clock::now();
-        if (!FillOnce(list)) {
-            state.SkipWithError("the list was not filled");
-        }
-        auto filled = std::chrono::steady_clock::now();
-        fetchSeconds += std::chrono::duration<double>(fetched - start).count();
-        fillSeconds += std::chrono::duration<double>(filled - fillStart).count();
-    }
-    state.counters["fill_over_fetch"] = fetchSeconds > 0 ? fillSeconds / fetchSeconds : 0;
-    DestroyWindow(list);
-}
-
 BENCHMARK(BM_FetchRowsAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FillPreviousTestsList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FillNextToFetch)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 int main(int argc, char** argv)
 {
     PrepareTestEnvironment();
+    if (argc > 1 && argv[1][0] != '-') {
+        gPersons = atoi(argv[1]);
+        if (gPersons <= 0) {
+            fprintf(stderr, "usage: %s [PERSONS] [benchmark options]\n", argv[0]);
+            return 1;
+        }
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
     if (!PlatformInit(&argc, argv, &kTolvaneIdentity)) {
         fprintf(stderr, "no display (set QT_QPA_PLATFORM=offscreen)\n");
         return 1;

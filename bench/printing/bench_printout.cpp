@@ -6,6 +6,12 @@
 //   printing_bench_printout --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 // Both clocks cover everything up to the finished file on disk; the counter pdf_bytes is
 // the size of that file.
+// Along the OK path the clock runs from the report selection's OK to its return: the
+// stored choice, the print dialog (answered with the PDF file), the job and its
+// access-log row; its yardstick stores the same choice through QSettings, draws the same
+// pages with QPainter and writes the same row. The first such print in a fresh process:
+//   printing_bench_printout --first-print=ok|yardstick   (prints microseconds)
+//   bench/printing/first_print.sh [BUILD_DIR] [RUNS]     (interleaves both)
 #include <QDate>
 #include <QFont>
 #include <QFontMetricsF>
@@ -14,6 +20,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 
@@ -22,20 +29,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "bench/database/bench_db.h"
+#include "database/accesslog.h"
+#include "database/connection.h"
+#include "database/statement.h"
 #include "instrument/instrument.h"
 #include "instrument/scoring.h"
 #include "platform/app.h"
 #include "resources/identity.h"
 #include "tests/common/module_pictures.h"
 #include "platform/gdi.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/message.h"
 #include "platform/print.h"
+#include "platform/seam_script.h"
+#include "platform/services.h"
+#include "platform/window.h"
 #include "printing/print_context.h"
 #include "printing/print_job.h"
+#include "printing/report_selection.h"
+#include "resources/dialogs_print.h"
+#include "session/module.h"
 #include "reports/report_data.h"
 #include "resources/resources.h"
 
@@ -460,8 +482,135 @@ void BM_QPainterYardstick(benchmark::State& state)
     state.counters["pdf_bytes"] = (double)FileSize(path);
 }
 
+// ---- Along the OK path ----------------------------------------------------------------
+
+// Connects to the benchmarks' database with its access log; 1 or 0.
+int ConnectLog()
+{
+    const std::string file = BenchStartDir() + "/TOLVANE.mdb";
+    char connect[1024];
+    if (!DoSQLiteConnectString(file.c_str(), 0, connect, sizeof connect) || !DoConnectDB(connect)) {
+        return 0;
+    }
+    DoEnsureAccessLog("no log", "old log");
+    DoSetAccessLogUser("bench");
+    return 1;
+}
+
+// The access-log rows of printouts that ended done; -1 when they cannot be read.
+long PrintedRows()
+{
+    int32_t count = -1;
+    SQLLEN ind = 0;
+    const DbColumn column = {SQL_C_SLONG, &count, 0, &ind};
+    SQLHSTMT stmt = DoOpenQuery(
+        "SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'report-printed' AND SUCCEEDED = 1", &column,
+        1);
+    if (stmt == SQL_NULL_HSTMT) {
+        return -1;
+    }
+    const SQLRETURN rc = DoFetchRow(stmt);
+    DoFinishQuery(stmt);
+    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO ? count : -1;
+}
+
+// The report selection open as the result view opens it, the four reports checked.
+HWND OpenSelection()
+{
+    if (!DoSetUpModule()) {
+        return nullptr;
+    }
+    HWND selection =
+        CreateDialogIndirectParam(nullptr, ReportSelectionTemplate(), nullptr,
+                                  ReportSelectionDialogProc, (LPARAM)gModule.controlFont);
+    for (int k = 1; k <= kReportCount; ++k) {
+        CheckDlgButton(selection, kSelectNone + k, k <= 4 ? BST_CHECKED : BST_UNCHECKED);
+    }
+    return selection;
+}
+
+// One OK in the selection: choice stored, printer asked (answered with `path`), job
+// printed, row written.
+void PrintOnOk(HWND selection, const std::string& path)
+{
+    ScriptPrintToPdf(path.c_str());
+    SendMessage(selection, WM_COMMAND, kSelectionOk, 0);
+}
+
+// The yardstick's OK: the same choice stored, the same pages, the same row.
+void YardstickOnOk(const Pictures& pictures, const std::string& path)
+{
+    {
+        QSettings settings(QString::fromStdString(gDir + "/yardstick.ini"), QSettings::IniFormat);
+        settings.setValue("SelectedReports", QString::fromLatin1(gPrint.selection));
+        settings.sync();
+    }
+    {
+        QPdfWriter writer(QString::fromStdString(path));
+        writer.setResolution(1200);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(10, 10, 10, 10), QPageLayout::Point));
+        DrawYardstick(writer, pictures);
+    }
+    DoWriteAccessLogOutcome(kLogReportPrinted, gReportResult.person.ID, "reports 1,2,3,4; pdf", 1);
+}
+
+void BM_PrintoutOkPath(benchmark::State& state)
+{
+    const std::string path = gDir + "/ok.pdf";
+    HWND selection = OpenSelection();
+    const long before = PrintedRows();
+    long prints = 0;
+    for (auto _ : state) {
+        PrintOnOk(selection, path);
+        ++prints;
+    }
+    if (selection == nullptr || PrintedRows() != before + prints) {
+        state.SkipWithError("a printout along the OK path failed or left no row");
+    }
+    DestroyWindow(selection);
+    state.counters["pdf_bytes"] = (double)FileSize(path);
+}
+
+void BM_QPainterYardstickOkPath(benchmark::State& state)
+{
+    const std::string path = gDir + "/yardstick-ok.pdf";
+    const Pictures pictures = {ModuleBitmap(245), ModuleBitmap(244), ModuleBitmap(216)};
+    for (auto _ : state) {
+        YardstickOnOk(pictures, path);
+    }
+    state.counters["pdf_bytes"] = (double)FileSize(path);
+}
+
+// The first print of a fresh process along the OK path (`ok`) or through the yardstick;
+// prints its microseconds. 0, or 1 when it failed.
+int FirstPrint(const std::string& which)
+{
+    const std::string path = gDir + "/first.pdf";
+    const long before = PrintedRows();
+    HWND selection = which == "ok" ? OpenSelection() : nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    if (which == "ok") {
+        PrintOnOk(selection, path);
+    } else {
+        const Pictures pictures = {ModuleBitmap(245), ModuleBitmap(244), ModuleBitmap(216)};
+        YardstickOnOk(pictures, path);
+    }
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    const int ok = FileSize(path) > 0 && PrintedRows() == before + 1;
+    if (selection != nullptr) {
+        DestroyWindow(selection);
+    }
+    unlink(path.c_str());
+    std::printf("%lld\n", (long long)us.count());
+    return ok ? 0 : 1;
+}
+
 BENCHMARK(BM_Printout)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_QPainterYardstick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PrintoutOkPath)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_QPainterYardstickOkPath)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
@@ -472,17 +621,37 @@ int main(int argc, char** argv)
         return 1;
     }
     gDir = pattern;
-    if (!PlatformInit(&argc, argv, &kTolvaneIdentity)) {
+    // The stored choice goes into the benchmark's own folder, not the user's settings.
+    setenv("XDG_CONFIG_HOME", pattern, 1);
+    std::string first;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--first-print=", 14) == 0) {
+            first = argv[i] + 14;
+        }
+    }
+    if (!PlatformInit(&argc, argv, &kTolvaneIdentity) || !ConnectLog()) {
         return 1;
     }
     SetUpResult();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // The print dialog is answered with the PDF file; any message box (a failure) is
+    // answered at once and fails the run instead of waiting.
+    SeamScriptBegin();
+    int exitCode = 0;
+    if (!first.empty()) {
+        exitCode = FirstPrint(first);
+    } else {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    if (!ScriptedMessageBoxes().empty()) {
+        std::fprintf(stderr, "a message box came up: %s\n",
+                     ScriptedMessageBoxes().front().text.c_str());
+        exitCode = 1;
+    }
+    SeamScriptEnd();
+    DoDisconnectDB();
     PlatformExit();
-    std::string printout = gDir + "/printout.pdf", yardstick = gDir + "/yardstick.pdf";
-    unlink(printout.c_str());
-    unlink(yardstick.c_str());
-    rmdir(gDir.c_str());
-    return 0;
+    std::filesystem::remove_all(gDir);
+    return exitCode;
 }
