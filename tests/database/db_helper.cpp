@@ -1,6 +1,9 @@
 // Helper program of the database tests, run as a separate process:
-//   db_helper store COUNT CONNECT [nobody]   stores COUNT new results (as user nobody
-//                                            when root and asked to), then prints each
+//   db_helper store COUNT CONNECT [nobody|paced]
+//                                            stores COUNT new results (as user nobody
+//                                            when root and asked to; paced: 2 ms apart,
+//                                            so that a reader always finds the lock free
+//                                            between two stores), then prints each
 //                                            message shown and "stored N"
 //   db_helper lock PATH                      holds an exclusive lock on the SQLite file
 //                                            PATH, prints "locked", keeps it until its
@@ -17,7 +20,7 @@
 #include "database/records.h"
 #include "platform/seam_script.h"
 
-static int Store(int count, const char* connect)
+static int Store(int count, const char* connect, int paced)
 {
     SeamScriptBegin();
     for (int i = 0; i < count + 8; ++i) {
@@ -36,6 +39,9 @@ static int Store(int count, const char* connect)
                 break;
             }
             ++stored;
+            if (paced) {
+                usleep(2000);
+            }
         }
         DoDisconnectDB();
     }
@@ -73,11 +79,11 @@ int main(int argc, char** argv)
                 return 2;
             }
         }
-        return Store(atoi(argv[2]), argv[3]);
+        return Store(atoi(argv[2]), argv[3], argc >= 5 && strcmp(argv[4], "paced") == 0);
     }
     if (argc == 3 && strcmp(argv[1], "lock") == 0) {
         return Lock(argv[2]);
     }
-    fprintf(stderr, "usage: db_helper store COUNT CONNECT [nobody] | lock PATH\n");
+    fprintf(stderr, "usage: db_helper store COUNT CONNECT [nobody|paced] | lock PATH\n");
     return 2;
 }

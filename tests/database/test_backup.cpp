@@ -139,8 +139,8 @@ TEST_P(BackupTest, FailuresShowTheSystemsTextAndLeaveNothing)
 TEST_P(BackupTest, BackupsWhileAnotherProcessStoresAreConsistent)
 {
     const int stores = 600;
-    std::string command =
-        std::string(TOLVANE_DB_HELPER) + " store " + std::to_string(stores) + " '" + connect_ + "'";
+    std::string command = std::string(TOLVANE_DB_HELPER) + " store " + std::to_string(stores) +
+                          " '" + connect_ + "' paced";
     FILE* helper = popen(command.c_str(), "r");
     ASSERT_NE(helper, nullptr);
     // Backups from the first stored result until the last, a few milliseconds apart.
