@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times the printout of 100 persons: one tolvane-admin print per person against one run
-# with all of them into a folder, alternating the two in every run, into a fresh demo
+# with all of them into a folder, in every run, the one that goes first alternating, into a fresh demo
 # database of 100 made-up persons (the demo file's results, each under its own ID number).
 #   bench/admin/batch_print.sh [BUILD_DIR] [RUNS] [PERSONS]   (default build/rel, 5, 100)
 # Prints every pair, then the medians, the spreads (lowest to highest) and the ratio.
@@ -36,27 +36,32 @@ check() {
 }
 : >"$work/separate"
 : >"$work/batch"
-for run in $(seq "$runs"); do
+# The separate runs and the batch, the one that goes first alternating from run to run.
+time_separate() {
     rm -rf "$work/out"; mkdir "$work/out"
-    start=$(now)
+    local start=$(now)
     for id in "${ids[@]}"; do
         "$admin" print --db "$work/db" "$id" --pdf "$work/out/$id.pdf" >/dev/null
     done
     separate=$((($(now) - start) / 1000000))
     check "$work/out"
+}
+time_batch() {
     rm -rf "$work/out"; mkdir "$work/out"
-    start=$(now)
+    local start=$(now)
     "$admin" print --db "$work/db" --dir "$work/out" "${ids[@]}" >/dev/null
     batch=$((($(now) - start) / 1000000))
     check "$work/out"
+}
+for run in $(seq "$runs"); do
+    if [ $((run % 2)) -eq 1 ]; then time_separate; time_batch; else time_batch; time_separate; fi
     echo "run $run: separate ${separate} ms, batch ${batch} ms"
     echo "$separate" >>"$work/separate"
     echo "$batch" >>"$work/batch"
 done
-median() { sort -n "$1" | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-spread() { sort -n "$1" | awk 'NR==1{lo=$1} {hi=$1} END {print lo " to " hi}'; }
-s=$(median "$work/separate")
-b=$(median "$work/batch")
-echo "separate: median $s ms, spread $(spread "$work/separate") ms"
-echo "batch:    median $b ms, spread $(spread "$work/batch") ms"
+. bench/stats.sh
+s=$(median <"$work/separate")
+b=$(median <"$work/batch")
+echo "separate: median $s ms, spread $(spread <"$work/separate") ms"
+echo "batch:    median $b ms, spread $(spread <"$work/batch") ms"
 awk -v b="$b" -v s="$s" 'BEGIN {printf "batch / separate: %.3f (target <= 0.5)\n", b / s}'

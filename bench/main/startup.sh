@@ -47,8 +47,7 @@ measure() {
     }
 }
 
-median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
-spread() { sort -n | awk 'NR == 1 {low = $1} {high = $1} END {print low "-" high}'; }
+. bench/stats.sh
 
 : >"$work/program" && : >"$work/yardstick"
 for run in $(seq "$runs"); do

@@ -16,16 +16,21 @@ chmod 700 "$work"
 : >"$work/ok"
 : >"$work/yardstick"
 for run in $(seq "$runs"); do
-    ok=$("$bench" --first-print=ok)
-    yardstick=$("$bench" --first-print=yardstick)
+    # The side that goes first alternates from run to run.
+    if [ $((run % 2)) -eq 1 ]; then
+        ok=$("$bench" --first-print=ok)
+        yardstick=$("$bench" --first-print=yardstick)
+    else
+        yardstick=$("$bench" --first-print=yardstick)
+        ok=$("$bench" --first-print=ok)
+    fi
     echo "run $run: OK path ${ok} us, yardstick ${yardstick} us"
     echo "$ok" >>"$work/ok"
     echo "$yardstick" >>"$work/yardstick"
 done
-median() { sort -n "$1" | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-spread() { sort -n "$1" | awk 'NR==1{lo=$1} {hi=$1} END {print lo " to " hi}'; }
-o=$(median "$work/ok")
-y=$(median "$work/yardstick")
-echo "OK path:   median $o us, spread $(spread "$work/ok") us"
-echo "yardstick: median $y us, spread $(spread "$work/yardstick") us"
+. bench/stats.sh
+o=$(median <"$work/ok")
+y=$(median <"$work/yardstick")
+echo "OK path:   median $o us, spread $(spread <"$work/ok") us"
+echo "yardstick: median $y us, spread $(spread <"$work/yardstick") us"
 awk -v o="$o" -v y="$y" 'BEGIN {printf "OK path / yardstick: %.3f\n", o / y}'
