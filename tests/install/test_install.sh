@@ -88,10 +88,11 @@ start() {
         "$prefix/bin/tolvane" >"$work/out" 2>"$work/err" &
     program=$!
 }
-# The first visible window whose name matches $1, waited for while the program runs.
+# The first visible window whose name matches $1, waited for while the program runs (up
+# to a minute: on a loaded machine the set-up's password hash alone can take seconds).
 window() {
     local found=
-    for _ in $(seq 150); do
+    for _ in $(seq 600); do
         kill -0 "$program" 2>/dev/null || fail "TOLVANE ended before a window \"$1\": $(cat "$work/err")"
         found=$(x search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
         [ -n "$found" ] && break
