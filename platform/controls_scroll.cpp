@@ -7,7 +7,10 @@
 #include "platform/window.h"
 
 #include <QCoreApplication>
+#include <QPaintEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 
 namespace
@@ -33,6 +36,58 @@ class WheelToWindow : public QObject
         }
         return false;
     }
+};
+
+// A window's own bar. A new position alone repaints only where the thumb was last painted
+// and where it is now: nothing else of the bar depends on the position between its ends,
+// and a whole repaint of the bar cost more than the viewer's one-line scroll step. A
+// position at or leaving either end, and every other change, repaints the whole bar.
+class OwnScrollBar : public QScrollBar
+{
+  public:
+    explicit OwnScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {}
+
+  protected:
+    void sliderChange(SliderChange change) override
+    {
+        const bool atEnd = value() == minimum() || value() == maximum();
+        if (change != SliderValueChange || atEnd || paintedAtEnd_ || painted_.isEmpty()) {
+            QScrollBar::sliderChange(change);
+            return;
+        }
+        const QRect thumb = Thumb();
+        if (thumb != painted_) {
+            update(Around(thumb) | Around(painted_));
+        }
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QScrollBar::paintEvent(event);
+        painted_ = Thumb();
+        paintedAtEnd_ = value() == minimum() || value() == maximum();
+    }
+
+  private:
+    // The style draws the thumb's outline a pixel beyond the rectangle it reports; the
+    // rows repainted reach two beyond it, across the whole bar.
+    static constexpr int kThumbOverhang = 2;
+
+    QRect Around(const QRect& thumb) const
+    {
+        return QRect(0, thumb.top() - kThumbOverhang, width(), thumb.height() + 2 * kThumbOverhang);
+    }
+
+    QRect Thumb() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                       this);
+    }
+
+    QRect painted_;            // the thumb as the last paint drew it
+    bool paintedAtEnd_ = true; // whether that paint showed the position at an end
 };
 
 // The window and bar kind a toolkit bar stands for.
@@ -117,7 +172,7 @@ void ShowState(Window* w, QScrollBar* bar, const ScrollState& s, bool disableNoS
 
 void AttachOwnScrollBar(Window* w)
 {
-    QScrollBar* bar = new QScrollBar(Qt::Vertical, w->widget);
+    QScrollBar* bar = new OwnScrollBar(w->widget);
     w->vbar = bar;
     w->vscroll = ScrollState{0, 100, 0, 0, 0, false};
     bar->installEventFilter(new WheelToWindow(w, bar));
