@@ -37,10 +37,13 @@
 #include "platform/message.h"
 #include "platform/paint.h"
 #include "platform/window.h"
+#include "platform/window_internal.h"
 #include "reports/report_data.h"
+#include "reports/report_draw.h"
 #include "reports/viewer.h"
 #include "resources/resources.h"
 #include "tests/common/kept_widths.h"
+#include "tests/common/on_screen.h"
 
 namespace
 {
@@ -155,6 +158,9 @@ void BM_EmptyWindowRepaint(benchmark::State& state)
 
 // The page routine alone into a memory bitmap of the viewer's size: what the viewer's
 // repaint costs beyond it is the window's own work (erasing, the widget and its bar).
+// With range(1) 1 it draws, as the viewer's whole repaint does, only the lines that can
+// reach the bitmap's rows; with 0 every line of the page goes to TextOut, as on paper,
+// and the device clips away all but the first screen.
 void BM_PageIntoMemory(benchmark::State& state)
 {
     const int page = (int)state.range(0);
@@ -163,27 +169,34 @@ void BM_PageIntoMemory(benchmark::State& state)
     HBITMAP bitmap = CreateCompatibleBitmap(screen, VIEWER_WIDTH, VIEWER_HEIGHT);
     HGDIOBJ previous = SelectObject(memory, bitmap);
     SetBkMode(memory, TRANSPARENT);
+    if (state.range(1) != 0) {
+        SetTextDrawBand(0, VIEWER_HEIGHT);
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(DrawViewerPage(memory, page, 0));
     }
+    ClearTextDrawBand();
     SelectObject(memory, previous);
     DeleteObject(bitmap);
     DeleteDC(memory);
     DeleteDC(screen);
 }
 
-// One line down and one line up in turn, in the middle of the answers within each scale.
+// One line down and one line up in turn, in the middle of the answers within each scale;
+// every step must reach the screen as a repaint of the viewer's widget.
 void BM_ViewerScrollLine(benchmark::State& state)
 {
     ShowPage(2);
     SendMessage(gViewerWindow, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 100), 0);
     Settle();
+    PaintCount paints(LiveWindow(gViewerWindow)->widget);
     WORD request = SB_LINEDOWN;
     for (auto _ : state) {
         SendMessage(gViewerWindow, WM_VSCROLL, MAKEWPARAM(request, 0), 0);
         Settle();
         request = request == SB_LINEDOWN ? SB_LINEUP : SB_LINEDOWN;
     }
+    CheckRepainted(state, paints);
 }
 
 // ---- The yardstick ---------------------------------------------------------------------
@@ -571,7 +584,9 @@ void BM_PageWithPainter(benchmark::State& state)
 BENCHMARK(BM_PageWithPainter)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewerRepaint)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyWindowRepaint)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PageIntoMemory)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageIntoMemory)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 5, 1), {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewerScrollLine)->Unit(benchmark::kMicrosecond);
 
 // The window classes of the benchmark: the viewer, the top-level window that holds it,
