@@ -43,7 +43,9 @@ QImage Shown(QWidget* widget)
     if (buffer == nullptr) {
         return QImage();
     }
-    const QRect at(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    // The buffer holds device pixels.
+    const qreal ratio = buffer->devicePixelRatio();
+    const QRect at(widget->mapTo(widget->window(), QPoint(0, 0)) * ratio, widget->size() * ratio);
     return buffer->copy(at);
 }
 
