@@ -170,7 +170,8 @@ const RealFont* RealiseFor(const GdiRecord* font, int height, int width, QPaintD
         }
     }
     QFontMetrics m = MetricsOf(f, device);
-    RealFont* real = new RealFont{f, m, m.ascent(), m.descent(), pixels};
+    RealFont* real = new RealFont{f,      m,           m.ascent(),           m.descent(),
+                                  pixels, m.leading(), m.averageCharWidth(), m.maxWidth()};
     gFonts.realised.insert(key, real);
     return real;
 }
@@ -306,10 +307,9 @@ BOOL GetTextMetrics(HDC handle, TEXTMETRIC* out)
     if (m.tmInternalLeading < 0) {
         m.tmInternalLeading = 0;
     }
-    int leading = real->metrics.leading();
-    m.tmExternalLeading = ToLogicalLength(dc, leading > 0 ? leading : 0);
-    m.tmAveCharWidth = ToLogicalWidth(dc, real->metrics.averageCharWidth());
-    m.tmMaxCharWidth = ToLogicalWidth(dc, real->metrics.maxWidth());
+    m.tmExternalLeading = ToLogicalLength(dc, real->leading > 0 ? real->leading : 0);
+    m.tmAveCharWidth = ToLogicalWidth(dc, real->averageWidth);
+    m.tmMaxCharWidth = ToLogicalWidth(dc, real->maxWidth);
     m.tmWeight = r.lfWeight <= 0 ? FW_NORMAL : r.lfWeight;
     m.tmItalic = r.lfItalic;
     m.tmUnderlined = r.lfUnderline;

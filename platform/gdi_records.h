@@ -35,6 +35,10 @@ struct RealFont {
     int ascent;
     int descent;
     int emPixels;
+    // Read from the font tables once, when the font is realised.
+    int leading;
+    int averageWidth;
+    int maxWidth;
 };
 
 struct GdiRecord {
