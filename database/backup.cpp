@@ -98,14 +98,16 @@ static int VacuumInto(const std::string& path)
         DoShowDBError(stmt);
     }
     ok = DoFinishQuery(stmt) && ok;
-    if (!ok || !DoRunChange("PRAGMA main.synchronous = OFF", nullptr, 0)) {
+    if (!ok) {
         return 0;
     }
     const DbParam into = {SQL_C_CHAR, SQL_VARCHAR, (SQLULEN)path.size(), (SQLPOINTER)path.c_str()};
-    ok = DoRunChange("VACUUM INTO ?", &into, 1);
-    // A connection left without syncs would commit every later change unsynced, the
-    // program's stores included: where putting the level back fails (its message shown),
-    // the backup fails and one more attempt is made.
+    ok = DoRunChange("PRAGMA main.synchronous = OFF", nullptr, 0) &&
+         DoRunChange("VACUUM INTO ?", &into, 1);
+    // The level is put back even when turning it off seemed to fail (it may have taken
+    // effect before the commit that failed). A connection left without syncs would commit
+    // every later change unsynced, the program's stores included: where putting the
+    // level back fails (its message shown), the backup fails and one more attempt is made.
     char restore[64];
     snprintf(restore, sizeof restore, "PRAGMA main.synchronous = %d", (int)level);
     if (!DoRunChange(restore, nullptr, 0)) {
@@ -143,6 +145,30 @@ static int CopyHoldsTables()
     return ok;
 }
 
+// 1 when the connection has the copy attached; 0 when not, or when that cannot be read.
+static int CopyIsAttached()
+{
+    int32_t attached = 0;
+    const DbColumn column = {SQL_C_SLONG, &attached, 0, nullptr};
+    SQLHSTMT stmt = DoOpenQuery(
+        "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'tolvane_backup_copy'", &column, 1);
+    if (stmt != SQL_NULL_HSTMT && !DbSucceeded(DoFetchRow(stmt), 0)) {
+        attached = 0;
+    }
+    DoFinishQuery(stmt);
+    return attached > 0;
+}
+
+// After an ATTACH or DETACH that failed (its message shown): a copy that is attached all
+// the same (the statement ran, its commit failed) is detached, or the next backup on
+// this connection could not attach its own.
+static void DropCopy()
+{
+    if (CopyIsAttached()) {
+        static_cast<void>(DoRunChange("DETACH DATABASE tolvane_backup_copy", nullptr, 0));
+    }
+}
+
 // Reads the SQLite copy at `path` back through the connection: it must attach, pass the
 // quick integrity check (which walks every page of every table and index and checks the
 // NOT NULL columns of every row) and name every table. 1, or 0 after the driver's message
@@ -151,6 +177,7 @@ static int CheckSQLiteCopy(const char* path)
 {
     const DbParam file = {SQL_C_CHAR, SQL_VARCHAR, (SQLULEN)strlen(path), (SQLPOINTER)path};
     if (!DoRunChange("ATTACH DATABASE ? AS tolvane_backup_copy", &file, 1)) {
+        DropCopy();
         return 0;
     }
     char verdict[128] = "";
@@ -162,9 +189,12 @@ static int CheckSQLiteCopy(const char* path)
         ok = 0;
         ShowBackupError(verdict[0] != '\0' ? verdict : "The copy cannot be read back.");
     }
-    DoFinishQuery(stmt);
+    ok = DoFinishQuery(stmt) && ok;
     ok = ok && CopyHoldsTables();
     const int detached = DoRunChange("DETACH DATABASE tolvane_backup_copy", nullptr, 0);
+    if (!detached) {
+        DropCopy();
+    }
     return ok && detached;
 }
 
