@@ -71,6 +71,15 @@ class BackupTest : public DbTest
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // Gives the test database its log and one stored result and backs it up to `target`;
+    // returns the backup's bytes.
+    std::string EarlierBackup(const std::string& target)
+    {
+        DoEnsureAccessLog("no log", "old log");
+        Store("Åse");
+        EXPECT_EQ(Backup(target), 1);
+        return Bytes(target);
+    }
     std::vector<std::string> FilesInDir()
     {
         std::vector<std::string> names;
@@ -154,11 +163,8 @@ TEST_P(BackupTest, FailuresShowTheSystemsTextAndLeaveNothing)
 // says failed, and the connection commits at the synchronous level it had before.
 TEST_P(BackupTest, ACopyThatFailsTheCheckIsRefusedAndTheEarlierBackupKept)
 {
-    DoEnsureAccessLog("no log", "old log");
-    Store("Åse");
     const std::string target = dir_ + "/TOLVANE_backup.mdb";
-    ASSERT_EQ(Backup(target), 1);
-    const std::string earlier = Bytes(target);
+    const std::string earlier = EarlierBackup(target);
     const std::string damaged = dir_ + "/damaged.mdb";
     const char* const kNullInNotNull[] = {
         "PRAGMA writable_schema = ON",
@@ -219,11 +225,8 @@ TEST_P(BackupTest, ACopyThatFailsTheCheckIsRefusedAndTheEarlierBackupKept)
 // the synchronous level it had, so later stores are synced as before.
 TEST_P(BackupTest, EveryFailingCallKeepsTheEarlierBackupAndTheConnectionsSyncs)
 {
-    DoEnsureAccessLog("no log", "old log");
-    Store("Åse");
     const std::string target = dir_ + "/TOLVANE_backup.mdb";
-    ASSERT_EQ(Backup(target), 1);
-    const std::string earlier = Bytes(target);
+    const std::string earlier = EarlierBackup(target);
     Store("Bjørn");
     const int level = QueryInt("PRAGMA synchronous");
     ASSERT_GT(level, 0);
