@@ -80,13 +80,104 @@ std::string ReadMemoryFile(int fd, size_t limit)
     return text;
 }
 
-// Reads the SQLite copy at `path` back through the connection: it must attach, pass
-// the quick integrity check and hold every table. 1, or 0 after the driver's message
+// Writes the open database into the empty file at `path` (VACUUM INTO) without the
+// syncs SQLite makes on the way: VACUUM INTO writes the copy at the synchronous level of
+// the main database, and the copy is a temporary file that nobody reads before the
+// durable write's commit has synced it, so those syncs would be work done twice. The
+// main database is not written meanwhile, and its level is put back before this
+// returns, whatever VACUUM INTO did: the log row that follows is committed at it.
+// 1, or 0 after the driver's message.
+static int VacuumInto(const std::string& path)
+{
+    int32_t level = 0;
+    const DbColumn levelColumn = {SQL_C_SLONG, &level, 0, nullptr};
+    SQLHSTMT stmt = DoOpenQuery("PRAGMA main.synchronous", &levelColumn, 1);
+    int ok = stmt != SQL_NULL_HSTMT;
+    if (ok && !DbSucceeded(DoFetchRow(stmt), 0)) {
+        ok = 0;
+        DoShowDBError(stmt);
+    }
+    ok = DoFinishQuery(stmt) && ok;
+    if (!ok) {
+        return 0;
+    }
+    const DbParam into = {SQL_C_CHAR, SQL_VARCHAR, (SQLULEN)path.size(), (SQLPOINTER)path.c_str()};
+    ok = DoRunChange("PRAGMA main.synchronous = OFF", nullptr, 0) &&
+         DoRunChange("VACUUM INTO ?", &into, 1);
+    // The level is put back even when turning it off seemed to fail (it may have taken
+    // effect before the commit that failed). A connection left without syncs would commit
+    // every later change unsynced, the program's stores included: where putting the
+    // level back fails (its message shown), the backup fails and one more attempt is made.
+    char restore[64];
+    snprintf(restore, sizeof restore, "PRAGMA main.synchronous = %d", (int)level);
+    if (!DoRunChange(restore, nullptr, 0)) {
+        static_cast<void>(DoRunChange(restore, nullptr, 0));
+        return 0;
+    }
+    return ok;
+}
+
+// 1 when the schema of the attached copy names every table of kBackupTables as a table
+// (names compare without case, as SQLite's do); else 0 after the message.
+static int CopyHoldsTables()
+{
+    std::string sql = "SELECT COUNT(DISTINCT upper(name)) FROM tolvane_backup_copy.sqlite_master "
+                      "WHERE type = 'table' AND upper(name) IN (";
+    const char* separator = "";
+    for (const char* table : kBackupTables) {
+        sql = sql + separator + "'" + table + "'";
+        separator = ", ";
+    }
+    sql += ")";
+    int32_t found = 0;
+    const DbColumn column = {SQL_C_SLONG, &found, 0, nullptr};
+    SQLHSTMT stmt = DoOpenQuery(sql.c_str(), &column, 1);
+    int ok = stmt != SQL_NULL_HSTMT;
+    if (ok && !DbSucceeded(DoFetchRow(stmt), 0)) {
+        ok = 0;
+        DoShowDBError(stmt);
+    }
+    ok = DoFinishQuery(stmt) && ok;
+    constexpr int kTables = (int)(sizeof kBackupTables / sizeof kBackupTables[0]);
+    if (ok && found != kTables) {
+        ok = ShowBackupError("The copy does not hold every table of the database.");
+    }
+    return ok;
+}
+
+// 1 when the connection has the copy attached; 0 when not, or when that cannot be read.
+static int CopyIsAttached()
+{
+    int32_t attached = 0;
+    const DbColumn column = {SQL_C_SLONG, &attached, 0, nullptr};
+    SQLHSTMT stmt = DoOpenQuery(
+        "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'tolvane_backup_copy'", &column, 1);
+    if (stmt != SQL_NULL_HSTMT && !DbSucceeded(DoFetchRow(stmt), 0)) {
+        attached = 0;
+    }
+    DoFinishQuery(stmt);
+    return attached > 0;
+}
+
+// After an ATTACH or DETACH that failed (its message shown): a copy that is attached all
+// the same (the statement ran, its commit failed) is detached, or the next backup on
+// this connection could not attach its own.
+static void DropCopy()
+{
+    if (CopyIsAttached()) {
+        static_cast<void>(DoRunChange("DETACH DATABASE tolvane_backup_copy", nullptr, 0));
+    }
+}
+
+// Reads the SQLite copy at `path` back through the connection: it must attach, pass the
+// quick integrity check (which walks every page of every table and index and checks the
+// NOT NULL columns of every row) and name every table. 1, or 0 after the driver's message
 // (or the check's text).
 static int CheckSQLiteCopy(const char* path)
 {
     const DbParam file = {SQL_C_CHAR, SQL_VARCHAR, (SQLULEN)strlen(path), (SQLPOINTER)path};
     if (!DoRunChange("ATTACH DATABASE ? AS tolvane_backup_copy", &file, 1)) {
+        DropCopy();
         return 0;
     }
     char verdict[128] = "";
@@ -98,24 +189,12 @@ static int CheckSQLiteCopy(const char* path)
         ok = 0;
         ShowBackupError(verdict[0] != '\0' ? verdict : "The copy cannot be read back.");
     }
-    DoFinishQuery(stmt);
-    for (const char* table : kBackupTables) {
-        if (!ok) {
-            break;
-        }
-        char sql[128];
-        snprintf(sql, sizeof sql, "SELECT COUNT(*) FROM tolvane_backup_copy.%s", table);
-        int32_t rows = 0;
-        const DbColumn column = {SQL_C_SLONG, &rows, 0, nullptr};
-        stmt = DoOpenQuery(sql, &column, 1);
-        ok = stmt != SQL_NULL_HSTMT;
-        if (ok && !DbSucceeded(DoFetchRow(stmt), 0)) {
-            ok = 0;
-            DoShowDBError(stmt);
-        }
-        DoFinishQuery(stmt);
-    }
+    ok = DoFinishQuery(stmt) && ok;
+    ok = ok && CopyHoldsTables();
     const int detached = DoRunChange("DETACH DATABASE tolvane_backup_copy", nullptr, 0);
+    if (!detached) {
+        DropCopy();
+    }
     return ok && detached;
 }
 
@@ -136,13 +215,18 @@ static int BackupSQLite(const DbSettings* settings, const char* target)
     // VACUUM INTO writes into the empty file made above; anything it makes beside it
     // gets the user's permissions only.
     const mode_t previousMask = umask(077);
-    const DbParam into = {SQL_C_CHAR, SQL_VARCHAR, (SQLULEN)temp.size(), (SQLPOINTER)temp.c_str()};
-    int ok = DoRunChange("VACUUM INTO ?", &into, 1) && CheckSQLiteCopy(temp.c_str());
+    int ok = VacuumInto(temp);
+    if (ok) {
+        StartDurableSync(copy);
+        ok = CheckSQLiteCopy(temp.c_str());
+    }
     umask(previousMask);
     if (!ok) {
         AbortDurableFile(copy);
         return 0;
     }
+    // The commit waits for the sync started above (the check ran while the disk wrote),
+    // syncs the copy, renames it over the target and syncs the folder.
     return CommitDurableFile(copy) ? 1 : ShowSystemError((int)GetLastError());
 }
 

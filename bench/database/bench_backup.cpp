@@ -1,6 +1,11 @@
 // The backup of the embedded database next to its floor: the sqlite3 shell writing the
 // same database with VACUUM INTO, and then the copy synced to disk.
-//   database_bench_backup [RESULTS [ROUNDS]]   (default 100,000 results, 7 rounds)
+//   database_bench_backup [RESULTS [ROUNDS [DIR]]]   (default 100,000 results, 7 rounds)
+// With DIR the database is kept in DIR/data for the next run: made there when absent,
+// reused when it holds RESULTS results (a million take minutes to store). The copies go
+// to DIR and are removed at the end. TOLVANE_BENCH_ADMIN names another build's
+// tolvane-admin to time in place of this build's, so builds can be compared against
+// the same floor.
 // Each round runs "tolvane-admin backup --force FILE" and the floor (sqlite3 DB
 // "VACUUM INTO 'COPY'" followed by "sync COPY"), in an order that alternates from round
 // to round, each timed from the start of its first process to the end of its last. The
@@ -17,6 +22,7 @@
 
 #include "bench_db.h"
 #include "database/connection.h"
+#include "database/statement.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 
@@ -40,10 +46,10 @@ void Run(const std::string& program, const std::vector<std::string>& args)
     }
 }
 
-double TimedBackup(const std::string& dir, const std::string& copy)
+double TimedBackup(const std::string& admin, const std::string& dir, const std::string& copy)
 {
     const double start = Now();
-    Run(TOLVANE_ADMIN, {"backup", "--db", dir, "--force", copy});
+    Run(admin, {"backup", "--db", dir, "--force", copy});
     return Now() - start;
 }
 
@@ -63,18 +69,26 @@ void Report(const char* what, std::vector<double> values, const char* unit)
            values.front(), values.back(), unit);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The number of results in the database of `dir`, or -1 when it has none that opens.
+long ResultsIn(const std::string& dir)
 {
-    const long results = argc > 1 ? atol(argv[1]) : 100000;
-    const int rounds = argc > 2 ? atoi(argv[2]) : 7;
-    if (results <= 0 || rounds <= 0) {
-        fprintf(stderr, "usage: %s [RESULTS [ROUNDS]]\n", argv[0]);
-        return 1;
+    if (!std::filesystem::exists(dir + "/TOLVANE.mdb") || !DoOpenDatabase(dir.c_str())) {
+        return -1;
     }
-    const std::string top = MakeTempDir("tolvane-bench-backup");
-    const std::string dir = top + "/data";
+    int32_t rows = -1;
+    const DbColumn column = {SQL_C_SLONG, &rows, 0, nullptr};
+    SQLHSTMT stmt = DoOpenQuery("SELECT COUNT(*) FROM PASECDATA", &column, 1);
+    if (stmt == SQL_NULL_HSTMT || DoFetchRow(stmt) != SQL_SUCCESS) {
+        rows = -1;
+    }
+    DoFinishQuery(stmt);
+    DoDisconnectDB();
+    return rows;
+}
+
+// Makes the database of `dir` with `results` results. Exits when it cannot.
+void MakeDatabase(const std::string& dir, long results)
+{
     std::filesystem::create_directories(dir);
     Run(TOLVANE_ADMIN, {"create-db", dir});
     if (!DoOpenDatabase(dir.c_str())) {
@@ -82,18 +96,44 @@ int main(int argc, char** argv)
     }
     BenchAddResults(results);
     DoDisconnectDB();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const long results = argc > 1 ? atol(argv[1]) : 100000;
+    const int rounds = argc > 2 ? atoi(argv[2]) : 7;
+    if (results <= 0 || rounds <= 0) {
+        fprintf(stderr, "usage: %s [RESULTS [ROUNDS [DIR]]]\n", argv[0]);
+        return 1;
+    }
+    const bool kept = argc > 3;
+    const std::string top = kept ? std::string(argv[3]) : MakeTempDir("tolvane-bench-backup");
+    const std::string dir = top + "/data";
+    const long found = kept ? ResultsIn(dir) : -1;
+    if (found >= 0 && found != results) {
+        fprintf(stderr, "%s holds %ld results, not %ld\n", dir.c_str(), found, results);
+        return 1;
+    }
+    if (found < 0) {
+        RemoveTree(dir);
+        MakeDatabase(dir, results);
+    }
+    const char* other = getenv("TOLVANE_BENCH_ADMIN");
+    const std::string admin = other != nullptr && other[0] != '\0' ? other : TOLVANE_ADMIN;
     const std::string database = dir + "/TOLVANE.mdb";
-    printf("%ld results, %ju bytes, %d rounds\n", results,
+    printf("%s\n%ld results, %ju bytes, %d rounds\n", admin.c_str(), results,
            (uintmax_t)std::filesystem::file_size(database), rounds);
     std::vector<double> backups, floors, ratios;
     for (int r = 0; r < rounds; ++r) {
         double backup = 0, floor = 0;
         if (r % 2 == 0) {
-            backup = TimedBackup(dir, top + "/backup.mdb");
+            backup = TimedBackup(admin, dir, top + "/backup.mdb");
             floor = TimedFloor(database, top + "/floor.mdb");
         } else {
             floor = TimedFloor(database, top + "/floor.mdb");
-            backup = TimedBackup(dir, top + "/backup.mdb");
+            backup = TimedBackup(admin, dir, top + "/backup.mdb");
         }
         backups.push_back(backup);
         floors.push_back(floor);
@@ -104,6 +144,11 @@ int main(int argc, char** argv)
     Report("backup", backups, " s");
     Report("floor", floors, " s");
     Report("ratio", ratios, "x");
-    RemoveTree(top);
+    if (kept) {
+        std::filesystem::remove(top + "/backup.mdb");
+        std::filesystem::remove(top + "/floor.mdb");
+    } else {
+        RemoveTree(top);
+    }
     return 0;
 }

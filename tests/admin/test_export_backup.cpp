@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "database/connection.h"
@@ -63,6 +65,37 @@ TEST_F(AdminTest, ExportItemsInColumnOrderAndMissingNormsFail)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("SQL_NO_DATA"), std::string::npos) << missing.err;
     EXPECT_NE(ReadWholeFile(file).find("\r\n4\t"), std::string::npos);
+}
+
+// A copy that fails its read-back (here a NULL in a NOT NULL column, which VACUUM INTO
+// copies unseen) fails the command with the check's text; the earlier backup stays as it
+// was and nothing is left beside it.
+TEST_F(AdminTest, BackupThatFailsItsCheckExitsOneAndKeepsTheEarlierBackup)
+{
+    CreateDatabase();
+    const std::string file = dir + "/TOLVANE_backup.mdb";
+    ASSERT_EQ(RunAdmin({"backup", "--db", dir, file}).exitCode, 0);
+    const std::string earlier = ReadWholeFile(file);
+    Connect();
+    for (const char* sql :
+         {"INSERT INTO PERSONALDATA (ID, NAME, SEX, AGE) VALUES (4, 'Åse', 2, 40)",
+          "INSERT INTO PASECDATA (PERSONALDATA_ID, MODE) VALUES (4, 9)",
+          "PRAGMA writable_schema = ON",
+          "UPDATE sqlite_master SET sql = replace(sql, 'OTHERTEXT VARCHAR(50)', 'OTHERTEXT "
+          "VARCHAR(50) NOT NULL') WHERE name = 'PASECDATA'"}) {
+        ASSERT_TRUE(DoRunChange(sql, nullptr, 0)) << sql;
+    }
+    Disconnect();
+    AdminRun run = RunAdmin({"backup", "--force", "--db", dir, file});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("NULL value in PASECDATA.OTHERTEXT"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadWholeFile(file), earlier);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"TOLVANE.mdb", "TOLVANE_backup.mdb"}));
 }
 
 // Names in the private directory that a backup may use for its password file.

@@ -15,9 +15,11 @@
 #include "database/accesslog.h"
 #include "database/backup.h"
 #include "database/connection.h"
+#include "database/fault.h"
 #include "database/records.h"
 #include "database/settings.h"
 #include "platform/seam_script.h"
+#include "tests/common/fault_sweep.h"
 
 namespace
 {
@@ -56,6 +58,27 @@ class BackupTest : public DbTest
         }
         Reconnect();
         return counts;
+    }
+    // Connects the test to the SQLite file at `path` instead of the test database.
+    void ConnectTo(const std::string& path)
+    {
+        char connect[1024];
+        ASSERT_TRUE(DoSQLiteConnectString(path.c_str(), 0, connect, sizeof connect));
+        ASSERT_TRUE(DoConnectDB(connect));
+    }
+    static std::string Bytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Gives the test database its log and one stored result and backs it up to `target`;
+    // returns the backup's bytes.
+    std::string EarlierBackup(const std::string& target)
+    {
+        DoEnsureAccessLog("no log", "old log");
+        Store("Åse");
+        EXPECT_EQ(Backup(target), 1);
+        return Bytes(target);
     }
     std::vector<std::string> FilesInDir()
     {
@@ -131,6 +154,106 @@ TEST_P(BackupTest, FailuresShowTheSystemsTextAndLeaveNothing)
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'backup'"), failures);
     Store("Bjørn");
     EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM PASECDATA"), 2);
+}
+
+// A copy that fails the read-back is refused, whatever the check finds: damage that
+// VACUUM INTO carries into the copy unseen (a NULL in a NOT NULL column: only the
+// integrity check reads it), a table the copy lacks, or the check's own statement
+// failing. The earlier backup stays byte for byte with nothing beside it, the log row
+// says failed, and the connection commits at the synchronous level it had before.
+TEST_P(BackupTest, ACopyThatFailsTheCheckIsRefusedAndTheEarlierBackupKept)
+{
+    const std::string target = dir_ + "/TOLVANE_backup.mdb";
+    const std::string earlier = EarlierBackup(target);
+    const std::string damaged = dir_ + "/damaged.mdb";
+    const char* const kNullInNotNull[] = {
+        "PRAGMA writable_schema = ON",
+        "UPDATE sqlite_master SET sql = replace(sql, 'OTHERTEXT VARCHAR(50)', 'OTHERTEXT "
+        "VARCHAR(50) NOT NULL') WHERE name = 'PASECDATA'",
+        "PRAGMA writable_schema = OFF"};
+    const char* const kTableMissing[] = {"DROP TABLE NORMER"};
+    struct Case {
+        const char* what;
+        const char* const* damage;
+        size_t steps;
+        const char* failing; // a statement of the check made to fail
+        const char* text;    // the message; null: the driver's
+    };
+    const Case cases[] = {
+        {"NULL in a NOT NULL column", kNullInNotNull, 3, nullptr,
+         "NULL value in PASECDATA.OTHERTEXT"},
+        {"a table missing", kTableMissing, 1, nullptr,
+         "The copy does not hold every table of the database."},
+        {"the check failing", nullptr, 0, "quick_check", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DoDisconnectDB();
+        std::filesystem::copy_file(file_, damaged,
+                                   std::filesystem::copy_options::overwrite_existing);
+        ConnectTo(damaged);
+        for (size_t i = 0; i < c.steps; ++i) {
+            Exec(c.damage[i]);
+        }
+        // A new connection reads the damaged schema, as the next run would.
+        DoDisconnectDB();
+        ConnectTo(damaged);
+        const int level = QueryInt("PRAGMA synchronous");
+        ASSERT_GT(level, 0);
+        DoSetDBFault(0, c.failing);
+        EXPECT_EQ(Backup(target), 0);
+        DoClearDBFault();
+        const std::vector<std::string> shown = TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        if (c.text != nullptr) {
+            EXPECT_EQ(shown[0], c.text);
+        }
+        EXPECT_EQ(Bytes(target), earlier);
+        EXPECT_EQ(FilesInDir(),
+                  (std::vector<std::string>{"TOLVANE.mdb", "TOLVANE_backup.mdb", "damaged.mdb"}));
+        EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM ACCESSLOG WHERE ACTION = 'backup' AND "
+                           "SUCCEEDED = 0"),
+                  1);
+        EXPECT_EQ(QueryInt("PRAGMA synchronous"), level);
+    }
+    Reconnect();
+}
+
+// With each database call of the backup failing in turn, the backup fails with one
+// message and the earlier backup whole, or it is done (a failure of its log row alone
+// leaves it done); nothing is left beside the target, and the connection always ends at
+// the synchronous level it had, so later stores are synced as before.
+TEST_P(BackupTest, EveryFailingCallKeepsTheEarlierBackupAndTheConnectionsSyncs)
+{
+    const std::string target = dir_ + "/TOLVANE_backup.mdb";
+    const std::string earlier = EarlierBackup(target);
+    Store("Bjørn");
+    const int level = QueryInt("PRAGMA synchronous");
+    ASSERT_GT(level, 0);
+    for (int i = 0; i < 200; ++i) {
+        ScriptMessageBox(IDOK);
+    }
+    size_t shown = 0;
+    int done = -1;
+    FaultSweep sweep;
+    sweep.run = [&] {
+        ArmDBFault();
+        done = Backup(target);
+        shown += TakeShown().size();
+    };
+    sweep.messages = [&] { return shown; };
+    sweep.succeeded = [&] { return done == 1; };
+    sweep.check = [&](bool failed) {
+        EXPECT_EQ(done, failed ? 0 : 1);
+        EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"TOLVANE.mdb", "TOLVANE_backup.mdb"}));
+        EXPECT_EQ(QueryInt("PRAGMA synchronous"), level);
+        if (failed) {
+            EXPECT_EQ(Bytes(target), earlier);
+        } else {
+            EXPECT_EQ(CountsIn(target), (std::vector<int>{2, 2, 2}));
+        }
+    };
+    EXPECT_GE(RunFaultSweep(sweep), 5);
 }
 
 // Backups taken while another process stores results: each holds at least every row

@@ -97,6 +97,42 @@ TEST(DurableFile, TargetKeepsItsOldBytesUntilTheCommitThenHoldsTheWholeNewFile)
     EXPECT_EQ(QStringList({"export.txt"}), Entries(dir.path()));
 }
 
+// The descriptors this process has open.
+int OpenDescriptors()
+{
+    return (int)QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+}
+
+// A background sync changes nothing of what the commit and the abort promise: the commit
+// gives the whole file (bytes still in the stream's buffer too), the abort leaves the
+// target and removes the temporary file, and neither leaves a descriptor open.
+TEST(DurableFile, ABackgroundSyncEndsWithTheCommitOrTheAbort)
+{
+    QTemporaryDir dir;
+    const std::string target = dir.path().toStdString() + "/TOLVANE_backup.mdb";
+    const int descriptors = OpenDescriptors();
+    HDURABLE file = BeginDurableFile(target.c_str(), DURABLE_REPLACE);
+    ASSERT_NE(nullptr, file);
+    const std::string big(200001, 'y');
+    ASSERT_EQ(TRUE, WriteDurableFile(file, big.data(), big.size()));
+    StartDurableSync(file);
+    StartDurableSync(file);
+    ASSERT_EQ(TRUE, CommitDurableFile(file));
+    EXPECT_EQ(big, ReadAll(target));
+    EXPECT_EQ(0600u, ModeOf(target));
+    EXPECT_EQ(descriptors, OpenDescriptors());
+
+    file = BeginDurableFile(target.c_str(), DURABLE_REPLACE);
+    ASSERT_NE(nullptr, file);
+    WriteText(GetDurableFilePath(file), "by name, abandoned");
+    StartDurableSync(file);
+    AbortDurableFile(file);
+    StartDurableSync(nullptr);
+    EXPECT_EQ(big, ReadAll(target));
+    EXPECT_EQ(QStringList({"TOLVANE_backup.mdb"}), Entries(dir.path()));
+    EXPECT_EQ(descriptors, OpenDescriptors());
+}
+
 TEST(DurableFile, ANewFileNeverReplacesOneThatIsThereOrAppearsMeanwhile)
 {
     QTemporaryDir dir;
