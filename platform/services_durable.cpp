@@ -8,27 +8,21 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/io_uring.h>
 #include <signal.h>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 const char kDurablePrefix[] = ".tolvane-part-";
 
-// One fsync that the kernel runs while the process goes on: a ring of one entry
-// (io_uring). The process stays single-threaded; the kernel's own worker does the sync.
+// One fsync that runs on a thread of its own while the caller goes on.
 struct BackgroundSync {
-    int ring = -1;                  // the ring's descriptor; -1 when no sync runs
-    int fd = -1;                    // the file being synced
-    unsigned char* rings = nullptr; // the submission and completion rings, one mapping
-    size_t ringsSize = 0;
-    io_uring_sqe* entries = nullptr; // the submission entries
-    size_t entriesSize = 0;
-    io_uring_params params = {};
+    std::thread worker; // joinable while a sync runs or has not been waited for
+    int fd = -1;        // the file being synced, on a descriptor of its own
+    int code = 0;       // the sync's errno, 0 when it succeeded; read after the join
 };
 
 struct DurableFile {
@@ -140,106 +134,37 @@ int RemoveLeftoverFolder(int dirFd, const char* name)
     return unlinkat(dirFd, name, AT_REMOVEDIR) == 0;
 }
 
-// Unmaps and closes what StartBackgroundSync made; the sync must have ended.
-void CloseBackgroundSync(BackgroundSync* sync)
-{
-    if (sync->entries != nullptr) {
-        munmap(sync->entries, sync->entriesSize);
-    }
-    if (sync->rings != nullptr) {
-        munmap(sync->rings, sync->ringsSize);
-    }
-    if (sync->fd >= 0) {
-        close(sync->fd);
-    }
-    if (sync->ring >= 0) {
-        close(sync->ring);
-    }
-    *sync = BackgroundSync();
-}
-
-// The unsigned counter at `offset` in the rings.
-unsigned* RingField(const BackgroundSync* sync, unsigned offset)
-{
-    return (unsigned*)(sync->rings + offset);
-}
-
 // Starts an fsync of the file at `path` (through a descriptor of its own, as the commit's
 // sync) that runs while this process goes on. 1 when it runs; 0, with nothing left open,
-// where the system offers no such sync (an old kernel, or one that refuses the call).
+// when the file cannot be opened again or no thread can be started.
 int StartBackgroundSync(const std::string& path, BackgroundSync* sync)
 {
-    *sync = BackgroundSync();
-    sync->ring = (int)syscall(__NR_io_uring_setup, 1, &sync->params);
-    if (sync->ring < 0) {
-        sync->ring = -1;
-        return 0;
-    }
-    const io_uring_params& p = sync->params;
-    const size_t submitSize = p.sq_off.array + p.sq_entries * sizeof(unsigned);
-    const size_t completeSize = p.cq_off.cqes + p.cq_entries * sizeof(io_uring_cqe);
-    sync->ringsSize = submitSize > completeSize ? submitSize : completeSize;
-    sync->entriesSize = p.sq_entries * sizeof(io_uring_sqe);
-    void* rings = MAP_FAILED;
-    void* entries = MAP_FAILED;
-    if (p.features & IORING_FEAT_SINGLE_MMAP) {
-        rings = mmap(nullptr, sync->ringsSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE,
-                     sync->ring, IORING_OFF_SQ_RING);
-        entries = mmap(nullptr, sync->entriesSize, PROT_READ | PROT_WRITE,
-                       MAP_SHARED | MAP_POPULATE, sync->ring, IORING_OFF_SQES);
-    }
-    sync->rings = rings != MAP_FAILED ? (unsigned char*)rings : nullptr;
-    sync->entries = entries != MAP_FAILED ? (io_uring_sqe*)entries : nullptr;
-    if (sync->rings == nullptr || sync->entries == nullptr) {
-        CloseBackgroundSync(sync);
-        return 0;
-    }
     sync->fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (sync->fd < 0) {
-        CloseBackgroundSync(sync);
         return 0;
     }
-    unsigned* tail = RingField(sync, p.sq_off.tail);
-    const unsigned slot = *tail & *RingField(sync, p.sq_off.ring_mask);
-    io_uring_sqe* entry = &sync->entries[slot];
-    std::memset(entry, 0, sizeof *entry);
-    entry->opcode = IORING_OP_FSYNC;
-    entry->fd = sync->fd;
-    RingField(sync, p.sq_off.array)[slot] = slot;
-    __atomic_store_n(tail, *tail + 1, __ATOMIC_RELEASE);
-    if (syscall(__NR_io_uring_enter, sync->ring, 1, 0, 0, nullptr, 0) != 1) {
-        CloseBackgroundSync(sync);
+    try {
+        sync->worker = std::thread([sync] { sync->code = fsync(sync->fd) == 0 ? 0 : errno; });
+    } catch (const std::system_error&) {
+        close(sync->fd);
+        sync->fd = -1;
         return 0;
     }
     return 1;
 }
 
 // Waits for the background sync and releases it. 0 when none ran or it succeeded; else
-// the error of the sync (or of the wait, when its outcome cannot be known).
+// the error of the sync.
 int FinishBackgroundSync(BackgroundSync* sync)
 {
-    if (sync->ring < 0) {
+    if (!sync->worker.joinable()) {
         return 0;
     }
-    const io_uring_params& p = sync->params;
-    unsigned* head = RingField(sync, p.cq_off.head);
-    const unsigned* tail = RingField(sync, p.cq_off.tail);
-    int code = 0;
-    while (*head == __atomic_load_n(tail, __ATOMIC_ACQUIRE)) {
-        if (syscall(__NR_io_uring_enter, sync->ring, 0, 1, IORING_ENTER_GETEVENTS, nullptr, 0) <
-                0 &&
-            errno != EINTR) {
-            code = errno != 0 ? errno : EIO;
-            break;
-        }
-    }
-    if (code == 0) {
-        const unsigned slot = *head & *RingField(sync, p.cq_off.ring_mask);
-        const io_uring_cqe* done = (const io_uring_cqe*)(sync->rings + p.cq_off.cqes) + slot;
-        code = done->res < 0 ? -done->res : 0;
-        __atomic_store_n(head, *head + 1, __ATOMIC_RELEASE);
-    }
-    CloseBackgroundSync(sync);
+    sync->worker.join();
+    close(sync->fd);
+    const int code = sync->code;
+    sync->fd = -1;
+    sync->code = 0;
     return code;
 }
 
@@ -363,7 +288,7 @@ BOOL WriteDurableFile(HDURABLE file, const void* data, size_t size)
 
 void StartDurableSync(HDURABLE file)
 {
-    if (file != nullptr && file->sync.ring < 0) {
+    if (file != nullptr && !file->sync.worker.joinable()) {
         // Bytes still in the stream's buffer are handed to the system first; a failure
         // there stays on the stream for the commit to report.
         if (file->stream != nullptr) {
