@@ -19,6 +19,7 @@
 #include "database/records.h"
 #include "database/settings.h"
 #include "support/cipher.h"
+#include "tests/common/scoped_env.h"
 
 // The settings-file form of `plain` for the support library's DoDeCryptStr.
 static std::string Encipher(const std::string& plain, int32_t key1, int32_t key2)
@@ -224,28 +225,6 @@ class SQLiteFileTest : public DbTest
 {
 };
 
-// Sets an environment variable for the scope and puts the earlier value back.
-class ScopedEnv
-{
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name)
-    {
-        const char* previous = getenv(name);
-        had_ = previous != nullptr;
-        kept_ = had_ ? previous : "";
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        had_ ? (void)setenv(name_, kept_.c_str(), 1) : (void)unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    bool had_;
-    std::string kept_;
-};
-
 // The driver registration copy: the first start makes it, a later start uses it as it
 // is (the same file, nothing written or synced), and a copy that is not exactly what the
 // start would write (a log switched on at the same size, cut short, writable by the
@@ -255,7 +234,7 @@ TEST_P(SQLiteFileTest, RegistrationCopyIsUsedAgainOnlyWhenUnchanged)
 {
     const std::string runtime = dir_ + "/run";
     ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
-    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime);
+    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.c_str());
     ScopedEnv registration("ODBCSYSINI", "/etc");
     auto start = [&](int* status) { return RunHelper({"store", "1", connect_}, status); };
     int status = 0;
