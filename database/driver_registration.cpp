@@ -1,5 +1,6 @@
 // The process's own ODBC driver registration: the system's sections and keys, with
-// CommLog and Debug set to 0 in every section, written by a durable write.
+// CommLog and Debug set to 0 in every section, written by a durable write once and then
+// found again by its content.
 #include "database/driver_registration.h"
 
 #include <sys/stat.h>
@@ -111,9 +112,29 @@ static int ReadRegistration(const std::string& path, std::string* text)
     return 1;
 }
 
+// 1 when `path` already is the copy `text`: a regular file (no link) of the user's that
+// nobody else may write, holding exactly `text`. Anything else is written anew.
+static int IsCopyOf(const std::string& path, const std::string& text)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid() ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (size_t)st.st_size != text.size()) {
+        return 0;
+    }
+    char* data = nullptr;
+    size_t size = 0;
+    if (!ReadBoundedFile(path.c_str(), text.size(), &data, &size)) {
+        return 0;
+    }
+    const int same = size == text.size() && std::memcmp(data, text.data(), size) == 0;
+    FreeBoundedFile(data, size);
+    return same;
+}
+
 // Writes `text` as odbcinst.ini in a sub-folder of `dir` named by its content, so that
 // processes reading other registrations never change each other's; its path goes to
-// `folder`. 1, or 0 with GetLastError set.
+// `folder`. A copy an earlier start made and synced is used as it is: every start
+// after the first writes and syncs nothing. 1, or 0 with GetLastError set.
 static int WriteRegistration(const std::string& dir, const std::string& text, std::string* folder)
 {
     uint64_t hash = 1469598103934665603ull; // FNV-1a
@@ -127,7 +148,11 @@ static int WriteRegistration(const std::string& dir, const std::string& text, st
         SetLastError(EACCES);
         return 0;
     }
-    HDURABLE file = BeginDurableFile((*folder + "/odbcinst.ini").c_str(), DURABLE_REPLACE);
+    const std::string path = *folder + "/odbcinst.ini";
+    if (IsCopyOf(path, text)) {
+        return 1;
+    }
+    HDURABLE file = BeginDurableFile(path.c_str(), DURABLE_REPLACE);
     if (file == nullptr) {
         return 0;
     }

@@ -8,6 +8,7 @@
 // process and before the first ODBC call. The source is the registration the driver
 // manager would read ($ODBCSYSINI, else /etc; $ODBCINSTINI, else odbcinst.ini); the copy
 // goes to a folder of the user's only (in the runtime directory's "tolvane-odbc", else
-// /tmp/tolvane-odbc-UID). 1 in use (also on later calls); 0 after a message box when
-// it cannot be made, and nothing may connect then.
+// /tmp/tolvane-odbc-UID); a copy an earlier start made of the same text is used as it
+// is, unwritten. 1 in use (also on later calls); 0 after a message box when it cannot be
+// made, and nothing may connect then.
 int DoUseOwnDriverRegistration();

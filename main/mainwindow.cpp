@@ -91,6 +91,20 @@ void DoHideButtons()
     }
 }
 
+// The screens' buttons (hidden) and the list's font. Made once a verified user is in:
+// the first-start and login dialogs before need neither.
+static void MakeScreenControls(HWND hwnd)
+{
+    gProgram.listFont = MakeFont(kListFontFace);
+    for (int i = 0; i < kButtonCount; ++i) {
+        const int id = kButtonFirst + i;
+        const DWORD kind = id == kButtonMain ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        gProgram.buttons[i] = CreateWindow(WC_BUTTON, "", WS_CHILD | kind, 0, 0, 0, 0, hwnd,
+                                           (HMENU)(intptr_t)id, gProgram.instance, nullptr);
+        SendMessage(gProgram.buttons[i], WM_SETFONT, (WPARAM)gProgram.uiFont, FALSE);
+    }
+}
+
 // The start-up sequence. 1 when a verified user reaches the start screen; 0 after the
 // failure's message, and the window is then destroyed by its creator.
 static int OnCreate(HWND hwnd)
@@ -103,16 +117,12 @@ static int OnCreate(HWND hwnd)
     gProgram.listDescending = 1;
     gProgram.rememberedRow = 0;
     gProgram.uiFont = MakeFont(kUiFontFace);
-    gProgram.listFont = MakeFont(kListFontFace);
+    gProgram.listFont = nullptr;
     // The class may have been registered by an earlier run in this process.
     SetClassLongPtr(hwnd, GCLP_HBRBACKGROUND, (LONG_PTR)gProgram.backgroundBrush);
     ResetCurrentPerson();
-    for (int i = 0; i < kButtonCount; ++i) {
-        const int id = kButtonFirst + i;
-        const DWORD kind = id == kButtonMain ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        gProgram.buttons[i] = CreateWindow(WC_BUTTON, "", WS_CHILD | kind, 0, 0, 0, 0, hwnd,
-                                           (HMENU)(intptr_t)id, gProgram.instance, nullptr);
-        SendMessage(gProgram.buttons[i], WM_SETFONT, (WPARAM)gProgram.uiFont, FALSE);
+    for (HWND& button : gProgram.buttons) {
+        button = nullptr;
     }
     DoSetDBErrorVariant(kDBErrorMainProgram);
     DoSetDBErrorOwner(hwnd);
@@ -135,6 +145,7 @@ static int OnCreate(HWND hwnd)
     if (DoPwd_Zorb(DoGetDBEnv(), DoGetDBConnection(), DoAccessLogContext()) != 1) {
         return 0;
     }
+    MakeScreenControls(hwnd);
     ShowStartScreen(hwnd);
     return 1;
 }

@@ -4,7 +4,10 @@
 #include "platform/gdi_internal.h"
 #include "platform/text_internal.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 
 #include <cstring>
 #include <deque>
@@ -79,8 +82,15 @@ HBITMAP LoadBitmap(HINSTANCE instance, UINT id)
         png == nullptr || size == 0) {
         return nullptr;
     }
-    // A palette PNG decodes to an indexed image with its colour table.
-    QImage image = QImage::fromData(png, (int)size, "PNG");
+    // A palette PNG decodes to an indexed image with its colour table. Every bitmap is
+    // PNG: the reader is told so and guesses nothing, which spares the first decode of a
+    // process the loading of the toolkit's image-format plugins.
+    QByteArray bytes = QByteArray::fromRawData((const char*)png, (qsizetype)size);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
     if (image.isNull()) {
         return nullptr;
     }

@@ -4,13 +4,31 @@
 # program with one window and one dialog), in turn, on a virtual X display. The frame is
 # told by the X server's damage reports (main_bench_first_frame), so no other process
 # polls the display meanwhile.
-#   bench/main/startup.sh [BUILD_DIR] [RUNS]     (default build/release, 9 runs)
+#   bench/main/startup.sh [BUILD_DIR] [RUNS] [warm|cold]   (default build/release, 9, warm)
+# Warm starts find the files in the page cache from the runs before. Cold drops the page
+# cache before every start of either side (as root: sync, then 3 into
+# /proc/sys/vm/drop_caches), so each start reads its libraries, fonts and database from
+# the disk as the first start after booting does.
 # Needs Xvfb. Prints each run, the medians with their spread and the two ratios.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 top=$(pwd)
 build=${1:-build/release}
 runs=${2:-9}
+mode=${3:-warm}
+case $mode in
+    warm) ;;
+    cold)
+        [ -w /proc/sys/vm/drop_caches ] || {
+            echo "startup.sh: cold starts need root (/proc/sys/vm/drop_caches)" >&2
+            exit 1
+        }
+        ;;
+    *)
+        echo "startup.sh: the mode is warm or cold, not \"$mode\"" >&2
+        exit 2
+        ;;
+esac
 program="$top/$build/main/TOLVANE"
 yardstick="$top/$build/bench/main/main_bench_yardstick"
 admin="$top/$build/admin/tolvane-admin"
@@ -40,6 +58,10 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 measure() {
     local title=$1
     shift
+    if [ "$mode" = cold ]; then
+        sync
+        echo 3 >/proc/sys/vm/drop_caches
+    fi
     (cd "$work" && "$watch" "$title" "$@") 2>>"$work/log" || {
         echo "no painted frame:" >&2
         cat "$work/log" >&2
@@ -65,7 +87,7 @@ p_time=$(cut -d' ' -f1 "$work/program" | median)
 y_time=$(cut -d' ' -f1 "$work/yardstick" | median)
 p_rss=$(cut -d' ' -f2 "$work/program" | median)
 y_rss=$(cut -d' ' -f2 "$work/yardstick" | median)
-echo "runs: $runs each, alternating"
+echo "runs: $runs each, alternating, $mode"
 echo "spread: TOLVANE $(cut -d' ' -f1 "$work/program" | spread) us, yardstick $(cut -d' ' -f1 "$work/yardstick" | spread) us"
 printf 'start to first painted frame: TOLVANE %d ms, yardstick %d ms, ratio %.2f (limit 1.25)\n' \
     $((p_time / 1000)) $((y_time / 1000)) "$(echo "$p_time / $y_time" | bc -l)"

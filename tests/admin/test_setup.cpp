@@ -11,6 +11,7 @@
 #include "database/connection.h"
 #include "database/statement.h"
 #include "database/users.h"
+#include "tests/common/scoped_env.h"
 
 namespace
 {
@@ -20,36 +21,6 @@ mode_t ModeOf(const std::string& path)
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv
-{
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        old_ = had_ ? old : "";
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv()
-    {
-        if (had_) {
-            setenv(name_, old_.c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    bool had_;
-    std::string old_;
-};
 
 TEST_F(AdminTest, SetupMakesTheDirectoryTheDatabaseAndAUserWhoCanLogIn)
 {

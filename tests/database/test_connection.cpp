@@ -1,5 +1,6 @@
 // Opening the database: the settings file with enciphered credentials on both drivers,
-// and an SQLite file that is missing, read-only or locked by another process.
+// the driver registration copy, and an SQLite file that is missing, read-only or locked
+// by another process.
 #include "db_fixture.h"
 
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include "database/records.h"
 #include "database/settings.h"
 #include "support/cipher.h"
+#include "tests/common/scoped_env.h"
 
 // The settings-file form of `plain` for the support library's DoDeCryptStr.
 static std::string Encipher(const std::string& plain, int32_t key1, int32_t key2)
@@ -222,6 +224,74 @@ TEST_P(DbTest, DriverWritesNoLogFiles)
 class SQLiteFileTest : public DbTest
 {
 };
+
+// The driver registration copy: the first start makes it, a later start uses it as it
+// is (the same file, nothing written or synced), and a copy that is not exactly what the
+// start would write (a log switched on at the same size, cut short, writable by the
+// group) is written anew before the driver manager reads it. A link in its place is
+// never used: the start refuses with its message.
+TEST_P(SQLiteFileTest, RegistrationCopyIsUsedAgainOnlyWhenUnchanged)
+{
+    const std::string runtime = dir_ + "/run";
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.c_str());
+    ScopedEnv registration("ODBCSYSINI", "/etc");
+    auto start = [&](int* status) { return RunHelper({"store", "1", connect_}, status); };
+    int status = 0;
+    ASSERT_EQ((start(&status), status), 0);
+    std::string copy;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(runtime)) {
+        if (entry.path().filename() == "odbcinst.ini") {
+            copy = entry.path().string();
+        }
+    }
+    ASSERT_FALSE(copy.empty());
+    const std::string made = ReadFile(copy);
+    ASSERT_NE(made.find("CommLog=0\n"), std::string::npos) << made;
+    struct stat first = {}, again = {};
+    ASSERT_EQ(lstat(copy.c_str(), &first), 0);
+    ASSERT_EQ((start(&status), status), 0);
+    ASSERT_EQ(lstat(copy.c_str(), &again), 0);
+    EXPECT_EQ(again.st_ino, first.st_ino) << "an unchanged copy is not written again";
+
+    std::string logOn = made;
+    logOn.replace(logOn.find("CommLog=0"), 9, "CommLog=1");
+    const std::string same = dir_ + "/same.ini";
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        bool rewritten; // else refused
+    };
+    const Case cases[] = {
+        {"a log switched on", [&] { WriteFile(copy, logOn); }, true},
+        {"cut short", [&] { WriteFile(copy, made.substr(0, made.size() - 1)); }, true},
+        {"writable by the group", [&] { chmod(copy.c_str(), 0620); }, true},
+        {"a link to the same text",
+         [&] {
+             WriteFile(same, made);
+             std::filesystem::remove(copy);
+             std::filesystem::create_symlink(same, copy);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        const std::string out = start(&status);
+        struct stat st = {};
+        ASSERT_EQ(lstat(copy.c_str(), &st), 0);
+        if (c.rewritten) {
+            EXPECT_EQ(status, 0) << out;
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+            EXPECT_EQ(ReadFile(copy), made);
+        } else {
+            EXPECT_EQ(status, 1) << out;
+            EXPECT_NE(out.find("registration cannot be prepared"), std::string::npos) << out;
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+        }
+    }
+}
 
 // No settings file and no "TOLVANE.mdb": the connect fails with the driver's message,
 // and no empty database is left behind.
