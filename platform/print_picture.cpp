@@ -51,6 +51,16 @@ struct ColourRuns {
     std::vector<Run> row;
 };
 
+// The end of the run of pixels of one colour that starts at x of `line`.
+int RunEnd(const QRgb* line, int x, int width)
+{
+    int end = x + 1;
+    while (end < width && line[end] == line[x]) {
+        ++end;
+    }
+    return end;
+}
+
 // The colours of `image` by how many pixels have each, commonest first; empty when there
 // are more than kMostLayerColours or a pixel is not opaque.
 std::vector<QRgb> CommonestColours(const QImage& image)
@@ -60,13 +70,9 @@ std::vector<QRgb> CommonestColours(const QImage& image)
     const bool opaque = image.format() == QImage::Format_RGB32;
     for (int y = 0; y < image.height(); ++y) {
         const QRgb* line = (const QRgb*)image.constScanLine(y);
-        int x = 0;
-        while (x < image.width()) {
+        for (int x = 0, end = 0; x < image.width(); x = end) {
             const QRgb colour = line[x];
-            int end = x + 1;
-            while (end < image.width() && line[end] == colour) {
-                ++end;
-            }
+            end = RunEnd(line, x, image.width());
             if (!opaque && qAlpha(colour) != 255) {
                 return {};
             }
@@ -80,7 +86,6 @@ std::vector<QRgb> CommonestColours(const QImage& image)
                 colours.push_back(solid);
                 counts.push_back(end - x);
             }
-            x = end;
         }
     }
     std::vector<size_t> order(colours.size());
@@ -143,20 +148,14 @@ std::vector<Layer> Layers(const QImage& image)
     for (int y = 0; y <= image.height(); ++y) {
         if (y < image.height()) {
             const QRgb* line = (const QRgb*)image.constScanLine(y);
-            int x = 0;
-            while (x < image.width()) {
-                const QRgb colour = line[x];
-                int end = x + 1;
-                while (end < image.width() && line[end] == colour) {
-                    ++end;
-                }
+            for (int x = 0, end = 0; x < image.width(); x = end) {
+                end = RunEnd(line, x, image.width());
                 const size_t rank =
-                    std::find(colours.begin(), colours.end(), colour | 0xFF000000u) -
+                    std::find(colours.begin(), colours.end(), line[x] | 0xFF000000u) -
                     colours.begin();
                 if (rank > 0) {
                     runs[rank].row.push_back({x, end, y});
                 }
-                x = end;
             }
         }
         for (size_t rank = 1; rank < colours.size(); ++rank) {
