@@ -132,6 +132,15 @@ struct Pictures {
     QImage logo, person, marker;
 };
 
+// The module's pictures as the layer keeps them once loaded: 32-bit pixels, so that no
+// document converts the 256-colour picture again.
+Pictures KeptPictures()
+{
+    return {ModuleBitmap(245).convertToFormat(QImage::Format_RGB32),
+            ModuleBitmap(244).convertToFormat(QImage::Format_RGB32),
+            ModuleBitmap(216).convertToFormat(QImage::Format_RGB32)};
+}
+
 // The installed family that `face` with a serif hint draws with, as the font mapper of
 // the printout finds it: the pages ask for "Times New Roman", the page frame for a face
 // that is installed nowhere, so the two embed different fonts.
@@ -498,7 +507,7 @@ int DrawYardstick(QPdfWriter& writer, const Pictures& pictures)
 void BM_QPainterYardstick(benchmark::State& state)
 {
     const std::string path = gDir + "/yardstick.pdf";
-    const Pictures pictures = {ModuleBitmap(245), ModuleBitmap(244), ModuleBitmap(216)};
+    const Pictures pictures = KeptPictures();
     int pages = 0;
     for (auto _ : state) {
         QPdfWriter writer(QString::fromStdString(path));
@@ -604,7 +613,7 @@ void BM_PrintoutOkPath(benchmark::State& state)
 void BM_QPainterYardstickOkPath(benchmark::State& state)
 {
     const std::string path = gDir + "/yardstick-ok.pdf";
-    const Pictures pictures = {ModuleBitmap(245), ModuleBitmap(244), ModuleBitmap(216)};
+    const Pictures pictures = KeptPictures();
     for (auto _ : state) {
         YardstickOnOk(pictures, path);
     }
@@ -622,7 +631,7 @@ int FirstPrint(const std::string& which)
     if (which == "ok") {
         PrintOnOk(selection, path);
     } else {
-        const Pictures pictures = {ModuleBitmap(245), ModuleBitmap(244), ModuleBitmap(216)};
+        const Pictures pictures = KeptPictures();
         YardstickOnOk(pictures, path);
     }
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
