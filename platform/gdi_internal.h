@@ -56,8 +56,8 @@ HDC PlatformCreatePrinterDC(QPrinter* printer);
 // Draws `from` of `image` into `to` of a printer's painter as areas of flat colour
 // (print_picture.cpp): its commonest colour filled, then each other one as a path of
 // pixel rectangles, every pixel in its own colour. False, with nothing drawn, for a part
-// of a picture, a small or transparent one, or one of more than 16 colours: the caller
-// draws it as an image.
+// of a picture, a small, transparent or noisy one, or one of more than 16 colours: the
+// caller draws it as an image.
 bool PlatformDrawPictureLayers(QPainter* painter, const QRectF& to, const QImage& image,
                                const QRect& from);
 

@@ -24,6 +24,10 @@ namespace
 // small one costs little either way.
 constexpr int kMostLayerColours = 16;
 constexpr int kFewestLayeredPixels = 256 * 256;
+// A picture whose areas take more than one rectangle per this many pixels (a dithered
+// or noisy one) stays an image: a rectangle costs the PDF about as much as this many
+// pixels. The person page's takes one per 3,600 or so.
+constexpr long kPixelsPerRectangle = 64;
 // Pictures whose split is kept (the person page's and a few more).
 constexpr size_t kKeptPictures = 4;
 
@@ -103,11 +107,13 @@ std::vector<QRgb> CommonestColours(const QImage& image)
 
 // Ends the open runs of `runs` that the row `y` does not go on with unchanged, as
 // rectangles of `path`; the row's runs become the open ones, those that go on keeping
-// their top.
-void CarryRuns(ColourRuns* runs, int y, QPainterPath* path)
+// their top. Returns how many rectangles it added.
+long CarryRuns(ColourRuns* runs, int y, QPainterPath* path)
 {
+    long added = 0;
     auto end = [&](const Run& run) {
         path->addRect(QRectF(run.left, run.top, run.right - run.left, y - run.top));
+        ++added;
     };
     size_t i = 0;
     for (Run& run : runs->row) {
@@ -124,11 +130,12 @@ void CarryRuns(ColourRuns* runs, int y, QPainterPath* path)
     }
     runs->open.swap(runs->row);
     runs->row.clear();
+    return added;
 }
 
 // Splits `image` into its layers (none when it does not qualify): each colour after the
 // commonest becomes one path of rectangles, a run of a row that the next row repeats
-// making one taller rectangle.
+// making one taller rectangle; none either when they take too many rectangles.
 std::vector<Layer> Layers(const QImage& image)
 {
     if ((long)image.width() * image.height() < kFewestLayeredPixels ||
@@ -145,6 +152,8 @@ std::vector<Layer> Layers(const QImage& image)
         layers.back().area.setFillRule(Qt::WindingFill);
     }
     std::vector<ColourRuns> runs(colours.size());
+    const long budget = (long)image.width() * image.height() / kPixelsPerRectangle;
+    long rectangles = 0;
     for (int y = 0; y <= image.height(); ++y) {
         if (y < image.height()) {
             const QRgb* line = (const QRgb*)image.constScanLine(y);
@@ -159,7 +168,10 @@ std::vector<Layer> Layers(const QImage& image)
             }
         }
         for (size_t rank = 1; rank < colours.size(); ++rank) {
-            CarryRuns(&runs[rank], y, &layers[rank].area);
+            rectangles += CarryRuns(&runs[rank], y, &layers[rank].area);
+        }
+        if (rectangles > budget) {
+            return {};
         }
     }
     return layers;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -554,6 +555,34 @@ TEST_F(PrintTest, APictureOfFewColoursIsDrawnAsItsAreasAndLooksAsTheImage)
         }
     }
     EXPECT_LT(difference / (3.0 * half.width() * half.height()), 2.5);
+}
+
+// A picture of few colours whose pixels change all the time (dithered) would take a
+// rectangle for nearly every pixel: it stays a lossless image at its own size.
+TEST_F(PrintTest, ANoisyPictureOfFewColoursStaysAnImage)
+{
+    QImage picture(480, 320, QImage::Format_RGB32);
+    const QRgb colours[] = {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(200, 0, 0), qRgb(0, 0, 200)};
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y, colours[(x * 7 + y * 13 + x * y) % 4]);
+        }
+    }
+    HBITMAP bitmap = PlatformBitmapFromImage(picture);
+    {
+        ScopedMemoryDC memory(dc);
+        ScopedSelectObject selected(memory.dc, bitmap);
+        DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
+        ASSERT_GT(StartDoc(dc, &info), 0);
+        ASSERT_GT(StartPage(dc), 0);
+        ASSERT_TRUE(StretchBlt(dc, 1, 1, 480, 320, memory.dc, 0, 0, 480, 320, SRCCOPY));
+        ASSERT_GT(EndPage(dc), 0);
+        ASSERT_GT(EndDoc(dc), 0);
+    }
+    DeleteObject(bitmap);
+    const QString list = RunTool("pdfimages", {"-list", pdf});
+    EXPECT_TRUE(list.contains(QRegularExpression("image +480 +320 +rgb"))) << list.toStdString();
+    EXPECT_LT(QFileInfo(pdf).size(), 100000) << "the pixels went as rectangles";
 }
 
 // Text comes out of a PDF as it was typed: no font the pages use joins "fl", "fi" or
