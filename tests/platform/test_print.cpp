@@ -481,6 +481,26 @@ QImage FlatPicture()
     return picture;
 }
 
+// A document of one page on `printer` with `picture` copied onto it at one device dot
+// per pixel from device dot (1, 1), 168 dots from the sheet's corner: a whole dot at
+// 600 dpi too. True when every step succeeded.
+bool PrintAtDot1(HDC printer, const QImage& picture)
+{
+    HBITMAP bitmap = PlatformBitmapFromImage(picture);
+    bool done = false;
+    {
+        ScopedMemoryDC memory(printer);
+        ScopedSelectObject selected(memory.dc, bitmap);
+        DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
+        done = StartDoc(printer, &info) > 0 && StartPage(printer) > 0 &&
+               StretchBlt(printer, 1, 1, picture.width(), picture.height(), memory.dc, 0, 0,
+                          picture.width(), picture.height(), SRCCOPY) &&
+               EndPage(printer) > 0 && EndDoc(printer) > 0;
+    }
+    DeleteObject(bitmap);
+    return done;
+}
+
 // Renders `rect` (dots at 1200 dpi from the sheet's corner) of page 1 of `pdf` at `dpi`.
 QImage RenderArea(const QTemporaryDir& dir, const QString& pdf, int dpi, const QRect& rect)
 {
@@ -501,19 +521,7 @@ QImage RenderArea(const QTemporaryDir& dir, const QString& pdf, int dpi, const Q
 TEST_F(PrintTest, APictureOfFewColoursIsDrawnAsItsAreasAndLooksAsTheImage)
 {
     const QImage picture = FlatPicture();
-    HBITMAP bitmap = PlatformBitmapFromImage(picture);
-    {
-        ScopedMemoryDC memory(dc);
-        ScopedSelectObject selected(memory.dc, bitmap);
-        DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
-        ASSERT_GT(StartDoc(dc, &info), 0);
-        ASSERT_GT(StartPage(dc), 0);
-        // Device dot 1 is 168 dots from the sheet's corner: a whole dot at 600 dpi too.
-        ASSERT_TRUE(StretchBlt(dc, 1, 1, 480, 320, memory.dc, 0, 0, 480, 320, SRCCOPY));
-        ASSERT_GT(EndPage(dc), 0);
-        ASSERT_GT(EndDoc(dc), 0);
-    }
-    DeleteObject(bitmap);
+    ASSERT_TRUE(PrintAtDot1(dc, picture));
     EXPECT_EQ(RunTool("pdfimages", {"-list", pdf}).count('\n'), 2) << "an image was embedded";
 
     // The same picture as a lossless image, drawn by the toolkit alone.
@@ -568,18 +576,7 @@ TEST_F(PrintTest, ANoisyPictureOfFewColoursStaysAnImage)
             picture.setPixel(x, y, colours[(x * 7 + y * 13 + x * y) % 4]);
         }
     }
-    HBITMAP bitmap = PlatformBitmapFromImage(picture);
-    {
-        ScopedMemoryDC memory(dc);
-        ScopedSelectObject selected(memory.dc, bitmap);
-        DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
-        ASSERT_GT(StartDoc(dc, &info), 0);
-        ASSERT_GT(StartPage(dc), 0);
-        ASSERT_TRUE(StretchBlt(dc, 1, 1, 480, 320, memory.dc, 0, 0, 480, 320, SRCCOPY));
-        ASSERT_GT(EndPage(dc), 0);
-        ASSERT_GT(EndDoc(dc), 0);
-    }
-    DeleteObject(bitmap);
+    ASSERT_TRUE(PrintAtDot1(dc, picture));
     const QString list = RunTool("pdfimages", {"-list", pdf});
     EXPECT_TRUE(list.contains(QRegularExpression("image +480 +320 +rgb"))) << list.toStdString();
     EXPECT_LT(QFileInfo(pdf).size(), 100000) << "the pixels went as rectangles";
