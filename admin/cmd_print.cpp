@@ -37,17 +37,21 @@ constexpr int kResultModeCompleted = 9;
 const AdminCommandText kPrintText = {
     "tolvane-admin print [--db PATH] [--reports 12345] PERSON-ID --pdf FILE\n"
     "       tolvane-admin print [--db PATH] [--reports 12345] [--since DATE] [PERSON-ID...] "
-    "--dir FOLDER",
+    "--dir FOLDER\n"
+    "       tolvane-admin print [--db PATH] [--reports 12345] [--since DATE] [PERSON-ID...] "
+    "--pdf FILE",
     "Prints the completed result of person PERSON-ID into the PDF file FILE (A4): the\n"
     "person page, then the reports named by --reports in the order 1 to 5:\n"
     "  1 the profile chart, 2 the answers within each scale, 3 the critical items,\n"
     "  4 the response frequencies (default: these four), 5 the change over time (every\n"
     "  completed result of the person's ID number).\n"
-    "With --dir, several persons are printed in one run, one PDF file per person in the\n"
-    "existing FOLDER, named ID.pdf: the persons PERSON-ID..., and with --since every person\n"
-    "whose completed result is dated DATE (YYYY-MM-DD) or later, each once, in the order of\n"
-    "their IDs. A person that cannot be printed gets a failure line and the others are\n"
-    "still printed; the exit code is then 1.\n"
+    "Several persons are printed in one run: the persons PERSON-ID..., and with --since\n"
+    "every person whose completed result is dated DATE (YYYY-MM-DD) or later, each once,\n"
+    "those named first, then the others in the order of their IDs. With --dir FOLDER each\n"
+    "gets a PDF file of its own in the existing FOLDER, named ID.pdf; with --pdf FILE all\n"
+    "go into the one file FILE, each person from a new page, the pages of each numbered\n"
+    "from 1. A person that cannot be printed gets a failure line and the others are still\n"
+    "printed; the exit code is then 1. A failure to write FILE writes none of them.\n"
     "The pages are those the result view prints. The database is that of the data\n"
     "directory, or of PATH (a directory or a database file). Each file is readable by the\n"
     "user only; it appears under its name only once it is whole, and an existing file is\n"
@@ -210,10 +214,90 @@ int PrintPerson(int id, const std::string& path)
     return 1;
 }
 
-// Prints every person of `ids` into its file (`pdf`, or ID.pdf in `folder`) with the
-// drawing layer started once. Returns how many failed (all of them when the layer
-// cannot start).
-int PrintPersons(const std::vector<int>& ids, const char* pdf, const char* folder)
+// Opens the document of the one PDF file `path` on a new printer. The printer, or null
+// after AdminFail.
+HDC StartOnePdf(const char* path)
+{
+    if (!CheckDurableTarget(path, DURABLE_REPLACE)) {
+        return FailToWrite(path), nullptr;
+    }
+    HDC printer = CreatePdfPrinterDC(path);
+    if (printer == nullptr) {
+        return AdminFail("cannot write %s", path), nullptr;
+    }
+    const DOCINFO document = {(int)sizeof(DOCINFO), "", nullptr, nullptr, 0};
+    SetLastError(0);
+    if (StartDoc(printer, &document) <= 0) {
+        const DWORD code = GetLastError();
+        DeleteDC(printer);
+        SetLastError(code);
+        return (code != 0 ? FailToWrite(path) : (AdminFail("cannot write %s", path), 0)), nullptr;
+    }
+    return printer;
+}
+
+// Prints every person of `ids` into the one PDF file `path`, each from a page of its own.
+// A person that cannot be read gets its failure line and is left out; the file is written
+// when at least one person is in it, and when it cannot be written, or a page cannot,
+// none is. Every person read gets its row once the file is over, done or failed. Returns
+// how many failed.
+int PrintPersonsIntoOne(const std::vector<int>& ids, const char* path)
+{
+    HDC printer = StartOnePdf(path);
+    struct Printed {
+        int id;
+        int pages;
+    };
+    std::vector<Printed> printed;
+    int unread = 0;
+    int drawn = printer != nullptr ? 1 : 0;
+    for (int id : ids) {
+        if (!LoadResult(id)) {
+            ++unread;
+            continue;
+        }
+        // After a failed page the others are read for their rows, not drawn.
+        drawn = drawn && DoPrintResultPages(printer);
+        printed.push_back({id, gPrint.pageCounter + 1});
+    }
+    int written = 0;
+    if (printer != nullptr) {
+        SetLastError(0);
+        if (!drawn || printed.empty()) {
+            AbortDoc(printer);
+        } else {
+            written = EndDoc(printer) > 0 ? 1 : 0;
+        }
+        const DWORD code = GetLastError();
+        DeleteDC(printer);
+        if (printed.empty()) {
+            AdminFail("no person could be printed, so %s is not written", path);
+        } else if (!written) {
+            SetLastError(code);
+            code != 0 ? FailToWrite(path) : (AdminFail("printing into %s failed", path), 0);
+        }
+    }
+    const int reported = AdminMessageCount();
+    for (const Printed& person : printed) {
+        DoLogPrintoutOf(person.id, 1, "tolvane-admin: ", written);
+    }
+    if (!written) {
+        return static_cast<int>(ids.size());
+    }
+    if (AdminMessageCount() != reported) {
+        AdminFail("%s is written, but its access-log rows could not be", path);
+        return static_cast<int>(ids.size());
+    }
+    for (const Printed& person : printed) {
+        std::printf("%s: person %d, %d pages\n", path, person.id, person.pages);
+    }
+    return unread;
+}
+
+// Prints every person of `ids` with the drawing layer started once: into `pdf` (each
+// from a new page when `together`, else the one person) or each into ID.pdf in
+// `folder`. Returns how many failed (all of them when the layer cannot start).
+int PrintPersons(const std::vector<int>& ids, const char* pdf, const char* folder, bool together)
 {
     // The pages are drawn without a display: nothing is shown. Without a runtime
     // directory of the user's (a server, a cron job) the toolkit gets a private one.
@@ -231,11 +315,14 @@ int PrintPersons(const std::vector<int>& ids, const char* pdf, const char* folde
         AdminFail("cannot start the drawing layer");
     } else {
         failed = 0;
-        for (int id : ids) {
-            const std::string path = pdf != nullptr
-                                         ? std::string(pdf)
-                                         : std::string(folder) + "/" + std::to_string(id) + ".pdf";
-            failed += PrintPerson(id, path) ? 0 : 1;
+        if (together) {
+            failed = PrintPersonsIntoOne(ids, pdf);
+        }
+        for (size_t i = 0; !together && i < ids.size(); ++i) {
+            const std::string path =
+                pdf != nullptr ? std::string(pdf)
+                               : std::string(folder) + "/" + std::to_string(ids[i]) + ".pdf";
+            failed += PrintPerson(ids[i], path) ? 0 : 1;
         }
         PlatformExit();
     }
@@ -281,10 +368,6 @@ int DoPrintCommand(int argc, char** argv)
     if ((pdf == nullptr || pdf[0] == '\0') == (folder == nullptr || folder[0] == '\0')) {
         return AdminUsageError(kPrintText.usage, "either --pdf FILE or --dir FOLDER is needed");
     }
-    if (pdf != nullptr && (count != 1 || sinceText != nullptr)) {
-        return AdminUsageError(kPrintText.usage,
-                               "--pdf FILE takes one PERSON-ID; several go with --dir FOLDER");
-    }
     if (count == 0 && sinceText == nullptr) {
         return AdminUsageError(kPrintText.usage, "missing argument");
     }
@@ -306,9 +389,11 @@ int DoPrintCommand(int argc, char** argv)
     // The start-up corrections first, as the program runs them before it scores.
     DoFixNorms();
     AdminTakeMessageText();
-    const int failed = PrintPersons(ids, pdf, folder);
+    // One person named alone with --pdf is the single printout; anything more is a batch.
+    const bool batch = folder != nullptr || count != 1 || sinceText != nullptr;
+    const int failed = PrintPersons(ids, pdf, folder, pdf != nullptr && batch);
     AdminCloseDatabase();
-    if (folder != nullptr) {
+    if (batch) {
         std::printf("%zu of %zu persons printed\n", ids.size() - static_cast<size_t>(failed),
                     ids.size());
     }

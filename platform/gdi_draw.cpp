@@ -231,7 +231,8 @@ BOOL CopyPixels(DcRecord* dst, const QRect& to, DcRecord* src, const QRect& from
         // Overlapping copies within one image read a snapshot of the source.
         QImage snapshot = src->target->copy(from);
         dst->painter.drawImage(to, snapshot, snapshot.rect());
-    } else {
+    } else if (dst->kind != DC_PRINTER ||
+               !PlatformDrawPictureLayers(&dst->painter, QRectF(to), *src->target, from)) {
         dst->painter.drawImage(to, *src->target, from);
     }
     if (dst->kind != DC_PRINTER) {

@@ -11,6 +11,7 @@
 
 class QWidget;
 class QPrinter;
+class QPainter;
 
 // A device context that draws into `surface` (a window's retained client image or a
 // memory bitmap). When `shown` is not null, what was drawn becomes visible in that
@@ -52,6 +53,13 @@ HBITMAP PlatformBitmapFromImage(const QImage& image);
 HBITMAP PlatformCopyBitmap(HBITMAP bitmap);
 // A printer device context over a configured printer or PDF writer; takes ownership of it.
 HDC PlatformCreatePrinterDC(QPrinter* printer);
+// Draws `from` of `image` into `to` of a printer's painter as areas of flat colour
+// (print_picture.cpp): its commonest colour filled, then each other one as a path of
+// pixel rectangles, every pixel in its own colour. False, with nothing drawn, for a part
+// of a picture, a small, transparent or noisy one, or one of more than 16 colours: the
+// caller draws it as an image.
+bool PlatformDrawPictureLayers(QPainter* painter, const QRectF& to, const QImage& image,
+                               const QRect& from);
 
 // Stops the painters of the device contexts open on `surface`; each starts again at its
 // next drawing. The toolkit lets one painter at a time draw into an image, so the layer

@@ -112,6 +112,11 @@ static int PrintSelectedReports(HDC dc)
 
 void DoLogPrintout(int toPdf, const char* detailPrefix, int printed)
 {
+    DoLogPrintoutOf(gReportResult.person.ID, toPdf, detailPrefix, printed);
+}
+
+void DoLogPrintoutOf(int personId, int toPdf, const char* detailPrefix, int printed)
+{
     std::vector<int> reports;
     for (int k = 1; k <= kReportCount; ++k) {
         if (gPrint.selection[k] == '1') {
@@ -120,7 +125,12 @@ void DoLogPrintout(int toPdf, const char* detailPrefix, int printed)
     }
     std::string detail = DoLogDetailList(detailPrefix, "reports", reports);
     detail += toPdf ? "; pdf" : "; printer";
-    DoWriteAccessLogOutcome(kLogReportPrinted, gReportResult.person.ID, detail.c_str(), printed);
+    DoWriteAccessLogOutcome(kLogReportPrinted, personId, detail.c_str(), printed);
+}
+
+int DoPrintResultPages(HDC dc)
+{
+    return PrintPersonPage(dc) && PrintSelectedReports(dc) ? 1 : 0;
 }
 
 int DoPrintJob(HDC dc, HWND abortOwner)
@@ -143,7 +153,7 @@ int DoPrintJob(HDC dc, HWND abortOwner)
     const DOCINFO document = {(int)sizeof(DOCINFO), "", nullptr, nullptr, 0};
     if (StartDoc(dc, &document) <= 0) {
         result = 0;
-    } else if (!PrintPersonPage(dc) || !PrintSelectedReports(dc)) {
+    } else if (!DoPrintResultPages(dc)) {
         // A printout that lacks pages is no completed job: nothing of it is kept.
         AbortDoc(dc);
         result = 0;

@@ -15,11 +15,19 @@
 // printer, as `detailPrefix` followed by which, done (`printed` 1) or failed. Written
 // once the job is over; a row that cannot be written has shown its message.
 void DoLogPrintout(int toPdf, const char* detailPrefix, int printed);
+// The same for person `personId`, whose result need not be the current one any more.
+void DoLogPrintoutOf(int personId, int toPdf, const char* detailPrefix, int printed);
 
 // Prints the job on the printer device context `printer`, which the caller keeps and
 // releases. With an `abortOwner` the small cancel dialog is shown over it while the job
 // runs; null shows none. Returns as PrintReports does after its print dialog.
 [[nodiscard]] int DoPrintJob(HDC printer, HWND abortOwner);
+
+// Prints the pages of the current result (the person page, then the selected reports,
+// numbered from 1) into the document open on `printer`; several results go into one
+// document this way, each from a page of its own. 1, or 0 when a page could not be
+// started or ended (the caller then aborts the document).
+[[nodiscard]] int DoPrintResultPages(HDC printer);
 
 // The abort procedure of the job's printer: lets the thread's messages through while
 // pages are printed. FALSE once the user has cancelled.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Times the printout of 100 persons: one tolvane-admin print per person against one run
-# with all of them into a folder, in every run, the one that goes first alternating, into a fresh demo
-# database of 100 made-up persons (the demo file's results, each under its own ID number).
+# Times the printout of 100 persons into a fresh demo database of 100 made-up persons (the
+# demo file's results, each under its own ID number): one tolvane-admin print per person,
+# against one run with all of them into a folder (--dir, a file each) and one run with all
+# of them into one PDF file (--pdf); in every run all three, taking turns at going first.
 #   bench/admin/batch_print.sh [BUILD_DIR] [RUNS] [PERSONS]   (default build/rel, 5, 100)
-# Prints every pair, then the medians, the spreads (lowest to highest) and the ratio.
-# Both sides check that every file was written and is a PDF.
+# Prints every run, then the medians, the spreads (lowest to highest) and the ratios.
+# Every side checks that every file was written and is a PDF (the one file: a page per
+# person at least).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/rel}
@@ -36,7 +38,7 @@ check() {
 }
 : >"$work/separate"
 : >"$work/batch"
-# The separate runs and the batch, the one that goes first alternating from run to run.
+: >"$work/onefile"
 time_separate() {
     rm -rf "$work/out"; mkdir "$work/out"
     local start=$(now)
@@ -53,15 +55,32 @@ time_batch() {
     batch=$((($(now) - start) / 1000000))
     check "$work/out"
 }
+time_onefile() {
+    rm -rf "$work/out"; mkdir "$work/out"
+    local start=$(now)
+    "$admin" print --db "$work/db" --pdf "$work/out/all.pdf" "${ids[@]}" >/dev/null
+    onefile=$((($(now) - start) / 1000000))
+    local pages
+    pages=$(pdfinfo "$work/out/all.pdf" | awk '/^Pages:/ {print $2}')
+    [ "$pages" -ge "$persons" ] || { echo "all.pdf: $pages pages for $persons persons" >&2; exit 1; }
+}
 for run in $(seq "$runs"); do
-    if [ $((run % 2)) -eq 1 ]; then time_separate; time_batch; else time_batch; time_separate; fi
-    echo "run $run: separate ${separate} ms, batch ${batch} ms"
+    case $((run % 3)) in
+        1) time_separate; time_batch; time_onefile ;;
+        2) time_batch; time_onefile; time_separate ;;
+        0) time_onefile; time_separate; time_batch ;;
+    esac
+    echo "run $run: separate ${separate} ms, batch ${batch} ms, one file ${onefile} ms"
     echo "$separate" >>"$work/separate"
     echo "$batch" >>"$work/batch"
+    echo "$onefile" >>"$work/onefile"
 done
 . bench/stats.sh
 s=$(median <"$work/separate")
 b=$(median <"$work/batch")
+o=$(median <"$work/onefile")
 echo "separate: median $s ms, spread $(spread <"$work/separate") ms"
 echo "batch:    median $b ms, spread $(spread <"$work/batch") ms"
+echo "one file: median $o ms, spread $(spread <"$work/onefile") ms"
 awk -v b="$b" -v s="$s" 'BEGIN {printf "batch / separate: %.3f (target <= 0.5)\n", b / s}'
+awk -v o="$o" -v s="$s" 'BEGIN {printf "one file / separate: %.3f\n", o / s}'

@@ -5,7 +5,9 @@
 // repetitions:
 //   printing_bench_printout --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 // Both clocks cover everything up to the finished file on disk; the counter pdf_bytes is
-// the size of that file.
+// the size of that file. The yardstick keeps its pictures as the printout does, lossless
+// (deflated, not JPEG), at their own size, and draws its text in the faces the printout's
+// fonts resolve to (the page frame's differ from the pages'), so both embed the same fonts.
 // Along the OK path the clock runs from the report selection's OK to its return: the
 // stored choice, the print dialog (answered with the PDF file), the job and its
 // access-log row; its yardstick stores the same choice through QSettings, draws the same
@@ -14,6 +16,7 @@
 //   bench/printing/first_print.sh [BUILD_DIR] [RUNS]     (interleaves both)
 #include <QDate>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -129,13 +132,46 @@ struct Pictures {
     QImage logo, person, marker;
 };
 
-QFont Serif(int height, bool bold = false, bool italic = false)
+// The module's pictures as the layer keeps them once loaded: 32-bit pixels, so that no
+// document converts the 256-colour picture again.
+Pictures KeptPictures()
 {
-    QFont font("Liberation Serif");
+    return {ModuleBitmap(245).convertToFormat(QImage::Format_RGB32),
+            ModuleBitmap(244).convertToFormat(QImage::Format_RGB32),
+            ModuleBitmap(216).convertToFormat(QImage::Format_RGB32)};
+}
+
+// The installed family that `face` with a serif hint draws with, as the font mapper of
+// the printout finds it: the pages ask for "Times New Roman", the page frame for a face
+// that is installed nowhere, so the two embed different fonts.
+QString ServedFamily(const char* face)
+{
+    QFont probe(face);
+    probe.setStyleHint(QFont::Serif);
+    return QFontInfo(probe).family();
+}
+
+QFont FaceFont(const QString& family, int height, bool bold, bool italic)
+{
+    QFont font(family);
     font.setPixelSize(height);
     font.setBold(bold);
     font.setItalic(italic);
     return font;
+}
+
+// The report pages' font.
+QFont Serif(int height, bool bold = false, bool italic = false)
+{
+    static const QString family = ServedFamily("Times New Roman");
+    return FaceFont(family, height, bold, italic);
+}
+
+// The page frame's font (header line, person header, footer).
+QFont Frame(int height, bool bold = false, bool italic = false)
+{
+    static const QString family = ServedFamily("New Times Roman");
+    return FaceFont(family, height, bold, italic);
 }
 
 // A page in logical units: 800 across the printable width, text from its top-left
@@ -194,7 +230,7 @@ QString Date(int day, int month, int year)
 
 void Header(Page& page)
 {
-    page.Font(Serif(12, false, true));
+    page.Font(Frame(12, false, true));
     page.At(50, 20, "TOLVANE");
     page.Line(50, 60, 750, 60);
     const QDate today = QDate::currentDate();
@@ -204,17 +240,17 @@ void Header(Page& page)
 double PersonHeader(Page& page)
 {
     const PersonRecord& person = gReportResult.person;
-    page.Font(Serif(22, true));
+    page.Font(Frame(22, true));
     double y =
         page.Paragraph(80, "Resultatsammenstilling for " + QString::fromUtf8(person.NAME), 50, 750);
-    page.Font(Serif(14));
+    page.Font(Frame(14));
     const double h = page.Height() + 2;
     y += 10;
     auto field = [&](double x, double rowY, const QString& label, const QString& value) {
-        page.Font(Serif(14));
+        page.Font(Frame(14));
         page.At(x, rowY, label + ":");
         const double valueX = x + page.Width(label + ":") + 5;
-        page.Font(Serif(14, true));
+        page.Font(Frame(14, true));
         page.At(valueX, rowY, value);
         return valueX + page.Width(value);
     };
@@ -231,10 +267,10 @@ void Footer(Page& page, const Pictures& pictures, int number, QPdfWriter& writer
     const int b = page.bottom;
     page.p->drawImage(QRectF(50, b - 112, 79, 59), pictures.logo);
     if (number > 0) {
-        page.Font(Serif(14));
+        page.Font(Frame(14));
         page.Right(750, b - 80, QString::asprintf("Side %d", number));
     }
-    page.Font(Serif(9));
+    page.Font(Frame(9));
     page.Paragraph(b - 90, ModuleText(718), 145, 690);
     page.Line(50, b - 100, 750, b - 100);
     if (!last) {
@@ -425,6 +461,8 @@ void FrequencyPage(Page& page, double y)
 int DrawYardstick(QPdfWriter& writer, const Pictures& pictures)
 {
     QPainter painter(&writer);
+    // Pictures kept as drawn, deflated, as the printout keeps them; not as JPEG.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     const double scale = writer.width() / 800.0;
     painter.scale(scale, scale);
     painter.setPen(QPen(Qt::black, 0));
@@ -469,7 +507,7 @@ int DrawYardstick(QPdfWriter& writer, const Pictures& pictures)
 void BM_QPainterYardstick(benchmark::State& state)
 {
     const std::string path = gDir + "/yardstick.pdf";
-    const Pictures pictures = {ModuleBitmap(245), ModuleBitmap(244), ModuleBitmap(216)};
+    const Pictures pictures = KeptPictures();
     int pages = 0;
     for (auto _ : state) {
         QPdfWriter writer(QString::fromStdString(path));
@@ -575,7 +613,7 @@ void BM_PrintoutOkPath(benchmark::State& state)
 void BM_QPainterYardstickOkPath(benchmark::State& state)
 {
     const std::string path = gDir + "/yardstick-ok.pdf";
-    const Pictures pictures = {ModuleBitmap(245), ModuleBitmap(244), ModuleBitmap(216)};
+    const Pictures pictures = KeptPictures();
     for (auto _ : state) {
         YardstickOnOk(pictures, path);
     }
@@ -593,7 +631,7 @@ int FirstPrint(const std::string& which)
     if (which == "ok") {
         PrintOnOk(selection, path);
     } else {
-        const Pictures pictures = {ModuleBitmap(245), ModuleBitmap(244), ModuleBitmap(216)};
+        const Pictures pictures = KeptPictures();
         YardstickOnOk(pictures, path);
     }
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(

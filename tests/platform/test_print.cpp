@@ -2,17 +2,23 @@
 // the printable area, bitmaps on the page, and cancelling through the abort procedure.
 #include "platform/gdi.h"
 #include "platform/gdi_guard.h"
+#include "platform/gdi_internal.h"
 #include "platform/print.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -450,6 +456,130 @@ TEST_F(PrintTest, BitmapsAreStoredLosslessly)
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// A picture of flat colours, large enough to be worth splitting: a background, a shape
+// with slanted and curved edges, a one-pixel line crossing both, a patch of alternating
+// pixels and a lone pixel.
+QImage FlatPicture()
+{
+    QImage picture(480, 320, QImage::Format_RGB32);
+    picture.fill(QColor(208, 224, 240));
+    QPainter p(&picture);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(230, 215, 180));
+    p.drawEllipse(QRect(40, 30, 250, 250));
+    p.drawPolygon(QPolygon({QPoint(300, 40), QPoint(460, 60), QPoint(330, 290)}));
+    p.setPen(QColor(0, 51, 102));
+    p.drawLine(10, 150, 470, 170);
+    for (int y = 250; y < 280; ++y) {
+        for (int x = 380; x < 420; ++x) {
+            picture.setPixel(x, y, (x + y) % 2 ? qRgb(0, 51, 102) : qRgb(160, 160, 160));
+        }
+    }
+    picture.setPixel(20, 20, qRgb(200, 0, 0));
+    return picture;
+}
+
+// A document of one page on `printer` with `picture` copied onto it at one device dot
+// per pixel from device dot (1, 1), 168 dots from the sheet's corner: a whole dot at
+// 600 dpi too. True when every step succeeded.
+bool PrintAtDot1(HDC printer, const QImage& picture)
+{
+    HBITMAP bitmap = PlatformBitmapFromImage(picture);
+    bool done = false;
+    {
+        ScopedMemoryDC memory(printer);
+        ScopedSelectObject selected(memory.dc, bitmap);
+        DOCINFO info = {sizeof(DOCINFO), "", nullptr, nullptr, 0};
+        done = StartDoc(printer, &info) > 0 && StartPage(printer) > 0 &&
+               StretchBlt(printer, 1, 1, picture.width(), picture.height(), memory.dc, 0, 0,
+                          picture.width(), picture.height(), SRCCOPY) &&
+               EndPage(printer) > 0 && EndDoc(printer) > 0;
+    }
+    DeleteObject(bitmap);
+    return done;
+}
+
+// Renders `rect` (dots at 1200 dpi from the sheet's corner) of page 1 of `pdf` at `dpi`.
+QImage RenderArea(const QTemporaryDir& dir, const QString& pdf, int dpi, const QRect& rect)
+{
+    const QString png = dir.filePath(QString("render-%1").arg(dpi));
+    auto at = [dpi](int dots) { return QString::number(dots * dpi / 1200); };
+    RunTool("pdftoppm",
+            {"-r", QString::number(dpi), "-x", at(rect.x()), "-y", at(rect.y()), "-W",
+             at(rect.width()), "-H", at(rect.height()), "-singlefile", "-png", pdf, png});
+    return QImage(png + ".png").convertToFormat(QImage::Format_RGB32);
+}
+
+// A large picture of few colours is drawn as its colour areas, not embedded as an image,
+// and looks as the image did: enlarged three times, the middle dot of each pixel is in
+// the pixel's colour; at half its resolution, the dots differ from those of the image
+// only by the renderer's smoothing, also where two colours meet that are neither the
+// commonest nor next to each other in the painting order (the line across the shape, the
+// alternating pixels).
+TEST_F(PrintTest, APictureOfFewColoursIsDrawnAsItsAreasAndLooksAsTheImage)
+{
+    const QImage picture = FlatPicture();
+    ASSERT_TRUE(PrintAtDot1(dc, picture));
+    EXPECT_EQ(RunTool("pdfimages", {"-list", pdf}).count('\n'), 2) << "an image was embedded";
+
+    // The same picture as a lossless image, drawn by the toolkit alone.
+    const QString reference = dir.filePath("image.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(reference);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&printer);
+        painter.setRenderHint(QPainter::LosslessImageRendering);
+        painter.drawImage(QRect(1, 1, 480, 320), picture);
+    }
+
+    const QRect area(168, 168, 480, 320);
+    const QImage enlarged = RenderArea(dir, pdf, 3600, area);
+    ASSERT_EQ(enlarged.size(), picture.size() * 3);
+    int wrong = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            wrong += enlarged.pixel(3 * x + 1, 3 * y + 1) != picture.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+
+    // At half the resolution the renderer smooths areas and images a little differently
+    // along edges; on the whole the two agree.
+    const QImage half = RenderArea(dir, pdf, 600, area);
+    const QImage imageHalf = RenderArea(dir, reference, 600, area);
+    ASSERT_EQ(half.size(), picture.size() / 2);
+    ASSERT_EQ(imageHalf.size(), half.size());
+    long difference = 0;
+    for (int y = 0; y < half.height(); ++y) {
+        for (int x = 0; x < half.width(); ++x) {
+            const QRgb a = half.pixel(x, y);
+            const QRgb b = imageHalf.pixel(x, y);
+            difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                          std::abs(qBlue(a) - qBlue(b));
+        }
+    }
+    EXPECT_LT(difference / (3.0 * half.width() * half.height()), 2.5);
+}
+
+// A picture of few colours whose pixels change all the time (dithered) would take a
+// rectangle for nearly every pixel: it stays a lossless image at its own size.
+TEST_F(PrintTest, ANoisyPictureOfFewColoursStaysAnImage)
+{
+    QImage picture(480, 320, QImage::Format_RGB32);
+    const QRgb colours[] = {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(200, 0, 0), qRgb(0, 0, 200)};
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y, colours[(x * 7 + y * 13 + x * y) % 4]);
+        }
+    }
+    ASSERT_TRUE(PrintAtDot1(dc, picture));
+    const QString list = RunTool("pdfimages", {"-list", pdf});
+    EXPECT_TRUE(list.contains(QRegularExpression("image +480 +320 +rgb"))) << list.toStdString();
+    EXPECT_LT(QFileInfo(pdf).size(), 100000) << "the pixels went as rectangles";
 }
 
 // Text comes out of a PDF as it was typed: no font the pages use joins "fl", "fi" or

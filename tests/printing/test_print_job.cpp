@@ -409,17 +409,16 @@ TEST_F(ReportSelectionTest, MarkAllPrintsThePersonPageAndAllFiveReports)
     }
     EXPECT_FALSE(Contains(pages[0], "Side"));
 
-    // Text stays text in embedded fonts; each picture is embedded once, at its own size;
+    // Text stays text in embedded fonts; each image is embedded once, at its own size (the
+    // person page's picture of flat colours is drawn as its colour areas, no image);
     // the document's own fields carry no patient data.
     for (const std::string& font : PdfFonts(pdf)) {
         EXPECT_TRUE(Contains(font, " yes ")) << "not embedded: " << font;
     }
-    std::set<int> logos, pictures, markers;
+    std::set<int> logos, markers;
     for (const PdfImage& image : PdfImages(pdf)) {
         if (image.width == 799 && image.height == 598) {
             logos.insert(image.object);
-        } else if (image.width == 2480 && image.height == 1954) {
-            pictures.insert(image.object);
         } else if (image.width == 6 && image.height == 6) {
             markers.insert(image.object);
         } else {
@@ -427,7 +426,6 @@ TEST_F(ReportSelectionTest, MarkAllPrintsThePersonPageAndAllFiveReports)
         }
     }
     EXPECT_EQ(logos.size(), 1u);
-    EXPECT_EQ(pictures.size(), 1u);
     EXPECT_EQ(markers.size(), 1u); // the profile's twelve markers
     EXPECT_EQ(PdfInfoField(pdf, "Title"), "");
     EXPECT_EQ(PdfInfoField(pdf, "Author"), "");
