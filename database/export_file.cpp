@@ -59,6 +59,16 @@ struct LineBuffer {
     size_t used;
 };
 
+// The score columns take at most this: a raw score's field is cut to 63 characters (no
+// score comes near), a T-score's is an int. The other fields of a data line (five ints,
+// four texts, a date and the answers, with their tabs) leave room for them, so the score
+// columns are never cut.
+constexpr size_t kRawFieldBytes = 64;
+constexpr size_t kScoreSectionBytes = 2 * kExportMeasureCount * (kRawFieldBytes + 1);
+constexpr size_t kOtherFieldsBytes = 5 * 12 + 4 * kTextBytes + 32 + 2 * 90 + 2;
+static_assert(kOtherFieldsBytes + kScoreSectionBytes <= sizeof(LineBuffer::text),
+              "the score columns are never cut");
+
 static void Append(LineBuffer* line, const char* text, size_t n)
 {
     if (n > sizeof line->text - line->used) {
@@ -98,17 +108,45 @@ static char* WriteDigits(char* end, uint64_t value)
     return end;
 }
 
+// Writes the decimal digits of `value` at `p` and returns the end: counted first, so
+// that the digits go straight to their place.
+static char* PutDigits(char* p, uint64_t value)
+{
+    // Scores and their whole parts have one or two digits.
+    if (value < 10) {
+        *p = (char)('0' + value);
+        return p + 1;
+    }
+    if (value < 100) {
+        p[0] = (char)('0' + value / 10);
+        p[1] = (char)('0' + value % 10);
+        return p + 2;
+    }
+    int count = 3;
+    for (uint64_t power = 1000; count < 20 && value >= power; power *= 10) {
+        ++count;
+    }
+    WriteDigits(p + count, value);
+    return p + count;
+}
+
+// Writes `value` as "%d" does at `p` and returns the end.
+static char* PutInt(char* p, int32_t value)
+{
+    if (value < 0) {
+        *p++ = '-';
+        return PutDigits(p, 0u - (uint64_t)(int64_t)value);
+    }
+    return PutDigits(p, (uint64_t)value);
+}
+
 // Writes `value` as "%d" does, followed by a tab.
 static void AppendIntField(LineBuffer* line, int32_t value)
 {
     char text[16];
-    char* end = text + sizeof text;
-    char* p = WriteDigits(end, value < 0 ? 0u - (uint64_t)(int64_t)value : (uint64_t)value);
-    if (value < 0) {
-        *--p = '-';
-    }
-    Append(line, p, (size_t)(end - p));
-    Append(line, "\t", 1);
+    char* p = PutInt(text, value);
+    *p++ = '\t';
+    Append(line, text, (size_t)(p - text));
 }
 
 size_t DoFormatTwoDecimals(double value, char* out, size_t size)
@@ -118,21 +156,16 @@ size_t DoFormatTwoDecimals(double value, char* out, size_t size)
     // conversion, which costs more than the rest of a score's line. Anything else goes
     // through the C library, in the C locale.
     const double hundredths = value * 100.0;
-    if (!std::signbit(value) && value < 1e9) {
+    if (!std::signbit(value) && value < 1e9 && size >= 16) {
         const int64_t whole = (int64_t)(hundredths + 0.5);
         const double off = hundredths - (double)whole;
-        if (off > -1e-6 && off < 1e-6 && size >= 16) {
-            char text[32];
-            char* end = text + sizeof text;
-            char* p = end;
-            *--p = (char)('0' + whole % 10);
-            *--p = (char)('0' + (whole / 10) % 10);
-            *--p = '.';
-            p = WriteDigits(p, (uint64_t)(whole / 100));
-            const size_t n = (size_t)(end - p);
-            memcpy(out, p, n);
-            out[n] = '\0';
-            return n;
+        if (off > -1e-6 && off < 1e-6) {
+            char* p = PutDigits(out, (uint64_t)(whole / 100));
+            *p++ = '.';
+            *p++ = (char)('0' + (whole / 10) % 10);
+            *p++ = (char)('0' + whole % 10);
+            *p = '\0';
+            return (size_t)(p - out);
         }
     }
     static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", (locale_t)0);
@@ -142,11 +175,29 @@ size_t DoFormatTwoDecimals(double value, char* out, size_t size)
     return n < 0 ? 0 : ((size_t)n < size ? (size_t)n : size - 1);
 }
 
-static void AppendTwoDecimalsField(LineBuffer* line, double value)
+// The score columns of a line, written straight into it: 24 fields are a third of the
+// line, and a copy of each through a field buffer costs more than the digits.
+static void AppendScoreFields(LineBuffer* line, const int selected[kExportItemCount],
+                              const ScoreSet* scores)
 {
-    char text[64];
-    Append(line, text, DoFormatTwoDecimals(value, text, sizeof text));
-    Append(line, "\t", 1);
+    if (sizeof line->text - line->used < kScoreSectionBytes) {
+        return; // cut, which no line comes near (see kOtherFieldsBytes)
+    }
+    char* const start = line->text + line->used;
+    char* p = start;
+    if (selected[kExportRawScores]) {
+        for (int measure : kExportMeasures) {
+            p += DoFormatTwoDecimals(scores->m[measure].raw, p, kRawFieldBytes);
+            *p++ = '\t';
+        }
+    }
+    if (selected[kExportTScores]) {
+        for (int measure : kExportMeasures) {
+            p = PutInt(p, scores->m[measure].t);
+            *p++ = '\t';
+        }
+    }
+    line->used += (size_t)(p - start);
 }
 
 static void AppendLineEnd(LineBuffer* line)
@@ -275,16 +326,7 @@ static void BuildDataLine(const ExportRow* row, const int selected[kExportItemCo
     if (selected[kExportAnswers]) {
         AppendAnswerFields(line, row->answers);
     }
-    if (selected[kExportRawScores]) {
-        for (int measure : kExportMeasures) {
-            AppendTwoDecimalsField(line, scores->m[measure].raw);
-        }
-    }
-    if (selected[kExportTScores]) {
-        for (int k = 0; k < kExportMeasureCount; ++k) {
-            AppendIntField(line, scores->m[kExportMeasures[k]].t);
-        }
-    }
+    AppendScoreFields(line, selected, scores);
     AppendLineEnd(line);
 }
 

@@ -189,7 +189,43 @@ static int ReadNormFromTable(double key, int32_t pstCount, int sex, NormRow* row
     return 1;
 }
 
+// The slot in memory that holds the row of `measure`'s lookup, or null when that lookup
+// goes elsewhere: a count past the table's, a key off the grid, or no row.
+static const NormSlot* FoundSlot(const ScoreSet* scores, int measure, int s)
+{
+    const NormSlot* slot = nullptr;
+    if (measure == kMeasurePST) {
+        if (scores->pst >= 0 && scores->pst < kPstCounts) {
+            slot = &gNormTable.byCount[s][scores->pst];
+        }
+    } else {
+        const int position = KeyPosition(scores->m[measure].key);
+        if (position >= 0) {
+            slot = &gNormTable.byKey[s][position];
+        }
+    }
+    return slot != nullptr && slot->found ? slot : nullptr;
+}
+
 void DoTScoresFromTable(ScoreSet* scores, int sex)
 {
-    DoTScoresBy(scores, sex, ReadNormFromTable);
+    // When every row is in memory, as it is for a complete norm table, the T-scores are
+    // taken straight from their slots: the export does this for every result. Otherwise
+    // the lookups run one by one, so their messages come in their order.
+    const int s = sex == 1 ? kSexMen : kSexWomen;
+    const NormSlot* slots[kMeasureCount + 1] = {};
+    for (int measure = 1; measure <= kMeasureCount; ++measure) {
+        if (kNormColumnOfMeasure[measure] < 0) {
+            continue;
+        }
+        slots[measure] = FoundSlot(scores, measure, s);
+        if (slots[measure] == nullptr) {
+            DoTScoresBy(scores, sex, ReadNormFromTable);
+            return;
+        }
+    }
+    for (int measure = 0; measure <= kMeasureCount; ++measure) {
+        const int column = kNormColumnOfMeasure[measure];
+        scores->m[measure].t = column < 0 ? 0 : slots[measure]->row.t[column];
+    }
 }
