@@ -21,6 +21,7 @@
 #include "database/norms_bulk.h"
 #include "database/records.h"
 #include "database/statement.h"
+#include "instrument/instrument.h"
 #include "instrument/scoring.h"
 #include "platform/seam.h"
 #include "platform/services.h"
@@ -149,24 +150,48 @@ static void AppendIntField(LineBuffer* line, int32_t value)
     Append(line, text, (size_t)(p - text));
 }
 
+// "00" to "99": the cents of a number are written as one pair.
+struct DigitPairs {
+    char text[200];
+    constexpr DigitPairs() : text()
+    {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = (char)('0' + i / 10);
+            text[2 * i + 1] = (char)('0' + i % 10);
+        }
+    }
+};
+static constexpr DigitPairs kDigitPairs;
+
+// A raw score is the double nearest a number of hundredths (or a whole count), and
+// "%0.2f" prints it as those hundredths: written here at `p` without the C library's
+// conversion, which costs more than the rest of a score's line. Returns the end, or
+// null for any other value (negative, 10^9 or more, not within 10^-6 of a hundredth, not
+// a number), which is the C library's to write.
+static char* PutTwoDecimals(char* p, double value)
+{
+    if (std::signbit(value) || !(value < 1e9)) {
+        return nullptr;
+    }
+    const double hundredths = value * 100.0;
+    const int64_t whole = (int64_t)(hundredths + 0.5);
+    const double off = hundredths - (double)whole;
+    if (!(off > -1e-6 && off < 1e-6)) {
+        return nullptr;
+    }
+    p = PutDigits(p, (uint64_t)(whole / 100));
+    *p++ = '.';
+    memcpy(p, kDigitPairs.text + 2 * (whole % 100), 2);
+    return p + 2;
+}
+
 size_t DoFormatTwoDecimals(double value, char* out, size_t size)
 {
-    // A raw score is the double nearest a number of hundredths (or a whole count), and
-    // "%0.2f" prints it as those hundredths: written here without the C library's
-    // conversion, which costs more than the rest of a score's line. Anything else goes
-    // through the C library, in the C locale.
-    const double hundredths = value * 100.0;
-    if (!std::signbit(value) && value < 1e9 && size >= 16) {
-        const int64_t whole = (int64_t)(hundredths + 0.5);
-        const double off = hundredths - (double)whole;
-        if (off > -1e-6 && off < 1e-6) {
-            char* p = PutDigits(out, (uint64_t)(whole / 100));
-            *p++ = '.';
-            *p++ = (char)('0' + (whole / 10) % 10);
-            *p++ = (char)('0' + whole % 10);
-            *p = '\0';
-            return (size_t)(p - out);
-        }
+    // The hundredths take at most 13 bytes with the NUL.
+    char* end = size >= 16 ? PutTwoDecimals(out, value) : nullptr;
+    if (end != nullptr) {
+        *end = '\0';
+        return (size_t)(end - out);
     }
     static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", (locale_t)0);
     locale_t previous = uselocale(cLocale);
@@ -187,7 +212,9 @@ static void AppendScoreFields(LineBuffer* line, const int selected[kExportItemCo
     char* p = start;
     if (selected[kExportRawScores]) {
         for (int measure : kExportMeasures) {
-            p += DoFormatTwoDecimals(scores->m[measure].raw, p, kRawFieldBytes);
+            char* end = PutTwoDecimals(p, scores->m[measure].raw);
+            p = end != nullptr ? end
+                               : p + DoFormatTwoDecimals(scores->m[measure].raw, p, kRawFieldBytes);
             *p++ = '\t';
         }
     }
@@ -363,6 +390,13 @@ static void FixRow(ExportRow* row)
     DoFixReadText(row->testLeader, sizeof row->testLeader, row->testLeaderInd);
     DoFixReadText(row->other, sizeof row->other, row->otherInd);
     DoFixReadText(row->answers, sizeof row->answers, row->answersInd);
+    // Scoring reads every answer position: those past the end of a short text are zeros
+    // (answers 0), whatever an earlier block left in the buffer. The driver writes every
+    // other field whole, or says it is NULL.
+    const size_t answered = strlen(row->answers);
+    if (answered < kAnswerBufferSize) {
+        memset(row->answers + answered, 0, kAnswerBufferSize - answered);
+    }
     if (row->idInd == SQL_NULL_DATA) {
         row->id = 0;
     }
@@ -472,7 +506,6 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
     ScoreSet scores;
     memset(&scores, 0, sizeof scores);
     while (stmt != SQL_NULL_HSTMT && written) {
-        memset(rows, 0, sizeof rows);
         fetched = 0;
         const SQLRETURN rc = DoFetchRow(stmt);
         if (rc == SQL_NO_DATA) {

@@ -34,14 +34,23 @@ Wide PowerOfTen(int k)
     return kPowers.p[k];
 }
 
-// The scale of each item, read once from the instrument's table: scoring looks it up
-// ninety times for every result, and the export scores thousands in a row.
-struct ItemScales {
-    int scale[kItemCount + 1];
-    ItemScales()
+// The items of each scale, scale by scale, read once from the instrument's table: scoring
+// sums ninety answers for every result, and the export scores thousands in a row. A
+// scale's sums then build up in one register, not through memory item by item.
+struct ItemsByScale {
+    int item[kItemCount];
+    int end[kScaleCount + 1]; // the scale's items end here in `item`
+    ItemsByScale()
     {
-        for (int item = 0; item <= kItemCount; item++) {
-            scale[item] = ScaleOfItem(item);
+        int k = 0;
+        end[0] = 0;
+        for (int scale = 1; scale <= kScaleCount; scale++) {
+            for (int i = 1; i <= kItemCount; i++) {
+                if (ScaleOfItem(i) == scale) {
+                    item[k++] = i;
+                }
+            }
+            end[scale] = k;
         }
     }
 };
@@ -49,7 +58,8 @@ struct ItemScales {
 // What one answer character adds to its scale, packed into one word so that an item
 // costs one addition: its value (bits 0 to 9), 1 when it counts as answered (bits 10 to
 // 19) and 1 when it is answered above 0 (bits 20 to 29). Made once from AnswerValue; a
-// value from 5 to 9 adds nothing. Ten bits hold any scale's sums: at most 90 items of 4.
+// value from 5 to 9 adds nothing. Ten bits hold any of the sums, a scale's or the total
+// over all ninety items: at most 90 × 4.
 constexpr int kAnsweredShift = 10;
 constexpr int kPositiveShift = 20;
 constexpr uint32_t kFieldMask = (1u << kAnsweredShift) - 1;
@@ -195,26 +205,26 @@ void DoScore(const char* answers, int sex, ScoreSet* out, TScoreLookup lookup)
     // 1. Every field starts at 0.
     std::memset(out, 0, sizeof *out);
 
-    // 2. Sums and counts per scale; a value from 5 to 9 leaves the item unanswered.
-    static const ItemScales kItemScales;
+    // 2 and 3. Sums and counts per scale, and their totals over the ten scales; a value
+    // from 5 to 9 leaves the item unanswered.
+    static const ItemsByScale kByScale;
     static const AnswerIncrements kIncrements;
-    uint32_t packed[kScaleCount + 1] = {};
-    for (int item = 1; item <= kItemCount; item++) {
-        packed[kItemScales.scale[item]] += kIncrements.add[(unsigned char)answers[item]];
-    }
+    uint32_t total = 0;
+    int k = 0;
     for (int scale = 1; scale <= kScaleCount; scale++) {
+        uint32_t packed = 0;
+        for (; k < kByScale.end[scale]; k++) {
+            packed += kIncrements.add[(unsigned char)answers[kByScale.item[k]]];
+        }
+        total += packed;
         MeasureScore* s = &out->m[scale];
-        s->sum = (int32_t)(packed[scale] & kFieldMask);
-        s->answered = (int32_t)(packed[scale] >> kAnsweredShift & kFieldMask);
-        s->positive = (int32_t)(packed[scale] >> kPositiveShift & kFieldMask);
+        s->sum = (int32_t)(packed & kFieldMask);
+        s->answered = (int32_t)(packed >> kAnsweredShift & kFieldMask);
+        s->positive = (int32_t)(packed >> kPositiveShift & kFieldMask);
     }
-
-    // 3. Totals over the ten scales.
-    for (int scale = 1; scale <= kScaleCount; scale++) {
-        out->totalSum += out->m[scale].sum;
-        out->totalAnswered += out->m[scale].answered;
-        out->pst += out->m[scale].positive;
-    }
+    out->totalSum = (int32_t)(total & kFieldMask);
+    out->totalAnswered = (int32_t)(total >> kAnsweredShift & kFieldMask);
+    out->pst = (int32_t)(total >> kPositiveShift & kFieldMask);
 
     // 4, 5 and 6. Raw scores rounded to two decimals and their norm keys; a non-zero sum
     // implies a non-zero divisor. PST stays a count, without a key.

@@ -220,6 +220,25 @@ TEST_P(ExportTest, ShortAnswerTextAndMissingDateKeepTheColumns)
     EXPECT_EQ(file.substr(file.find("\r\n") + 2), line + "\r\n");
 }
 
+// The positions past the end of a short answer text are scored as answers 0, also when
+// the block of rows before it held whole texts in the same places.
+TEST_P(ExportTest, ShortAnswerTextScoresAsZerosAfterWholeTexts)
+{
+    const int blockAndOne = kExportFetchRows + 1;
+    for (int id = 1; id <= blockAndOne; ++id) {
+        AddPerson(id, "Kari", 2, 33);
+        AddResult(id, id < blockAndOne ? Answers(std::string(90, '4')) : "9401");
+    }
+    const std::vector<int> scores = Selected({kExportRawScores, kExportTScores});
+    const std::string shortText = Export(scores);
+    Exec(("UPDATE PASECDATA SET ANSWERS = '" + Answers("401" + std::string(87, '0')) +
+          "' WHERE PERSONALDATA_ID = " + std::to_string(blockAndOne))
+             .c_str());
+    const std::string zeros = Export(scores);
+    EXPECT_EQ(FirstDifference(shortText, zeros), "");
+    EXPECT_NE(shortText.find("\r\n1\t4.00\t"), std::string::npos);
+}
+
 // A tab, CR or LF typed into a text would shift every later column: each becomes a
 // space, and the line keeps its column count.
 TEST_P(ExportTest, TabsAndLineEndsInTextsBecomeSpaces)
