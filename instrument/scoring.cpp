@@ -187,7 +187,7 @@ struct RoundedQuotients {
 // norm key; a zero sum gives 0.00 whatever the divisor.
 void SetRounded(const RoundedQuotients* quotients, MeasureScore* out, int32_t sum, int32_t divisor)
 {
-    if (sum >= 0 && sum <= 4 * divisor && divisor <= kMaxDivisor && (sum == 0 || divisor >= 1)) {
+    if (sum >= 0 && sum <= 4 * divisor && divisor <= kMaxDivisor) {
         const int q = sum == 0 ? 0 : quotients->hundredths[QuotientBase(divisor) + sum];
         out->raw = quotients->raw[q];
         out->key = quotients->key[q];

@@ -165,7 +165,10 @@ static void OnServer(const std::string& sql)
 
 // The results of BenchAddResults, made on the server in two statements (row by row
 // would take minutes at a million); the same-bytes check against the embedded file
-// shows they are the same rows.
+// shows they are the same rows. The tables are then analysed, as the server's own
+// autovacuum does soon after so many new rows: without statistics the planner takes the
+// freshly filled tables for nearly empty ones and joins them by a nested loop, which at
+// some thousands of results costs more than the export itself.
 static void ServerAddResults(long count)
 {
     const std::string n = std::to_string(count);
@@ -182,7 +185,8 @@ static void ServerAddResults(long count)
         "generate_series(1, " +
         n + ") r";
     if (!DoBeginTransaction() || !DoRunChange(persons.c_str(), nullptr, 0) ||
-        !DoRunChange(results.c_str(), nullptr, 0) || !DoEndTransaction(1)) {
+        !DoRunChange(results.c_str(), nullptr, 0) ||
+        !DoRunChange("ANALYZE PERSONALDATA, PASECDATA", nullptr, 0) || !DoEndTransaction(1)) {
         fprintf(stderr, "cannot store the results on the server\n");
         exit(1);
     }
