@@ -21,6 +21,7 @@
 #include "database/norms_bulk.h"
 #include "database/records.h"
 #include "database/statement.h"
+#include "instrument/instrument.h"
 #include "instrument/scoring.h"
 #include "platform/seam.h"
 #include "platform/services.h"
@@ -58,6 +59,16 @@ struct LineBuffer {
     char text[8192];
     size_t used;
 };
+
+// The score columns take at most this: a raw score's field is cut to 63 characters (no
+// score comes near), a T-score's is an int. The other fields of a data line (five ints,
+// four texts, a date and the answers, with their tabs) leave room for them, so the score
+// columns are never cut.
+constexpr size_t kRawFieldBytes = 64;
+constexpr size_t kScoreSectionBytes = 2 * kExportMeasureCount * (kRawFieldBytes + 1);
+constexpr size_t kOtherFieldsBytes = 5 * 12 + 4 * kTextBytes + 32 + 2 * 90 + 2;
+static_assert(kOtherFieldsBytes + kScoreSectionBytes <= sizeof(LineBuffer::text),
+              "the score columns are never cut");
 
 static void Append(LineBuffer* line, const char* text, size_t n)
 {
@@ -98,42 +109,89 @@ static char* WriteDigits(char* end, uint64_t value)
     return end;
 }
 
+// Writes the decimal digits of `value` at `p` and returns the end: counted first, so
+// that the digits go straight to their place.
+static char* PutDigits(char* p, uint64_t value)
+{
+    // Scores and their whole parts have one or two digits.
+    if (value < 10) {
+        *p = (char)('0' + value);
+        return p + 1;
+    }
+    if (value < 100) {
+        p[0] = (char)('0' + value / 10);
+        p[1] = (char)('0' + value % 10);
+        return p + 2;
+    }
+    int count = 3;
+    for (uint64_t power = 1000; count < 20 && value >= power; power *= 10) {
+        ++count;
+    }
+    WriteDigits(p + count, value);
+    return p + count;
+}
+
+// Writes `value` as "%d" does at `p` and returns the end.
+static char* PutInt(char* p, int32_t value)
+{
+    if (value < 0) {
+        *p++ = '-';
+        return PutDigits(p, 0u - (uint64_t)(int64_t)value);
+    }
+    return PutDigits(p, (uint64_t)value);
+}
+
 // Writes `value` as "%d" does, followed by a tab.
 static void AppendIntField(LineBuffer* line, int32_t value)
 {
     char text[16];
-    char* end = text + sizeof text;
-    char* p = WriteDigits(end, value < 0 ? 0u - (uint64_t)(int64_t)value : (uint64_t)value);
-    if (value < 0) {
-        *--p = '-';
+    char* p = PutInt(text, value);
+    *p++ = '\t';
+    Append(line, text, (size_t)(p - text));
+}
+
+// "00" to "99": the cents of a number are written as one pair.
+struct DigitPairs {
+    char text[200];
+    constexpr DigitPairs() : text()
+    {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = (char)('0' + i / 10);
+            text[2 * i + 1] = (char)('0' + i % 10);
+        }
     }
-    Append(line, p, (size_t)(end - p));
-    Append(line, "\t", 1);
+};
+static constexpr DigitPairs kDigitPairs;
+
+// A raw score is the double nearest a number of hundredths (or a whole count), and
+// "%0.2f" prints it as those hundredths: written here at `p` without the C library's
+// conversion, which costs more than the rest of a score's line. Returns the end, or
+// null for any other value (negative, 10^9 or more, not within 10^-6 of a hundredth, not
+// a number), which is the C library's to write.
+static char* PutTwoDecimals(char* p, double value)
+{
+    if (std::signbit(value) || !(value < 1e9)) {
+        return nullptr;
+    }
+    const double hundredths = value * 100.0;
+    const int64_t whole = (int64_t)(hundredths + 0.5);
+    const double off = hundredths - (double)whole;
+    if (!(off > -1e-6 && off < 1e-6)) {
+        return nullptr;
+    }
+    p = PutDigits(p, (uint64_t)(whole / 100));
+    *p++ = '.';
+    memcpy(p, kDigitPairs.text + 2 * (whole % 100), 2);
+    return p + 2;
 }
 
 size_t DoFormatTwoDecimals(double value, char* out, size_t size)
 {
-    // A raw score is the double nearest a number of hundredths (or a whole count), and
-    // "%0.2f" prints it as those hundredths: written here without the C library's
-    // conversion, which costs more than the rest of a score's line. Anything else goes
-    // through the C library, in the C locale.
-    const double hundredths = value * 100.0;
-    if (!std::signbit(value) && value < 1e9) {
-        const int64_t whole = (int64_t)(hundredths + 0.5);
-        const double off = hundredths - (double)whole;
-        if (off > -1e-6 && off < 1e-6 && size >= 16) {
-            char text[32];
-            char* end = text + sizeof text;
-            char* p = end;
-            *--p = (char)('0' + whole % 10);
-            *--p = (char)('0' + (whole / 10) % 10);
-            *--p = '.';
-            p = WriteDigits(p, (uint64_t)(whole / 100));
-            const size_t n = (size_t)(end - p);
-            memcpy(out, p, n);
-            out[n] = '\0';
-            return n;
-        }
+    // The hundredths take at most 13 bytes with the NUL.
+    char* end = size >= 16 ? PutTwoDecimals(out, value) : nullptr;
+    if (end != nullptr) {
+        *end = '\0';
+        return (size_t)(end - out);
     }
     static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", (locale_t)0);
     locale_t previous = uselocale(cLocale);
@@ -142,11 +200,31 @@ size_t DoFormatTwoDecimals(double value, char* out, size_t size)
     return n < 0 ? 0 : ((size_t)n < size ? (size_t)n : size - 1);
 }
 
-static void AppendTwoDecimalsField(LineBuffer* line, double value)
+// The score columns of a line, written straight into it: 24 fields are a third of the
+// line, and a copy of each through a field buffer costs more than the digits.
+static void AppendScoreFields(LineBuffer* line, const int selected[kExportItemCount],
+                              const ScoreSet* scores)
 {
-    char text[64];
-    Append(line, text, DoFormatTwoDecimals(value, text, sizeof text));
-    Append(line, "\t", 1);
+    if (sizeof line->text - line->used < kScoreSectionBytes) {
+        return; // cut, which no line comes near (see kOtherFieldsBytes)
+    }
+    char* const start = line->text + line->used;
+    char* p = start;
+    if (selected[kExportRawScores]) {
+        for (int measure : kExportMeasures) {
+            char* end = PutTwoDecimals(p, scores->m[measure].raw);
+            p = end != nullptr ? end
+                               : p + DoFormatTwoDecimals(scores->m[measure].raw, p, kRawFieldBytes);
+            *p++ = '\t';
+        }
+    }
+    if (selected[kExportTScores]) {
+        for (int measure : kExportMeasures) {
+            p = PutInt(p, scores->m[measure].t);
+            *p++ = '\t';
+        }
+    }
+    line->used += (size_t)(p - start);
 }
 
 static void AppendLineEnd(LineBuffer* line)
@@ -275,16 +353,7 @@ static void BuildDataLine(const ExportRow* row, const int selected[kExportItemCo
     if (selected[kExportAnswers]) {
         AppendAnswerFields(line, row->answers);
     }
-    if (selected[kExportRawScores]) {
-        for (int measure : kExportMeasures) {
-            AppendTwoDecimalsField(line, scores->m[measure].raw);
-        }
-    }
-    if (selected[kExportTScores]) {
-        for (int k = 0; k < kExportMeasureCount; ++k) {
-            AppendIntField(line, scores->m[kExportMeasures[k]].t);
-        }
-    }
+    AppendScoreFields(line, selected, scores);
     AppendLineEnd(line);
 }
 
@@ -321,6 +390,13 @@ static void FixRow(ExportRow* row)
     DoFixReadText(row->testLeader, sizeof row->testLeader, row->testLeaderInd);
     DoFixReadText(row->other, sizeof row->other, row->otherInd);
     DoFixReadText(row->answers, sizeof row->answers, row->answersInd);
+    // Scoring reads every answer position: those past the end of a short text are zeros
+    // (answers 0), whatever an earlier block left in the buffer. The driver writes every
+    // other field whole, or says it is NULL.
+    const size_t answered = strlen(row->answers);
+    if (answered < kAnswerBufferSize) {
+        memset(row->answers + answered, 0, kAnswerBufferSize - answered);
+    }
     if (row->idInd == SQL_NULL_DATA) {
         row->id = 0;
     }
@@ -430,7 +506,6 @@ int DoWriteExportLines(FILE* file, const int selected[kExportItemCount], int nor
     ScoreSet scores;
     memset(&scores, 0, sizeof scores);
     while (stmt != SQL_NULL_HSTMT && written) {
-        memset(rows, 0, sizeof rows);
         fetched = 0;
         const SQLRETURN rc = DoFetchRow(stmt);
         if (rc == SQL_NO_DATA) {

@@ -123,16 +123,10 @@ int DoLoadNormTable()
     return ok;
 }
 
-// The grid position of `key`: by its value, else by the text the lookup would write for
-// it. -1 when it is no key of the grid.
-static int KeyPosition(double key)
+// The grid position of `key` found by search: by its value, else by the text the lookup
+// would write for it. -1 when it is no key of the grid.
+static int SearchKeyPosition(double key)
 {
-    // The grid's steps of 0.04 give the position of a key at once; the search below
-    // finds the others.
-    const int guess = key >= 0.0 && key < 4.0 ? (int)((key + 0.02) * 25.0 + 0.5) : 0;
-    if (guess > 0 && guess < kNormKeyCount && kNormKeys[guess] == key) {
-        return guess;
-    }
     int low = 0, high = kNormKeyCount - 1;
     while (low <= high) {
         const int middle = (low + high) / 2;
@@ -153,6 +147,17 @@ static int KeyPosition(double key)
         }
     }
     return -1;
+}
+
+// The grid position of `key`, or -1. The grid's steps of 0.04 give the position of a
+// key at once; the search finds the others.
+static inline int KeyPosition(double key)
+{
+    const int guess = key >= 0.0 && key < 4.0 ? (int)((key + 0.02) * 25.0 + 0.5) : 0;
+    if (guess > 0 && guess < kNormKeyCount && kNormKeys[guess] == key) {
+        return guess;
+    }
+    return SearchKeyPosition(key);
 }
 
 // What a lookup shows when its fetch finds no row: the return code, then the driver's
@@ -189,7 +194,42 @@ static int ReadNormFromTable(double key, int32_t pstCount, int sex, NormRow* row
     return 1;
 }
 
+// The slot in memory that holds the row of `measure`'s lookup, or null when that lookup
+// goes elsewhere: a count past the table's, a key off the grid, or no row.
+static const NormSlot* FoundSlot(const ScoreSet* scores, int measure, int s)
+{
+    const NormSlot* slot = nullptr;
+    if (measure == kMeasurePST) {
+        if (scores->pst >= 0 && scores->pst < kPstCounts) {
+            slot = &gNormTable.byCount[s][scores->pst];
+        }
+    } else {
+        const int position = KeyPosition(scores->m[measure].key);
+        if (position >= 0) {
+            slot = &gNormTable.byKey[s][position];
+        }
+    }
+    return slot != nullptr && slot->found ? slot : nullptr;
+}
+
 void DoTScoresFromTable(ScoreSet* scores, int sex)
 {
-    DoTScoresBy(scores, sex, ReadNormFromTable);
+    // When every row is in memory, as it is for a complete norm table, the T-scores are
+    // taken straight from their slots: the export does this for every result. Otherwise
+    // the lookups run one by one (from zeroed T-scores), so their messages come in their
+    // order.
+    const int s = sex == 1 ? kSexMen : kSexWomen;
+    for (int measure = 0; measure <= kMeasureCount; ++measure) {
+        const int column = kNormColumnOfMeasure[measure];
+        if (column < 0) {
+            scores->m[measure].t = 0;
+            continue;
+        }
+        const NormSlot* slot = FoundSlot(scores, measure, s);
+        if (slot == nullptr) {
+            DoTScoresBy(scores, sex, ReadNormFromTable);
+            return;
+        }
+        scores->m[measure].t = slot->row.t[column];
+    }
 }

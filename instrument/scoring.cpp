@@ -34,14 +34,45 @@ Wide PowerOfTen(int k)
     return kPowers.p[k];
 }
 
-// The scale of each item, read once from the instrument's table: scoring looks it up
-// ninety times for every result, and the export scores thousands in a row.
-struct ItemScales {
-    int scale[kItemCount + 1];
-    ItemScales()
+// The items of each scale, scale by scale, read once from the instrument's table: scoring
+// sums ninety answers for every result, and the export scores thousands in a row. A
+// scale's sums then build up in one register, not through memory item by item.
+struct ItemsByScale {
+    int item[kItemCount];
+    int end[kScaleCount + 1]; // the scale's items end here in `item`
+    ItemsByScale()
     {
-        for (int item = 0; item <= kItemCount; item++) {
-            scale[item] = ScaleOfItem(item);
+        int k = 0;
+        end[0] = 0;
+        for (int scale = 1; scale <= kScaleCount; scale++) {
+            for (int i = 1; i <= kItemCount; i++) {
+                if (ScaleOfItem(i) == scale) {
+                    item[k++] = i;
+                }
+            }
+            end[scale] = k;
+        }
+    }
+};
+
+// What one answer character adds to its scale, packed into one word so that an item
+// costs one addition: its value (bits 0 to 9), 1 when it counts as answered (bits 10 to
+// 19) and 1 when it is answered above 0 (bits 20 to 29). Made once from AnswerValue; a
+// value from 5 to 9 adds nothing. Ten bits hold any of the sums, a scale's or the total
+// over all ninety items: at most 90 × 4.
+constexpr int kAnsweredShift = 10;
+constexpr int kPositiveShift = 20;
+constexpr uint32_t kFieldMask = (1u << kAnsweredShift) - 1;
+
+struct AnswerIncrements {
+    uint32_t add[256];
+    AnswerIncrements()
+    {
+        for (int c = 0; c < 256; c++) {
+            const int v = AnswerValue((char)c);
+            add[c] = v <= 4
+                         ? (uint32_t)v | 1u << kAnsweredShift | (uint32_t)(v >= 1) << kPositiveShift
+                         : 0u;
         }
     }
 };
@@ -115,51 +146,95 @@ double RoundTwoDecimals(double value)
     return value < 0.0 ? -result : result;
 }
 
+namespace
+{
+
+// Every raw score scoring makes is a quotient of two counts, a sum of answers from 0 to 4
+// over the items that give it (a scale's answered items, all answered items, the items
+// answered above 0): at most 4 × 90 over at most 90. Their roundings are made once, by
+// RoundTwoDecimals itself, as whole hundredths (at most 400), beside the rounded value
+// and the norm key of each number of hundredths: a result then costs twelve look-ups
+// instead of twelve roundings and key searches, and gets the very same doubles.
+constexpr int kMaxDivisor = kItemCount;
+constexpr int kMaxHundredths = 4 * 100;
+
+// Where the quotients over `divisor` begin: each divisor b before it holds 4b + 1 sums.
+constexpr int QuotientBase(int divisor)
+{
+    return (divisor - 1) * (2 * divisor + 1);
+}
+
+struct RoundedQuotients {
+    uint16_t hundredths[QuotientBase(kMaxDivisor + 1)];
+    double raw[kMaxHundredths + 1];
+    double key[kMaxHundredths + 1];
+    RoundedQuotients()
+    {
+        for (int divisor = 1; divisor <= kMaxDivisor; divisor++) {
+            for (int sum = 0; sum <= 4 * divisor; sum++) {
+                const double rounded = RoundTwoDecimals((double)sum / (double)divisor);
+                hundredths[QuotientBase(divisor) + sum] = (uint16_t)std::lround(rounded * 100.0);
+            }
+        }
+        for (int q = 0; q <= kMaxHundredths; q++) {
+            raw[q] = (double)q / 100.0;
+            key[q] = DoNormKey(raw[q]);
+        }
+    }
+};
+
+// Steps 5 and 6 for `sum` over `divisor`: the quotient rounded to two decimals and its
+// norm key; a zero sum gives 0.00 whatever the divisor.
+void SetRounded(const RoundedQuotients* quotients, MeasureScore* out, int32_t sum, int32_t divisor)
+{
+    if (sum >= 0 && sum <= 4 * divisor && divisor <= kMaxDivisor) {
+        const int q = sum == 0 ? 0 : quotients->hundredths[QuotientBase(divisor) + sum];
+        out->raw = quotients->raw[q];
+        out->key = quotients->key[q];
+        return;
+    }
+    // No answer string gives such counts; they are rounded all the same.
+    out->raw = RoundTwoDecimals((double)sum / (double)divisor);
+    out->key = DoNormKey(out->raw);
+}
+
+} // namespace
+
 void DoScore(const char* answers, int sex, ScoreSet* out, TScoreLookup lookup)
 {
     // 1. Every field starts at 0.
     std::memset(out, 0, sizeof *out);
 
-    // 2. Sums and counts per scale; a value from 5 to 9 leaves the item unanswered.
-    static const ItemScales kItemScales;
-    for (int item = 1; item <= kItemCount; item++) {
-        int v = AnswerValue(answers[item]);
-        MeasureScore* s = &out->m[kItemScales.scale[item]];
-        if (v <= 4) {
-            s->sum += v;
-            s->answered++;
-            if (v >= 1) {
-                s->positive++;
-            }
+    // 2 and 3. Sums and counts per scale, and their totals over the ten scales; a value
+    // from 5 to 9 leaves the item unanswered.
+    static const ItemsByScale kByScale;
+    static const AnswerIncrements kIncrements;
+    uint32_t total = 0;
+    int k = 0;
+    for (int scale = 1; scale <= kScaleCount; scale++) {
+        uint32_t packed = 0;
+        for (; k < kByScale.end[scale]; k++) {
+            packed += kIncrements.add[(unsigned char)answers[kByScale.item[k]]];
         }
+        total += packed;
+        MeasureScore* s = &out->m[scale];
+        s->sum = (int32_t)(packed & kFieldMask);
+        s->answered = (int32_t)(packed >> kAnsweredShift & kFieldMask);
+        s->positive = (int32_t)(packed >> kPositiveShift & kFieldMask);
     }
+    out->totalSum = (int32_t)(total & kFieldMask);
+    out->totalAnswered = (int32_t)(total >> kAnsweredShift & kFieldMask);
+    out->pst = (int32_t)(total >> kPositiveShift & kFieldMask);
 
-    // 3. Totals over the ten scales.
+    // 4, 5 and 6. Raw scores rounded to two decimals and their norm keys; a non-zero sum
+    // implies a non-zero divisor. PST stays a count, without a key.
+    static const RoundedQuotients kQuotients;
     for (int scale = 1; scale <= kScaleCount; scale++) {
-        out->totalSum += out->m[scale].sum;
-        out->totalAnswered += out->m[scale].answered;
-        out->pst += out->m[scale].positive;
+        SetRounded(&kQuotients, &out->m[scale], out->m[scale].sum, out->m[scale].answered);
     }
-
-    // 4. Raw scores. A non-zero sum implies a non-zero divisor.
-    for (int scale = 1; scale <= kScaleCount; scale++) {
-        const MeasureScore* s = &out->m[scale];
-        out->m[scale].raw = s->sum != 0 ? (double)s->sum / (double)s->answered : 0.0;
-    }
-    if (out->totalSum != 0) {
-        out->m[kMeasureGSI].raw = (double)out->totalSum / (double)out->totalAnswered;
-        out->m[kMeasurePSDI].raw = (double)out->totalSum / (double)out->pst;
-    }
+    SetRounded(&kQuotients, &out->m[kMeasureGSI], out->totalSum, out->totalAnswered);
+    SetRounded(&kQuotients, &out->m[kMeasurePSDI], out->totalSum, out->pst);
     out->m[kMeasurePST].raw = (double)out->pst;
-
-    // 5 and 6. Two decimals and the norm key, in measure order; PST stays a count.
-    for (int measure = 1; measure <= kMeasureCount; measure++) {
-        if (measure == kMeasurePST) {
-            continue;
-        }
-        out->m[measure].raw = RoundTwoDecimals(out->m[measure].raw);
-        out->m[measure].key = DoNormKey(out->m[measure].raw);
-    }
 
     // 7. T-scores, when a lookup is supplied.
     if (lookup) {

@@ -8,6 +8,13 @@
 //       median and spread of each, the ratios, and whether the three files of every
 //       item are the same bytes. "fast" leaves out the yardstick of one statement per
 //       lookup (seconds per 10,000 results).
+//   database_bench_export split RESULTS [RUNS]   where the score columns' time goes: RUNS
+//       interleaved rounds (default 5) of the export of every item and of every item but
+//       the scores, each into its file (closed on disk, the clock of the rounds above) and
+//       into /dev/null (the same lines, no file); the norm table's read alone; and the
+//       scoring of every result alone from answers held in memory. Prints the medians and
+//       spreads and the split of the difference: the norm table, the scoring, the lines'
+//       formatting, the bytes to the file and the file's sync.
 //   database_bench_export memory RESULTS     one export of every item with the norm table
 //       read once; prints the resident set size before and after and its peak during the
 //       export, to compare across RESULTS.
@@ -35,9 +42,11 @@
 #include "database/accesslog.h"
 #include "database/connection.h"
 #include "database/export_file.h"
+#include "database/norms_bulk.h"
 #include "database/settings.h"
 #include "database/sql_script.h"
 #include "database/statement.h"
+#include "instrument/scoring.h"
 #include "platform/seam_script.h"
 
 static double Now()
@@ -74,6 +83,8 @@ static double CpuNow()
 // Processor seconds of the last TimedExport: on a busy machine they vary less than the
 // seconds on the clock, which also count the waits for other programs.
 static double gLastCpuSeconds = 0.0;
+// Seconds on the clock of the last TimedExport's close: the sync and the rename.
+static double gLastCloseSeconds = 0.0;
 
 // One whole export into `path` with its access-log row; returns the seconds it took on
 // the clock.
@@ -89,7 +100,9 @@ static double TimedExport(const std::string& path, const int selected[kExportIte
     ExportOutcome outcome = {};
     const int complete =
         DoWriteExportLines(GetDurableFileStream(file), selected, normPath, &outcome);
+    const double closeStart = Now();
     const int closed = DoCloseExportFile(file, complete);
+    gLastCloseSeconds = Now() - closeStart;
     DoLogExport(selected, path.c_str(), nullptr, &outcome, closed);
     if (!closed) {
         exit(1);
@@ -152,7 +165,10 @@ static void OnServer(const std::string& sql)
 
 // The results of BenchAddResults, made on the server in two statements (row by row
 // would take minutes at a million); the same-bytes check against the embedded file
-// shows they are the same rows.
+// shows they are the same rows. The tables are then analysed, as the server's own
+// autovacuum does soon after so many new rows: without statistics the planner takes the
+// freshly filled tables for nearly empty ones and joins them by a nested loop, which at
+// some thousands of results costs more than the export itself.
 static void ServerAddResults(long count)
 {
     const std::string n = std::to_string(count);
@@ -169,7 +185,8 @@ static void ServerAddResults(long count)
         "generate_series(1, " +
         n + ") r";
     if (!DoBeginTransaction() || !DoRunChange(persons.c_str(), nullptr, 0) ||
-        !DoRunChange(results.c_str(), nullptr, 0) || !DoEndTransaction(1)) {
+        !DoRunChange(results.c_str(), nullptr, 0) ||
+        !DoRunChange("ANALYZE PERSONALDATA, PASECDATA", nullptr, 0) || !DoEndTransaction(1)) {
         fprintf(stderr, "cannot store the results on the server\n");
         exit(1);
     }
@@ -244,6 +261,106 @@ static int ServerMain(long results, int runs, int cursor, const int all[kExportI
     return same ? 0 : 1;
 }
 
+// The lines of one export written into /dev/null: the rows read, scored and formatted
+// and handed to a stream, without a file to fill or sync. Returns the seconds.
+static double LinesOnly(const int selected[kExportItemCount])
+{
+    FILE* sink = fopen("/dev/null", "w");
+    const double start = Now();
+    if (sink == nullptr || !DoWriteExportLines(sink, selected, kNormsReadOnce)) {
+        exit(1);
+    }
+    fflush(sink);
+    const double seconds = Now() - start;
+    fclose(sink);
+    return seconds;
+}
+
+// Sex and answers of every completed result, in the export's order.
+struct HeldAnswers {
+    std::vector<int32_t> sex;
+    std::vector<std::string> answers;
+};
+
+static HeldAnswers ReadAnswers()
+{
+    HeldAnswers held;
+    int32_t sex = 0;
+    char answers[200];
+    SQLLEN sexInd = 0, answersInd = 0;
+    const DbColumn columns[] = {
+        {SQL_C_SLONG, &sex, 0, &sexInd},
+        {SQL_C_CHAR, answers, sizeof answers, &answersInd},
+    };
+    SQLHSTMT stmt = DoOpenQuery("SELECT SEX, ANSWERS FROM PERSONALDATA, PASECDATA WHERE ID = "
+                                "PERSONALDATA_ID AND MODE=9 ORDER BY ID",
+                                columns, 2);
+    for (SQLRETURN rc = stmt != SQL_NULL_HSTMT ? DoFetchRow(stmt) : SQL_ERROR;
+         rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; rc = DoFetchRow(stmt)) {
+        held.sex.push_back(sex);
+        held.answers.emplace_back(answers);
+    }
+    if (stmt == SQL_NULL_HSTMT || !DoFinishQuery(stmt)) {
+        exit(1);
+    }
+    return held;
+}
+
+static void PrintFigures(const char* what, const std::vector<double>& times)
+{
+    const Figures f = Summarise(times);
+    printf("%s\tmedian %.4f s\tspread %.4f-%.4f s\n", what, f.median, f.low, f.high);
+}
+
+static int SplitMain(const std::string& dir, int runs, const int all[kExportItemCount],
+                     const int unscored[kExportItemCount])
+{
+    const HeldAnswers held = ReadAnswers();
+    std::vector<double> scoredFile, unscoredFile, scoredClose, unscoredClose, scoredLines,
+        unscoredLines, normTable, scoring;
+    for (int run = 0; run < runs; ++run) {
+        scoredFile.push_back(TimedExport(dir + "/split.txt", all, kNormsReadOnce));
+        scoredClose.push_back(gLastCloseSeconds);
+        unscoredFile.push_back(TimedExport(dir + "/split.txt", unscored, kNormsReadOnce));
+        unscoredClose.push_back(gLastCloseSeconds);
+        scoredLines.push_back(LinesOnly(all));
+        unscoredLines.push_back(LinesOnly(unscored));
+        double start = Now();
+        if (!DoLoadNormTable()) {
+            return 1;
+        }
+        normTable.push_back(Now() - start);
+        start = Now();
+        ScoreSet scores;
+        for (size_t r = 0; r < held.answers.size(); ++r) {
+            DoScore(held.answers[r].c_str(), held.sex[r], &scores, DoTScoresFromTable);
+        }
+        scoring.push_back(Now() - start);
+        DoForgetNormTable();
+    }
+    printf("results\t%zu\nruns\t%d\n", held.answers.size(), runs);
+    PrintFigures("export, every item", scoredFile);
+    PrintFigures("export without the scores", unscoredFile);
+    PrintFigures("close (sync), every item", scoredClose);
+    PrintFigures("close (sync) without the scores", unscoredClose);
+    PrintFigures("lines into /dev/null, every item", scoredLines);
+    PrintFigures("lines into /dev/null without the scores", unscoredLines);
+    PrintFigures("norm table read", normTable);
+    PrintFigures("scoring every result", scoring);
+    const double total = Summarise(scoredFile).median - Summarise(unscoredFile).median;
+    const double lines = Summarise(scoredLines).median - Summarise(unscoredLines).median;
+    const double sync = Summarise(scoredClose).median - Summarise(unscoredClose).median;
+    const double table = Summarise(normTable).median;
+    const double score = Summarise(scoring).median;
+    printf("ratio (every item / without the scores)\t%.3fx\n",
+           Summarise(scoredFile).median / Summarise(unscoredFile).median);
+    printf("difference\t%.4f s\n  norm table\t%.4f s\n  scoring\t%.4f s\n"
+           "  formatting and handing over the lines\t%.4f s\n  bytes into the file\t%.4f s\n"
+           "  sync\t%.4f s\n",
+           total, table, score, lines - table - score, total - lines - sync, sync);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc > 2 && strcmp(argv[1], "server") == 0) {
@@ -256,9 +373,11 @@ int main(int argc, char** argv)
                           !(argc > 4 && strcmp(argv[4], "nocursor") == 0), all);
     }
     const int memoryMode = argc > 1 && strcmp(argv[1], "memory") == 0;
-    const long results = atol(argc > 1 + memoryMode ? argv[1 + memoryMode] : "10000");
-    const int runs = memoryMode ? 1 : (argc > 2 ? atoi(argv[2]) : 5);
-    const int fast = !memoryMode && argc > 3 && strcmp(argv[3], "fast") == 0;
+    const int splitMode = argc > 1 && strcmp(argv[1], "split") == 0;
+    const int named = memoryMode || splitMode;
+    const long results = atol(argc > 1 + named ? argv[1 + named] : "10000");
+    const int runs = memoryMode ? 1 : (argc > 2 + splitMode ? atoi(argv[2 + splitMode]) : 5);
+    const int fast = !named && argc > 3 && strcmp(argv[3], "fast") == 0;
     SeamScriptBegin();
     const std::string dir = BenchStartDir();
     if (!DoOpenDatabase(dir.c_str())) {
@@ -277,6 +396,11 @@ int main(int argc, char** argv)
     for (int i = 0; i < kExportItemCount; ++i) {
         all[i] = 1;
         unscored[i] = i != kExportRawScores && i != kExportTScores;
+    }
+    if (splitMode) {
+        const int failed = SplitMain(dir, runs, all, unscored);
+        DoDisconnectDB();
+        return failed;
     }
     if (memoryMode) {
         // The peak is counted from here: the results' insertion before does not count.

@@ -220,6 +220,25 @@ TEST_P(ExportTest, ShortAnswerTextAndMissingDateKeepTheColumns)
     EXPECT_EQ(file.substr(file.find("\r\n") + 2), line + "\r\n");
 }
 
+// The positions past the end of a short answer text are scored as answers 0, also when
+// the block of rows before it held whole texts in the same places.
+TEST_P(ExportTest, ShortAnswerTextScoresAsZerosAfterWholeTexts)
+{
+    const int blockAndOne = kExportFetchRows + 1;
+    for (int id = 1; id <= blockAndOne; ++id) {
+        AddPerson(id, "Kari", 2, 33);
+        AddResult(id, id < blockAndOne ? Answers(std::string(90, '4')) : "9401");
+    }
+    const std::vector<int> scores = Selected({kExportRawScores, kExportTScores});
+    const std::string shortText = Export(scores);
+    Exec(("UPDATE PASECDATA SET ANSWERS = '" + Answers("401" + std::string(87, '0')) +
+          "' WHERE PERSONALDATA_ID = " + std::to_string(blockAndOne))
+             .c_str());
+    const std::string zeros = Export(scores);
+    EXPECT_EQ(FirstDifference(shortText, zeros), "");
+    EXPECT_NE(shortText.find("\r\n1\t4.00\t"), std::string::npos);
+}
+
 // A tab, CR or LF typed into a text would shift every later column: each becomes a
 // space, and the line keeps its column count.
 TEST_P(ExportTest, TabsAndLineEndsInTextsBecomeSpaces)
@@ -433,9 +452,14 @@ TEST_P(ExportTest, NormsReadOnceRunOneStatementForTheTable)
 // number of hundredths a score can be, counts, and values that are no such number.
 TEST(ExportFormat, TwoDecimalsAsPrintfWritesThem)
 {
-    std::vector<double> values = {0.0,      -0.0,    0.005, 0.015, 0.125,  1.005, 2.675,
-                                  0.994999, 1e-7,    -1.25, 1e9,   1e12,   1e300, 0.5e-2,
-                                  7.0 / 3,  123.456, -1e-9, 90.0,  4.0049, NAN,   INFINITY};
+    // Halves and near-halves, three to nine digits before the point, the last numbers
+    // before 10^9 and the first past it, negatives, tiny and huge values.
+    std::vector<double> values = {
+        0.0,      -0.0,     0.005,  0.015,    0.125,        1.005,   2.675,
+        0.994999, 1e-7,     -1.25,  1e9,      1e12,         1e300,   0.5e-2,
+        7.0 / 3,  123.456,  -1e-9,  90.0,     4.0049,       NAN,     INFINITY,
+        99.995,   100.0,    999.99, 12345.67, 999999999.99, 1e9 - 1, std::nextafter(1e9, 0.0),
+        -0.004,   -INFINITY};
     for (int k = 0; k <= 100000; ++k) {
         values.push_back(k / 100.0);
         values.push_back(RoundTwoDecimals(k / 997.0));

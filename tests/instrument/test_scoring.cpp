@@ -2,9 +2,11 @@
 #include "instrument/scoring.h"
 
 #include "instrument/instrument.h"
+#include "instrument/normkey.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -280,5 +282,41 @@ TEST(Scoring, SuppliedLookupRunsLastWithTheSex)
     DoScore(answers.c_str(), 1, &s, nullptr);
     for (int m = 1; m <= kMeasureCount; m++) {
         EXPECT_EQ(s.m[m].t, 0) << "measure " << m;
+    }
+}
+
+// Every measure's raw score is the two-decimal rounding of its sum over its divisor, and
+// its key that raw score's norm key, for every sum and number of answered items a
+// result can have: the first `answered` items carry the sum as evenly as it goes, the
+// rest are unanswered, so the global index meets every quotient and the scales and
+// PSDI many.
+TEST(Scoring, RawScoresAreTheRoundedQuotientsOfTheirCounts)
+{
+    for (int answered = 0; answered <= kItemCount; answered++) {
+        for (int sum = 0; sum <= 4 * answered; sum++) {
+            std::string answers = Filled('9');
+            for (int i = 0; i < answered; i++) {
+                answers[1 + i] = (char)('0' + sum / answered + (i < sum % answered ? 1 : 0));
+            }
+            const ScoreSet s = Score(answers);
+            ASSERT_EQ(s.totalSum, sum);
+            ASSERT_EQ(s.totalAnswered, answered);
+            for (int m = 1; m <= kMeasureCount; m++) {
+                if (m == kMeasurePST) {
+                    ASSERT_EQ(s.m[m].raw, (double)s.pst);
+                    continue;
+                }
+                int msum, divisor, positive;
+                Counts(s, m, &msum, &divisor, &positive);
+                if (m == kMeasurePSDI) {
+                    divisor = positive;
+                }
+                const double expected =
+                    msum == 0 ? 0.0 : RoundTwoDecimals((double)msum / (double)divisor);
+                ASSERT_EQ(s.m[m].raw, expected) << msum << " / " << divisor << ", measure " << m;
+                ASSERT_FALSE(std::signbit(s.m[m].raw));
+                ASSERT_EQ(s.m[m].key, DoNormKey(expected)) << "measure " << m;
+            }
+        }
     }
 }
