@@ -145,8 +145,14 @@ int PixelSizeForCell(const QFont& f, int cell, QPaintDevice* device)
 
 // Realises `font` for a device height `height` (signed as lfHeight, device pixels) and
 // a device width `width` (0: natural). Printers of one resolution share realisations.
-const RealFont* RealiseFor(const GdiRecord* font, int height, int width, QPaintDevice* device)
+const RealFont* RealiseFor(GdiRecord* font, int height, int width, QPaintDevice* device)
 {
+    // The face is resolved when the font is first realised, not when it is made: a font
+    // that never draws or measures (the stock font of every new device context, mostly)
+    // loads no face of its own.
+    if (font->family.isEmpty()) {
+        font->family = ResolveFamily(font->request.lfFaceName, font->request.lfPitchAndFamily);
+    }
     QString key = font->family + QLatin1Char('|') + QString::number(font->request.lfWeight) +
                   QLatin1Char('|') + QString::number(font->request.lfItalic) +
                   QString::number(font->request.lfUnderline) +
@@ -231,7 +237,6 @@ HFONT CreateFontIndirect(const LOGFONT* request)
     GdiRecord* font = NewGdiRecord(GDI_FONT);
     font->request = *request;
     font->request.lfFaceName[LF_FACESIZE - 1] = '\0';
-    font->family = ResolveFamily(font->request.lfFaceName, font->request.lfPitchAndFamily);
     return font->handle;
 }
 

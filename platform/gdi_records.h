@@ -47,7 +47,8 @@ struct GdiRecord {
     bool stock;
     bool deletePending;
     int selections; // device contexts that have it selected
-    // Font: the request, the face it resolved to, and its last realisation.
+    // Font: the request, the face it resolved to (when first realised), and its last
+    // realisation.
     LOGFONT request;
     QString family;
     const RealFont* realised;
