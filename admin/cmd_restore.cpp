@@ -19,6 +19,7 @@
 #include "database/in_use.h"
 #include "database/restore.h"
 #include "database/settings.h"
+#include "database/statement.h"
 
 namespace
 {
@@ -76,11 +77,22 @@ const char* BaseName(const char* path)
     return slash != nullptr ? slash + 1 : path;
 }
 
-// Writes the restore's row into the restored database. 1, or 0 after AdminFail.
-int LogRestore(const char* db, const char* backup)
+// Writes the restore's row into the restored database. 1, or 0 after AdminFail. A
+// restored server database first gets its planner statistics (an archive holds none):
+// until the server's own autovacuum came by, every join over the restored rows would be
+// planned as if the tables were empty, and an export of many results would take minutes.
+// Statistics only speed queries up, so a failure there is told and the restore stands.
+int LogRestore(const char* db, const char* backup, int kind)
 {
     if (!AdminOpenDatabase(db)) {
         return 0;
+    }
+    // The tables the opening has just found there; ANALYZE without names would warn of
+    // the server's shared catalogs, which only a superuser may analyse.
+    const char kAnalyse[] = "ANALYZE PERSONALDATA, PASECDATA, NORMER_ZADOV, NORMER, SEC, IDCOUNTER";
+    if (kind == kDBKindPostgreSQL && !DoRunChange(kAnalyse, nullptr, 0)) {
+        std::fprintf(stderr, "tolvane-admin: the restored tables could not be analysed; the "
+                             "server's autovacuum will do it\n");
     }
     const int logged = DoWriteAccessLog(kLogRestore, kLogNoPerson, BaseName(backup));
     AdminCloseDatabase();
@@ -200,7 +212,7 @@ int DoRestoreCommand(int argc, char** argv)
     const int ok = kind == kDBKindPostgreSQL ? RestoreServer(db, backup, force, &kept)
                                              : RestoreSQLite(&settings, backup, &kept);
     DoWipeDBSettings(&settings);
-    if (!ok || !LogRestore(db, backup)) {
+    if (!ok || !LogRestore(db, backup, kind)) {
         return kExitFailure;
     }
     if (!kept.empty()) {

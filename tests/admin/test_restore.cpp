@@ -302,6 +302,10 @@ TEST_F(AdminTest, ServerRestoreIntoAnEmptyDatabaseOrReplacingWithForce)
     int logRows = QueryOne("SELECT COUNT(*) FROM ACCESSLOG");
     EXPECT_EQ(LogAfter(logRows - 1), "restore\tkopi.dump\n");
     EXPECT_EQ(Contents(), atBackup);
+    // The restored tables have planner statistics (an archive holds none).
+    EXPECT_EQ(QueryOne("SELECT COUNT(*) FROM pg_stat_user_tables WHERE relname IN "
+                       "('personaldata', 'pasecdata') AND last_analyze IS NOT NULL"),
+              2);
     DoDisconnectDB();
 
     // A database with the tables: refused without --force, and while a connection is open.
