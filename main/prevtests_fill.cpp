@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "database/errors.h"
 #include "database/statement.h"
@@ -35,14 +36,18 @@ struct ListRow {
     SQLLEN indicators[8];
 };
 
-// A text that has no more bytes than the cell shows characters is shown whole, so only a
-// longer one is walked character by character.
-static void FixText(char* text, SQLLEN indicator)
+// Cuts the fetched text to what a cell shows and returns its length in bytes. A text that
+// has no more bytes than the cell shows characters is shown whole, so only a longer one is
+// walked character by character.
+static size_t FixText(char* text, SQLLEN indicator)
 {
     DoFixReadText(text, kTextBytes, indicator);
-    if (std::strlen(text) > (size_t)kListChars) {
-        text[DoUtf8Prefix(text, kListChars)] = '\0';
+    size_t length = std::strlen(text);
+    if (length > (size_t)kListChars) {
+        length = DoUtf8Prefix(text, kListChars);
+        text[length] = '\0';
     }
+    return length;
 }
 
 // The texts of the sex column, loaded once per filling.
@@ -73,27 +78,70 @@ static char* PutNumber(char* out, long value, int digits)
     return out;
 }
 
-// Appends the row to the list in one message: the name and the six cells after it. A
-// NULL column shows an empty cell.
-static int AppendListRow(HWND list, const ListRow& r, const SexTexts& sexes)
+// Rows fetched and not yet in the list. The fetch and the list each run a long stretch of
+// code per row; taking turns at every row, each pushes the other out of the processor's
+// instruction cache, so the rows go to the list a batch at a time. The texts of a batch
+// are packed into `text`, which holds the longest rows.
+constexpr int kBatchRows = 64;
+constexpr size_t kRowTextBytes = 4 * kTextBytes + 32 + 24; // four texts, the date, the age
+struct RowBatch {
+    char text[kBatchRows * kRowTextBytes];
+    const char* cells[kBatchRows][7];
+    LVROW rows[kBatchRows];
+    int count;
+    size_t used;
+};
+
+// Copies `length` bytes and a NUL into the batch's text; returns where they start.
+static const char* PutText(RowBatch* batch, const char* text, size_t length)
 {
-    char date[32] = "";
+    char* at = batch->text + batch->used;
+    std::memcpy(at, text, length);
+    at[length] = '\0';
+    batch->used += length + 1;
+    return at;
+}
+
+// Adds the fetched row to the batch: the name and the six cells after it. A NULL column
+// shows an empty cell.
+static void AddListRow(RowBatch* batch, ListRow& r, const SexTexts& sexes)
+{
+    const char** cells = batch->cells[batch->count];
+    cells[0] = PutText(batch, r.name, FixText(r.name, r.indicators[1]));
+    cells[1] = PutText(batch, r.szid, FixText(r.szid, r.indicators[2]));
+    char* date = batch->text + batch->used;
+    *date = '\0';
+    char* end = date;
     if (r.indicators[3] != SQL_NULL_DATA) {
-        char* end = PutNumber(date, r.date.year, 4);
+        end = PutNumber(end, r.date.year, 4);
         *end++ = '-';
         end = PutNumber(end, r.date.month, 2);
         *end++ = '-';
-        PutNumber(end, r.date.day, 2);
+        end = PutNumber(end, r.date.day, 2);
     }
-    char age[24] = "";
-    if (r.indicators[5] != SQL_NULL_DATA) {
-        PutNumber(age, r.age, 1);
-    }
+    batch->used += (size_t)(end - date) + 1;
+    cells[2] = date;
     const bool known = r.indicators[4] != SQL_NULL_DATA;
-    const char* sex = known && r.sex == 1 ? sexes.man : known && r.sex == 2 ? sexes.woman : "";
-    const char* const texts[7] = {r.name, r.szid, date, sex, age, r.leader, r.other};
-    const LVROW row = {(LPARAM)r.id, 7, texts};
-    return ListView_AppendRow(list, &row);
+    cells[3] = known && r.sex == 1 ? sexes.man : known && r.sex == 2 ? sexes.woman : "";
+    char* age = batch->text + batch->used;
+    *age = '\0';
+    end = r.indicators[5] != SQL_NULL_DATA ? PutNumber(age, r.age, 1) : age;
+    batch->used += (size_t)(end - age) + 1;
+    cells[4] = age;
+    cells[5] = PutText(batch, r.leader, FixText(r.leader, r.indicators[6]));
+    cells[6] = PutText(batch, r.other, FixText(r.other, r.indicators[7]));
+    batch->rows[batch->count] = LVROW{(LPARAM)r.id, 7, cells};
+    batch->count++;
+}
+
+// Appends the batch to the list in one message and empties it; 0 when the list refused it.
+static int AppendBatch(HWND list, RowBatch* batch)
+{
+    const int appended =
+        batch->count == 0 || ListView_AppendRows(list, batch->count, batch->rows) != -1;
+    batch->count = 0;
+    batch->used = 0;
+    return appended;
 }
 
 int FillPreviousTestsList(HWND list)
@@ -125,6 +173,9 @@ int FillPreviousTestsList(HWND list)
     SexTexts sexes;
     DoLoadString(kStringMan, sexes.man, (int)sizeof sexes.man);
     DoLoadString(kStringWoman, sexes.woman, (int)sizeof sexes.woman);
+    std::unique_ptr<RowBatch> batch(new RowBatch);
+    batch->count = 0;
+    batch->used = 0;
     int result = 1;
     for (;;) {
         const SQLRETURN rc = DoFetchRow(stmt);
@@ -132,18 +183,20 @@ int FillPreviousTestsList(HWND list)
             break;
         }
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
+            // The rows read before the failure are listed behind the message.
+            AppendBatch(list, batch.get());
             DoShowDBError(stmt);
             result = 0;
             break;
         }
-        FixText(r.name, r.indicators[1]);
-        FixText(r.szid, r.indicators[2]);
-        FixText(r.leader, r.indicators[6]);
-        FixText(r.other, r.indicators[7]);
-        if (AppendListRow(list, r, sexes) == -1) {
+        AddListRow(batch.get(), r, sexes);
+        if (batch->count == kBatchRows && !AppendBatch(list, batch.get())) {
             result = 0;
             break;
         }
+    }
+    if (result && !AppendBatch(list, batch.get())) {
+        result = 0;
     }
     DoFinishQuery(stmt);
     return result;

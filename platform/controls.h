@@ -175,6 +175,10 @@ struct LVROW {
     int count;                // how many of the first columns `texts` fills
     const char* const* texts; // UTF-8; a null text is an empty cell
 };
+// Ours: appends `wParam` whole rows in one step, lParam the first of as many LVROWs in a
+// row: returns the index of the first new row, or -1 with none appended when one of them
+// is not a row.
+constexpr UINT LVM_APPENDROWS = 0x0211;
 // Ours: the column that type-to-find searches, wParam its index (0 when never set, the
 // first column, which is all that Win32 searches). Letters typed in the list within the
 // toolkit's keyboard input interval of each other select and show the first row whose
@@ -212,6 +216,10 @@ inline void ListView_SetItemText(HWND list, int index, int subItem, const char* 
 inline int ListView_AppendRow(HWND list, const LVROW* row)
 {
     return (int)SendMessage(list, LVM_APPENDROW, 0, (LPARAM)row);
+}
+inline int ListView_AppendRows(HWND list, int count, const LVROW* rows)
+{
+    return (int)SendMessage(list, LVM_APPENDROWS, (WPARAM)count, (LPARAM)rows);
 }
 inline BOOL ListView_DeleteAllItems(HWND list)
 {

@@ -3,15 +3,16 @@
 // told to the parent as WM_NOTIFY LVN_COLUMNCLICK with the column index.
 //
 // The rows live in a table model of the list's own as plain UTF-8 texts and item data,
-// one string a row. Every message reads and writes that model, so a row is there as soon
-// as it is inserted. The view learns of rows added at the end only at the next event-loop
-// turn, at the next event of the widget, or at the first message that needs the view's
-// state (selection, focus, scrolling), and then of all of them at once: filling a long
-// list row by row costs the view nothing per row. A whole row can be appended in one
-// message (LVM_APPENDROW), and the cells paint their one line of text without the
-// style's paragraph layout.
+// the texts of all rows packed into shared blocks. Every message reads and writes that
+// model, so a row is there as soon as it is inserted. The view learns of rows added at
+// the end only at the next event-loop turn, at the next event of the widget, or at the
+// first message that needs the view's state (selection, focus, scrolling), and then of
+// all of them at once: filling a long list row by row costs the view nothing per row. A
+// whole row, or many, can be appended in one message (LVM_APPENDROW, LVM_APPENDROWS), and
+// the cells paint their one line of text without the style's paragraph layout.
 #include "platform/controls.h"
 #include "platform/controls_internal.h"
+#include "platform/controls_listview_text.h"
 #include "platform/window.h"
 
 #include <QAbstractTableModel>
@@ -26,28 +27,65 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-// One row: the texts of its cells in column order, each ended by a NUL, in one string;
-// a cell past the last one held is empty.
+// The cell texts of every row live in blocks that never move: appending a row copies its
+// texts once and allocates nothing of its own, and emptying the list frees a few blocks
+// instead of a string a row.
+constexpr size_t kBlockBytes = 64 * 1024;
+
+class CellStore
+{
+  public:
+    // Room for `bytes` bytes (at least one) that stays where it is until Clear.
+    char* Reserve(size_t bytes)
+    {
+        if (blocks_.empty() || bytes > size_ - used_) {
+            size_ = std::max(kBlockBytes, bytes);
+            blocks_.emplace_back(new char[size_]);
+            used_ = 0;
+        }
+        char* at = blocks_.back().get() + used_;
+        used_ += bytes;
+        held += bytes;
+        return at;
+    }
+    void Clear()
+    {
+        blocks_.clear();
+        used_ = size_ = 0;
+        held = waste = 0;
+    }
+    size_t held = 0;  // bytes handed out
+    size_t waste = 0; // of them, bytes no row uses any more
+
+  private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    size_t used_ = 0; // of the last block
+    size_t size_ = 0;
+};
+
+// One row: the texts of its cells in column order, each ended by a NUL, one after the
+// other in the store; a cell past the last one held is empty.
 struct ListRow {
-    std::string cells;
+    const char* cells;
+    size_t size; // bytes of all cells, their NULs included
     LPARAM data;
 };
 
-// Where cell `column` of `row` starts in its string; npos when the row holds fewer cells.
+// Where cell `column` of `row` starts; npos when the row holds fewer cells.
 size_t CellStart(const ListRow& row, size_t column)
 {
     size_t at = 0;
-    for (size_t c = 0; c < column && at != std::string::npos; c++) {
-        at = row.cells.find('\0', at);
-        at = at == std::string::npos ? at : at + 1;
+    for (size_t c = 0; c < column && at < row.size; c++) {
+        at += std::strlen(row.cells + at) + 1;
     }
-    return at != std::string::npos && at < row.cells.size() ? at : std::string::npos;
+    return at < row.size ? at : std::string::npos;
 }
 
 // The text of cell `column` and its length in bytes; an empty text past the last cell.
@@ -58,19 +96,31 @@ const char* CellText(const ListRow& row, size_t column, size_t* length)
         *length = 0;
         return "";
     }
-    *length = row.cells.find('\0', at) - at;
-    return row.cells.data() + at;
+    *length = std::strlen(row.cells + at);
+    return row.cells + at;
 }
 
-// Replaces the text of cell `column`, with empty cells before it where the row held none.
-void SetCellText(ListRow* row, size_t column, const char* text)
+// The row's cells as one string, NULs included.
+std::string CellsOf(const ListRow& row)
 {
-    size_t held = (size_t)std::count(row->cells.begin(), row->cells.end(), '\0');
+    return std::string(row.cells, row.size);
+}
+
+// The row's cells with the text of cell `column` replaced, and empty cells before it
+// where the row held none.
+std::string WithCellText(const ListRow& row, size_t column, const char* text)
+{
+    std::string cells = CellsOf(row);
+    size_t held = (size_t)std::count(cells.begin(), cells.end(), '\0');
     for (; held <= column; held++) {
-        row->cells.push_back('\0');
+        cells.push_back('\0');
     }
-    const size_t at = CellStart(*row, column);
-    row->cells.replace(at, row->cells.find('\0', at) - at, text);
+    size_t at = 0;
+    for (size_t c = 0; c < column; c++) {
+        at = cells.find('\0', at) + 1;
+    }
+    cells.replace(at, cells.find('\0', at) - at, text);
+    return cells;
 }
 
 struct ListColumn {
@@ -97,6 +147,18 @@ class ListModel : public QAbstractTableModel
     {
         return parent.isValid() ? 0 : (int)columns.size();
     }
+    // The view asks for the index and the flags of every row when it lays the rows out:
+    // both are answered from the counts at hand, without the base classes' calls back.
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override
+    {
+        return !parent.isValid() && InRange(row, column) ? createIndex(row, column) : QModelIndex();
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.model() == this && InRange(index.row(), index.column())
+                   ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren
+                   : Qt::NoItemFlags;
+    }
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
@@ -111,28 +173,60 @@ class ListModel : public QAbstractTableModel
             endInsertRows();
         }
     }
-    // Appends a row; the view hears of it with the others at the next flush.
-    void Append(ListRow&& row)
+    // Appends a row of `count` texts (a null one empty), copied into the store; the view
+    // hears of it with the others at the next flush.
+    void Append(const char* const* texts, int count, LPARAM data)
     {
-        rows.push_back(std::move(row));
+        // The lengths of the first texts are kept so that each text is measured once.
+        constexpr int kMeasured = 16;
+        size_t lengths[kMeasured];
+        size_t bytes = (size_t)count;
+        for (int c = 0; c < count; c++) {
+            const size_t length = texts[c] != nullptr ? std::strlen(texts[c]) : 0;
+            if (c < kMeasured) {
+                lengths[c] = length;
+            }
+            bytes += length;
+        }
+        char* at = bytes > 0 ? store.Reserve(bytes) : nullptr;
+        rows.push_back(ListRow{at != nullptr ? at : "", bytes, data});
+        for (int c = 0; c < count; c++) {
+            const size_t length = c < kMeasured         ? lengths[c]
+                                  : texts[c] != nullptr ? std::strlen(texts[c])
+                                                        : 0;
+            std::memcpy(at, texts[c] != nullptr ? texts[c] : "", length);
+            at[length] = '\0';
+            at += length + 1;
+        }
         if (!flushQueued) {
             flushQueued = true;
             QMetaObject::invokeMethod(
                 this, [this]() { Flush(); }, Qt::QueuedConnection);
         }
     }
-    void InsertRowAt(int at, ListRow&& row)
+    void InsertRowAt(int at, const std::string& cells, LPARAM data)
     {
         Flush();
         beginInsertRows(QModelIndex(), at, at);
-        rows.insert(rows.begin() + at, std::move(row));
+        rows.insert(rows.begin() + at, Stored(cells, data));
         shown = (int)rows.size();
         endInsertRows();
+    }
+    // Gives the row new cells. The old ones become waste; once the waste outweighs what
+    // the rows use, every row is copied into a fresh store.
+    void Rewrite(ListRow* row, const std::string& cells)
+    {
+        store.waste += row->size;
+        *row = Stored(cells, row->data);
+        if (store.waste > kBlockBytes && store.waste > store.held / 2) {
+            Restore(std::string::npos);
+        }
     }
     void RemoveRowAt(int at)
     {
         Flush();
         beginRemoveRows(QModelIndex(), at, at);
+        store.waste += rows[(size_t)at].size;
         rows.erase(rows.begin() + at);
         shown = (int)rows.size();
         endRemoveRows();
@@ -141,6 +235,7 @@ class ListModel : public QAbstractTableModel
     {
         beginResetModel();
         rows.clear();
+        store.Clear();
         shown = 0;
         endResetModel();
     }
@@ -149,13 +244,41 @@ class ListModel : public QAbstractTableModel
         Flush();
         beginInsertColumns(QModelIndex(), at, at);
         columns.insert(columns.begin() + at, std::move(column));
-        for (ListRow& row : rows) {
-            const size_t start = CellStart(row, (size_t)at);
-            if (start != std::string::npos) {
-                row.cells.insert(start, 1, '\0');
-            }
-        }
+        Restore((size_t)at);
         endInsertColumns();
+    }
+
+  private:
+    CellStore store;
+
+    bool InRange(int row, int column) const
+    {
+        return row >= 0 && row < shown && column >= 0 && column < (int)columns.size();
+    }
+
+    ListRow Stored(const std::string& cells, LPARAM data)
+    {
+        char* at = cells.empty() ? nullptr : store.Reserve(cells.size());
+        if (at != nullptr) {
+            std::memcpy(at, cells.data(), cells.size());
+        }
+        return ListRow{at != nullptr ? at : "", cells.size(), data};
+    }
+    // Copies every row into a fresh store, with an empty cell put in at `newColumn`
+    // (none with npos) in each row that holds cells from there on.
+    void Restore(size_t newColumn)
+    {
+        CellStore old;
+        std::swap(old, store);
+        for (ListRow& row : rows) {
+            std::string cells = CellsOf(row);
+            const size_t start =
+                newColumn != std::string::npos ? CellStart(row, newColumn) : std::string::npos;
+            if (start != std::string::npos) {
+                cells.insert(start, 1, '\0');
+            }
+            row = Stored(cells, row.data);
+        }
     }
 };
 
@@ -191,7 +314,8 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 
 // Paints a cell as the style paints an item of a view (its panel, the selection and the
 // focus frame), and its one line of text straight: the style lays every cell out as a
-// paragraph, which cost more than the rest of filling the list.
+// paragraph, which cost more than the rest of filling the list. A text that fits is laid
+// out once; only a text too wide for its cell is measured again to be elided.
 class CellDelegate : public QStyledItemDelegate
 {
   public:
@@ -224,8 +348,11 @@ class CellDelegate : public QStyledItemDelegate
                                                       ? QPalette::HighlightedText
                                                       : QPalette::Text));
         painter->setFont(item.font);
-        painter->drawText(area, (int)(item.displayAlignment | Qt::TextSingleLine),
-                          item.fontMetrics.elidedText(item.text, Qt::ElideRight, area.width()));
+        const int flags = (int)(item.displayAlignment | Qt::TextSingleLine);
+        if (!DrawCellLine(painter, area, flags, item.text)) {
+            painter->drawText(area, flags,
+                              item.fontMetrics.elidedText(item.text, Qt::ElideRight, area.width()));
+        }
         painter->restore();
     }
 };
@@ -367,7 +494,8 @@ void SetCell(ListView* view, int index, int column, const char* text)
     if (column < 0) {
         return;
     }
-    SetCellText(&view->table->rows[(size_t)index], (size_t)column, text != nullptr ? text : "");
+    ListRow* row = &view->table->rows[(size_t)index];
+    view->table->Rewrite(row, WithCellText(*row, (size_t)column, text != nullptr ? text : ""));
     // No change signal per cell: the view reads the model when it paints. A row the view
     // does not know yet needs no repaint at all.
     if (index < view->table->shown) {
@@ -483,17 +611,13 @@ int InsertItem(ListView* view, const LVITEM* in)
     }
     ListModel* model = view->table;
     int count = (int)model->rows.size();
-    ListRow row;
-    row.data = (in->mask & LVIF_PARAM) ? in->lParam : 0;
-    if ((in->mask & LVIF_TEXT) && in->pszText != nullptr) {
-        row.cells = in->pszText;
-    }
-    row.cells.push_back('\0');
+    const LPARAM data = (in->mask & LVIF_PARAM) ? in->lParam : 0;
+    const char* text = (in->mask & LVIF_TEXT) ? in->pszText : nullptr;
     int at = in->iItem < 0 || in->iItem >= count ? count : in->iItem;
     if (at == count) {
-        model->Append(std::move(row));
+        model->Append(&text, 1, data);
     } else {
-        model->InsertRowAt(at, std::move(row));
+        model->InsertRowAt(at, std::string(text != nullptr ? text : "") + '\0', data);
     }
     if (in->mask & LVIF_STATE) {
         ApplyState(view, at, in->state, in->stateMask);
@@ -501,35 +625,23 @@ int InsertItem(ListView* view, const LVITEM* in)
     return at;
 }
 
-// Appends a whole row: its texts in one string, the view told with the other appended
-// rows at the next flush.
-int AppendRow(ListModel* model, const LVROW* in)
+bool IsRow(const LVROW& in)
 {
-    if (in == nullptr || in->count < 0 || (in->count > 0 && in->texts == nullptr)) {
+    return in.count >= 0 && (in.count == 0 || in.texts != nullptr);
+}
+
+// Appends `count` whole rows, all or none; the view is told of them with the other
+// appended rows at the next flush.
+int AppendRows(ListModel* model, int count, const LVROW* in)
+{
+    if (count < 0 || (count > 0 && in == nullptr) ||
+        !std::all_of(in, in + count, [](const LVROW& row) { return IsRow(row); })) {
         return -1;
     }
-    ListRow row;
-    row.data = in->lParam;
-    // The lengths of the first texts are kept so that each text is measured once.
-    constexpr int kMeasured = 16;
-    size_t lengths[kMeasured];
-    size_t bytes = (size_t)in->count;
-    for (int c = 0; c < in->count; c++) {
-        const size_t length = in->texts[c] != nullptr ? std::strlen(in->texts[c]) : 0;
-        if (c < kMeasured) {
-            lengths[c] = length;
-        }
-        bytes += length;
-    }
-    row.cells.reserve(bytes);
-    for (int c = 0; c < in->count; c++) {
-        if (in->texts[c] != nullptr) {
-            row.cells.append(in->texts[c], c < kMeasured ? lengths[c] : std::strlen(in->texts[c]));
-        }
-        row.cells.push_back('\0');
-    }
     const int at = (int)model->rows.size();
-    model->Append(std::move(row));
+    for (int i = 0; i < count; i++) {
+        model->Append(in[i].texts, in[i].count, in[i].lParam);
+    }
     return at;
 }
 
@@ -542,7 +654,7 @@ int FindItem(ListModel* model, int start, const LVFINDINFO* find)
         const ListRow& row = model->rows[(size_t)i];
         if ((find->flags & LVFI_PARAM)
                 ? row.data == find->lParam
-                : find->psz != nullptr && std::strcmp(row.cells.c_str(), find->psz) == 0) {
+                : find->psz != nullptr && std::strcmp(row.cells, find->psz) == 0) {
             return i;
         }
     }
@@ -610,7 +722,8 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case LVM_GETCOLUMNCOUNT: return (LRESULT)model->columns.size();
         case LVM_GETITEMCOUNT: return count;
         case LVM_INSERTITEM: return InsertItem(view, (const LVITEM*)lParam);
-        case LVM_APPENDROW: return AppendRow(model, (const LVROW*)lParam);
+        case LVM_APPENDROW: return lParam != 0 ? AppendRows(model, 1, (const LVROW*)lParam) : -1;
+        case LVM_APPENDROWS: return AppendRows(model, (int)wParam, (const LVROW*)lParam);
         case LVM_SETSEARCHCOLUMN:
             view->searchColumn = index;
             view->typed.clear();

@@ -322,6 +322,36 @@ TEST_F(ListTest, EveryFailingCallOfTheFillShowsOneMessage)
     EXPECT_GE(RunFaultSweep(sweep), 1);
 }
 
+// The fill hands the list its rows a batch at a time: a fetch failing part-way, in the
+// first batch, at a batch's end or after the last row, still leaves exactly the rows read
+// before it listed, in the list order, with one message.
+TEST_F(ListTest, AFetchFailingPartWayKeepsEveryRowReadBeforeIt)
+{
+    ASSERT_TRUE(Start());
+    Exec("INSERT INTO PERSONALDATA (ID, NAME, SZID, SEX, AGE, TESTLEADER, PDDATE, OTHER, "
+         "PASECDATA_COUNT, EXTRA2) SELECT i, printf('Navn%03d', i), '', 1, 40, '', "
+         "'2024-03-05', '', 0, 1 FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+         "FROM n WHERE i < 150) SELECT i FROM n)");
+    Open();
+    const std::vector<std::string> all = Column(0);
+    ASSERT_EQ(all.size(), 150u);
+    const struct {
+        int failingFetch;
+        size_t listed;
+    } cases[] = {{1, 0}, {2, 1}, {64, 63}, {65, 64}, {66, 65}, {130, 129}, {151, 150}};
+    for (const auto& c : cases) {
+        Command(kButtonQuit);
+        ScriptMessageBox(IDOK);
+        DoSetDBFetchFault(c.failingFetch);
+        Open();
+        DoClearDBFault();
+        EXPECT_EQ(TakeShown().size(), 1u) << "fetch " << c.failingFetch;
+        const std::vector<std::string> listed = Column(0);
+        EXPECT_EQ(listed, std::vector<std::string>(all.begin(), all.begin() + c.listed))
+            << "fetch " << c.failingFetch;
+    }
+}
+
 TEST_F(ListTest, ADeletedLastRowLeavesNothingSelectedNextTime)
 {
     ASSERT_TRUE(Start());

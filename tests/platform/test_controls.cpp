@@ -2,6 +2,7 @@
 // or WM_NOTIFY, and the program's messages set and read them. Also the window's own
 // scroll bar, scrolling the client image, the wheel, fonts and subclassing.
 #include "platform/controls.h"
+#include "platform/controls_listview_text.h"
 #include "platform/gdi.h"
 #include "platform/gdi_internal.h"
 #include "platform/keys.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -497,6 +499,137 @@ TEST_F(Controls, ReportListTakesAWholeRowInOneMessage)
     };
     EXPECT_GT(ink(1, 2), 0);
     EXPECT_EQ(ink(2, 1), 0);
+}
+
+// Rows appended many at a time: all of them in order with their item data, or none of
+// them when one is not a row.
+TEST_F(Controls, ReportListTakesManyRowsInOneMessageAllOrNone)
+{
+    HWND list = MakeFilledList(Make(WC_LISTVIEW, "", LVS_REPORT | LVS_SINGLESEL, 1000), 1);
+    const char* const first[] = {"Ærlig", "e1"};
+    const char* const second[] = {"Øyvind"};
+    LVROW rows[] = {{(LPARAM)5, 2, first}, {(LPARAM)6, 1, second}, {(LPARAM)7, 0, nullptr}};
+    EXPECT_EQ(ListView_AppendRows(list, 3, rows), 1);
+    rows[1].texts = nullptr; // a row that names a text and has none
+    EXPECT_EQ(ListView_AppendRows(list, 3, rows), -1);
+    EXPECT_EQ(ListView_AppendRows(list, 1, nullptr), -1);
+    EXPECT_EQ(ListView_AppendRows(list, -1, rows), -1);
+    ASSERT_EQ(ListView_GetItemCount(list), 4);
+    const std::vector<std::vector<std::string>> expected = {
+        {"r0", "c0"}, {"Ærlig", "e1"}, {"Øyvind", ""}, {"", ""}};
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ((std::vector<std::string>{CellText(list, r, 0), CellText(list, r, 1)}),
+                  expected[r])
+            << "row " << r;
+        LVITEM data = {LVIF_PARAM, r, 0, 0, 0, nullptr, 0, 0};
+        ASSERT_TRUE(ListView_GetItem(list, &data));
+        EXPECT_EQ(data.lParam, r == 0 ? 100 : 4 + r) << "row " << r;
+    }
+}
+
+// The rows' texts live in shared blocks that are copied afresh once changed cells have
+// left enough behind: every text and item data survives many rounds of changes, the view
+// reads the same texts, and rows inserted, deleted and given a new column keep theirs.
+TEST_F(Controls, ReportListKeepsEveryTextThroughManyChanges)
+{
+    constexpr int kRows = 2000;
+    HWND list = MakeFilledList(Make(WC_LISTVIEW, "", LVS_REPORT | LVS_SINGLESEL, 1000), 0);
+    for (int r = 0; r < kRows; ++r) {
+        const std::string a = "a" + std::to_string(r);
+        const char* const texts[] = {a.c_str(), "b"};
+        const LVROW row = {(LPARAM)r, 2, texts};
+        ASSERT_EQ(ListView_AppendRow(list, &row), r);
+    }
+    auto expected = [](int r, int round) {
+        return "b" + std::to_string(r) + "-" + std::to_string(round) + std::string(r % 7, 'x');
+    };
+    constexpr int kRounds = 30; // well past the waste that makes the list copy its texts
+    for (int round = 0; round < kRounds; ++round) {
+        for (int r = 0; r < kRows; ++r) {
+            ListView_SetItemText(list, r, 1, expected(r, round).c_str());
+        }
+    }
+    LVITEM middle = {LVIF_TEXT | LVIF_PARAM, 1000, 0, 0, 0, const_cast<char*>("ny"), 0, -1};
+    ASSERT_EQ(ListView_InsertItem(list, &middle), 1000);
+    ASSERT_TRUE(ListView_DeleteItem(list, 0));
+    LVCOLUMN front = {LVCF_TEXT | LVCF_WIDTH, 0, 40, "Nr", 0, 0};
+    ASSERT_EQ(ListView_InsertColumn(list, 0, &front), 0);
+    QTreeView* view = static_cast<QTreeView*>(LiveWindow(list)->widget);
+    QCoreApplication::processEvents();
+    int wrong = 0;
+    for (int i = 0; i < kRows; ++i) {
+        const int r = i < 999 ? i + 1 : i; // row 0 went, the new row sits at 999
+        LVITEM data = {LVIF_PARAM, i, 0, 0, 0, nullptr, 0, 0};
+        ListView_GetItem(list, &data);
+        const std::vector<std::string> want =
+            i == 999
+                ? std::vector<std::string>{"", "ny", ""}
+                : std::vector<std::string>{"", "a" + std::to_string(r), expected(r, kRounds - 1)};
+        const std::vector<std::string> got = {CellText(list, i, 0), CellText(list, i, 1),
+                                              CellText(list, i, 2)};
+        const bool same = got == want && data.lParam == (i == 999 ? -1 : r) &&
+                          view->model()->index(i, 2).data().toString().toStdString() == want[2];
+        if (!same && wrong++ < 3) {
+            ADD_FAILURE() << "row " << i << ": " << got[1] << " " << got[2] << " data "
+                          << data.lParam;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// A cell's text drawn from its one layout lands on the same pixels as the painter's boxed
+// single-line text, in every alignment, in fonts with and without leading, at 1x and 2x;
+// a text that does not fit or that the boxed drawing treats specially is left to it.
+TEST(CellLine, DrawsTheSamePixelsAsTheBoxedText)
+{
+    const char* const texts[] = {
+        "Testperson nummer 1234", "Bjørn Ærø-Ødegård",         "2024-03-12", " 57 ",
+        "fi ffl AV To",           "e\xCC\x81 \xF0\x9F\x98\x80"};
+    const int alignments[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
+                              Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignBottom};
+    for (const char* family : {"DejaVu Sans", "Liberation Serif"}) {
+        for (qreal ratio : {1.0, 2.0}) {
+            QFont font(family);
+            font.setPointSize(9);
+            for (const char* text : texts) {
+                for (int align : alignments) {
+                    for (int height : {8, 19}) { // shorter than the line: clipped alike
+                        const QRect area(3, 2, 200, height);
+                        QImage boxed(QSize(210, 24) * ratio, QImage::Format_ARGB32_Premultiplied);
+                        boxed.setDevicePixelRatio(ratio);
+                        boxed.fill(Qt::white);
+                        QImage once = boxed;
+                        const int flags = align | Qt::TextSingleLine;
+                        {
+                            QPainter p(&boxed);
+                            p.setFont(font);
+                            p.drawText(area, flags, QString::fromUtf8(text));
+                        }
+                        bool drawn = false;
+                        {
+                            QPainter p(&once);
+                            p.setFont(font);
+                            drawn = DrawCellLine(&p, area, flags, QString::fromUtf8(text));
+                        }
+                        EXPECT_TRUE(drawn) << text;
+                        EXPECT_TRUE(boxed == once) << family << " " << ratio << " '" << text
+                                                   << "' align " << align << " height " << height;
+                    }
+                }
+            }
+        }
+    }
+    QImage image(100, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    const QImage blank = image;
+    QPainter p(&image);
+    for (const char* text : {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+                             "tab\there", "line\nbreak", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"}) {
+        EXPECT_FALSE(DrawCellLine(&p, QRect(0, 0, 100, 20), Qt::AlignLeft, QString::fromUtf8(text)))
+            << text;
+    }
+    p.end();
+    EXPECT_TRUE(image == blank) << "nothing drawn for a text left to the boxed drawing";
 }
 
 TEST_F(Controls, OwnScrollBarKeepsTheProgramsValuesAndTellsEveryRequest)
