@@ -11,6 +11,7 @@
 
 #include "database/db_internal.h"
 #include "database/driver_registration.h"
+#include "database/embedded_engine.h"
 #include "database/errors.h"
 #include "database/settings.h"
 #include "database/text.h"
@@ -128,6 +129,7 @@ static void ShowConnectError(const char* connectString)
 int DoConnectDB(const char* connectString)
 {
     DoDisconnectDB();
+    DoSetUpEmbeddedEngine();
     // The driver manager is pointed at a registration without driver logs before its
     // first call.
     if (!DoUseOwnDriverRegistration()) {
