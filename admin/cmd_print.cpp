@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "database/errors.h"
@@ -119,26 +120,41 @@ int FailToWrite(const char* path)
     return 0;
 }
 
-// Prints into `path`. The printer writes the PDF as a durable write: it appears under
-// that name only whole, readable by the user only, and only a regular file is replaced.
-int WritePdf(const char* path)
+// Reports that printing into `path` failed: with the system's reason `code` when there
+// is one (set as the last error), else plainly. Returns 0.
+int FailPrinting(const char* path, DWORD code, const char* plainly)
+{
+    SetLastError(code);
+    return code != 0 ? FailToWrite(path) : (AdminFail(plainly, path), 0);
+}
+
+// A new printer writing the PDF file `path` as a durable write: it appears under that
+// name only whole, readable by the user only, and only a regular file is replaced. Null
+// after AdminFail.
+HDC OpenPdfPrinter(const char* path)
 {
     if (!CheckDurableTarget(path, DURABLE_REPLACE)) {
-        return FailToWrite(path);
+        return FailToWrite(path), nullptr;
     }
     HDC printer = CreatePdfPrinterDC(path);
     if (printer == nullptr) {
         AdminFail("cannot write %s", path);
+    }
+    return printer;
+}
+
+// Prints the current result into `path`. 1, or 0 after AdminFail.
+int WritePdf(const char* path)
+{
+    HDC printer = OpenPdfPrinter(path);
+    if (printer == nullptr) {
         return 0;
     }
     SetLastError(0);
     const int printed = DoPrintJob(printer, nullptr);
+    const DWORD code = GetLastError();
     DeleteDC(printer);
-    if (!printed) {
-        const DWORD code = GetLastError();
-        return code != 0 ? FailToWrite(path) : (AdminFail("printing into %s failed", path), 0);
-    }
-    return 1;
+    return printed ? 1 : FailPrinting(path, code, "printing into %s failed");
 }
 
 // Adds the persons whose completed result is dated `since` (yyyymmdd) or later to
@@ -180,12 +196,9 @@ int CollectPersons(const std::vector<int>& given, int since, std::vector<int>* i
     if (since != 0 && !AddPersonsSince(since, &all)) {
         return 0;
     }
+    std::unordered_set<int> seen;
     for (int id : all) {
-        bool seen = false;
-        for (int earlier : *ids) {
-            seen = seen || earlier == id;
-        }
-        if (!seen) {
+        if (seen.insert(id).second) {
             ids->push_back(id);
         }
     }
@@ -218,20 +231,16 @@ int PrintPerson(int id, const std::string& path)
 // after AdminFail.
 HDC StartOnePdf(const char* path)
 {
-    if (!CheckDurableTarget(path, DURABLE_REPLACE)) {
-        return FailToWrite(path), nullptr;
-    }
-    HDC printer = CreatePdfPrinterDC(path);
+    HDC printer = OpenPdfPrinter(path);
     if (printer == nullptr) {
-        return AdminFail("cannot write %s", path), nullptr;
+        return nullptr;
     }
     const DOCINFO document = {(int)sizeof(DOCINFO), "", nullptr, nullptr, 0};
     SetLastError(0);
     if (StartDoc(printer, &document) <= 0) {
         const DWORD code = GetLastError();
         DeleteDC(printer);
-        SetLastError(code);
-        return (code != 0 ? FailToWrite(path) : (AdminFail("cannot write %s", path), 0)), nullptr;
+        return FailPrinting(path, code, "cannot write %s"), nullptr;
     }
     return printer;
 }
@@ -273,8 +282,7 @@ int PrintPersonsIntoOne(const std::vector<int>& ids, const char* path)
         if (printed.empty()) {
             AdminFail("no person could be printed, so %s is not written", path);
         } else if (!written) {
-            SetLastError(code);
-            code != 0 ? FailToWrite(path) : (AdminFail("printing into %s failed", path), 0);
+            FailPrinting(path, code, "printing into %s failed");
         }
     }
     const int reported = AdminMessageCount();

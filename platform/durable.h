@@ -55,8 +55,9 @@ PLATFORM_API BOOL WriteDurableFile(HDURABLE file, const void* data, size_t size)
 // Starts syncing the temporary file to disk in the background once the caller has
 // written it whole: the system writes it out while the caller goes on (reading it back,
 // say). The commit then waits for that sync, fails when it failed, and syncs once more
-// before it renames. Where the system runs no background sync, nothing starts and the
-// commit syncs as before. Call it at most once, after the last write.
+// before it renames. The sync runs on a thread of its own; where none can be started,
+// nothing starts and the commit syncs as before. Call it at most once, after the last
+// write.
 PLATFORM_API void StartDurableSync(HDURABLE file);
 // Flushes and syncs the temporary file, renames it over the target (DURABLE_NEW: links
 // it there, refusing a target that appeared meanwhile), syncs the folder and releases
